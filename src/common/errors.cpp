@@ -1,0 +1,64 @@
+// Messages of the program's errors.
+#include "common/errors.h"
+
+#include <cerrno>
+
+namespace quondel {
+
+ConvertError::ConvertError(std::string_view text)
+    : QuondelError("'" + std::string(text) + "' is not a valid floating point value") {}
+
+FloatError::FloatError(FloatFault fault) : QuondelError(FloatFaultMessage(fault)), fault_(fault) {}
+
+FileError::FileError(int code) : QuondelError(FileErrorMessage(code)), code_(code) {}
+
+std::string FloatFaultMessage(FloatFault fault) {
+  switch (fault) {
+    case FloatFault::InvalidOperation: return "Invalid floating point operation";
+    case FloatFault::DivisionByZero: return "Floating point division by zero";
+    case FloatFault::Overflow: return "Floating point overflow";
+  }
+  return "Invalid floating point operation";
+}
+
+std::string FileErrorMessage(int code) {
+  switch (code) {
+    case file_code::kFileNotFound: return "File not found";
+    case file_code::kInvalidFilename: return "Invalid filename";
+    case file_code::kTooManyOpenFiles: return "Too many open files";
+    case file_code::kAccessDenied: return "File access denied";
+    case file_code::kReadBeyondEnd: return "Read beyond end of file";
+    case file_code::kDiskFull: return "Disk full";
+    case file_code::kInvalidNumericInput: return "Invalid numeric input";
+    default: return "I/O error " + std::to_string(code);
+  }
+}
+
+int FileCodeFromErrno(int err) {
+  switch (err) {
+    case ENOENT: return file_code::kFileNotFound;
+    case ENOTDIR:
+    case ENAMETOOLONG:
+    case EINVAL:
+    case ELOOP: return file_code::kInvalidFilename;
+    case EMFILE:
+    case ENFILE: return file_code::kTooManyOpenFiles;
+    case EACCES:
+    case EPERM:
+    case EROFS:
+    case EISDIR:
+    case ETXTBSY: return file_code::kAccessDenied;
+    case ENOSPC:
+    case EDQUOT: return file_code::kDiskFull;
+    default: return err;
+  }
+}
+
+std::string ErrorBoxText(std::string_view message) {
+  std::string text(message);
+  if (!text.empty() && static_cast<unsigned char>(text.back()) > static_cast<unsigned char>('.'))
+    text += '.';
+  return text;
+}
+
+}  // namespace quondel

@@ -1,0 +1,64 @@
+// The errors the program shows, each carrying its exact message.
+#pragma once
+
+#include <stdexcept>
+#include <string>
+#include <string_view>
+
+namespace quondel {
+
+// Every error that ends a handler and reaches the error box.
+class QuondelError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+// A text that is not a number.
+class ConvertError : public QuondelError {
+ public:
+  explicit ConvertError(std::string_view text);
+};
+
+enum class FloatFault { InvalidOperation, DivisionByZero, Overflow };
+
+// An arithmetic fault of the simulation or the drawing.
+class FloatError : public QuondelError {
+ public:
+  explicit FloatError(FloatFault fault);
+  FloatFault fault() const { return fault_; }
+
+ private:
+  FloatFault fault_;
+};
+
+// File error codes the program reports by name; any other code is "I/O error %d".
+namespace file_code {
+inline constexpr int kFileNotFound = 2;
+inline constexpr int kInvalidFilename = 3;
+inline constexpr int kTooManyOpenFiles = 4;
+inline constexpr int kAccessDenied = 5;
+inline constexpr int kReadBeyondEnd = 100;  // a record read short
+inline constexpr int kDiskFull = 101;       // a record written short
+inline constexpr int kInvalidNumericInput = 106;
+}  // namespace file_code
+
+class FileError : public QuondelError {
+ public:
+  explicit FileError(int code);
+  int code() const { return code_; }
+
+ private:
+  int code_;
+};
+
+std::string FloatFaultMessage(FloatFault fault);
+std::string FileErrorMessage(int code);
+
+// The file error code for an errno of the operating system.
+int FileCodeFromErrno(int err);
+
+// The text of the error box: the message, with a full stop added when its last
+// character comes after '.' in character order.
+std::string ErrorBoxText(std::string_view message);
+
+}  // namespace quondel

@@ -1,0 +1,24 @@
+// The extended value: the x87 80-bit format, and its 10 bytes as files hold them.
+#pragma once
+
+#include <cfloat>
+#include <cstddef>
+#include <cstdint>
+
+namespace quondel {
+
+using Extended = long double;
+
+static_assert(LDBL_MANT_DIG == 64 && LDBL_MAX_EXP == 16384,
+              "Quondel needs long double to be the x87 80-bit extended format");
+
+inline constexpr std::size_t kExtendedBytes = 10;
+
+// Writes v as 10 bytes, little-endian: the 64-bit significand with its explicit
+// integer bit, then sign and 15-bit biased exponent.
+void ExtendedToBytes(Extended v, std::uint8_t* out);
+
+// Reads 10 bytes written as above, bit for bit, whatever they encode.
+Extended ExtendedFromBytes(const std::uint8_t* in);
+
+}  // namespace quondel

@@ -1,0 +1,22 @@
+// How values are shown in and read from the edit boxes. Neither conversion depends on
+// the C library's current locale: the caller passes the user's decimal separator.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "common/extended.h"
+
+namespace quondel {
+
+// v rounded to 15 significant digits, trailing zeros dropped; plain notation for a
+// decimal exponent e (|v| = 0.d1...dn * 10^e) from -3 to 15, else d1.d2...dnE<e-1>.
+// "INF", "-INF", "NAN" for the values that are not finite.
+std::string ValueToText(Extended v, std::string_view separator);
+
+// The extended value nearest to the decimal in text: optional blanks, an optional sign,
+// digits with at most one separator, an optional exponent, optional blanks. Anything
+// else, and a value beyond the extended range, throws ConvertError with the whole text.
+Extended TextToValue(std::string_view text, std::string_view separator);
+
+}  // namespace quondel

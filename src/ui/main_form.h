@@ -1,0 +1,11 @@
+// TMainForm: the program's one window.
+#pragma once
+
+#include <QMainWindow>
+
+class TMainForm : public QMainWindow {
+  Q_OBJECT
+
+ public:
+  explicit TMainForm(QWidget* parent = nullptr);
+};

@@ -1,0 +1,53 @@
+// Messages of the errors and the text of the error box.
+#include "common/errors.h"
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+
+namespace quondel {
+namespace {
+
+TEST(Errors, Messages) {
+  EXPECT_STREQ(ConvertError("1.5").what(), "'1.5' is not a valid floating point value");
+  EXPECT_STREQ(ConvertError("").what(), "'' is not a valid floating point value");
+  EXPECT_STREQ(FloatError(FloatFault::InvalidOperation).what(), "Invalid floating point operation");
+  EXPECT_STREQ(FloatError(FloatFault::DivisionByZero).what(), "Floating point division by zero");
+  EXPECT_STREQ(FloatError(FloatFault::Overflow).what(), "Floating point overflow");
+}
+
+TEST(Errors, FileMessagesByCode) {
+  const std::pair<int, const char*> cases[] = {
+      {2, "File not found"},         {3, "Invalid filename"},  {4, "Too many open files"},
+      {5, "File access denied"},     {100, "Read beyond end of file"}, {101, "Disk full"},
+      {106, "Invalid numeric input"}, {32, "I/O error 32"},    {0, "I/O error 0"},
+  };
+  for (const auto& [code, message] : cases) EXPECT_EQ(FileErrorMessage(code), message) << code;
+  EXPECT_EQ(FileError(5).code(), 5);
+}
+
+TEST(Errors, CodesFromTheSystem) {
+  EXPECT_EQ(FileCodeFromErrno(ENOENT), file_code::kFileNotFound);
+  EXPECT_EQ(FileCodeFromErrno(EACCES), file_code::kAccessDenied);
+  EXPECT_EQ(FileCodeFromErrno(EROFS), file_code::kAccessDenied);
+  EXPECT_EQ(FileCodeFromErrno(EMFILE), file_code::kTooManyOpenFiles);
+  EXPECT_EQ(FileCodeFromErrno(ENOSPC), file_code::kDiskFull);
+  EXPECT_EQ(FileCodeFromErrno(EIO), EIO);
+}
+
+TEST(Errors, BoxTextAddsAFullStopAfterLettersAndDigits) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"File not found", "File not found."},
+      {"I/O error 32", "I/O error 32."},
+      {"'abc' is not a valid floating point value", "'abc' is not a valid floating point value."},
+      {"Ends with a stop.", "Ends with a stop."},
+      {"Ends in a bang!", "Ends in a bang!"},    // '!' comes before '.'
+      {"Ends in a dash -", "Ends in a dash -"},  // so does '-'
+      {"Ends in a slash /", "Ends in a slash /."},
+      {"", ""},
+  };
+  for (const auto& [message, shown] : cases) EXPECT_EQ(ErrorBoxText(message), shown) << message;
+}
+
+}  // namespace
+}  // namespace quondel
