@@ -1,0 +1,15 @@
+// One time step of the checked structure, and the hand-brake factor.
+#pragma once
+
+#include "common/controls.h"
+#include "common/extended.h"
+#include "state/taon_table.h"
+
+namespace quondel {
+
+Extended BrakeFactor(const Controls& controls);
+
+// Advances the moving taons, counts the step, shows it when ShowTime is checked, draws.
+void MakeStep(TaonTable& table, Controls& controls);
+
+}  // namespace quondel

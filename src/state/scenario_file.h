@@ -1,0 +1,23 @@
+// TaonRecord and the scenario file: one record of 576 bytes, 57 extended values and padding.
+#pragma once
+
+#include <string>
+
+#include "common/controls.h"
+#include "state/taon_table.h"
+
+namespace quondel {
+
+// Packs the scenario as Refresh leaves it: A to D and the time step bit for bit, the
+// positions and speeds as the values of the texts of their boxes. The padding is kept.
+void PackTaonRecord(TaonTable& table, const Controls& controls);
+
+// Writes TaonRecord to path; the old file stays as it was unless the whole record is written.
+// Throws FileError.
+void SaveScenarioFile(const TaonTable& table, const std::string& path);
+
+// Reads the first record of path into TaonRecord and the taon table, writes the 56 boxes
+// and EditDifferent, clears and draws. A failed read changes nothing. Throws FileError.
+void OpenScenarioFile(TaonTable& table, Controls& controls, const std::string& path);
+
+}  // namespace quondel
