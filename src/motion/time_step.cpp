@@ -1,0 +1,93 @@
+// MakeStep and BrakeFactor: a semi-implicit Euler step of the moving taons.
+#include "motion/time_step.h"
+
+#include <charconv>
+
+#include "common/fp_faults.h"
+#include "law/force.h"
+#include "view/field_drawing.h"
+
+namespace quondel {
+
+namespace {
+
+// One moving taon: speed first, then the position with the new speed. Each value is
+// checked before it is stored, so a fault leaves the taon as far as it had come.
+void AdvanceTaon(TaonTable& t, Controls& controls, int i, bool brake_y) {
+  const Extended ax = ForceX(t, controls, i);
+  ClearFaultFlags();
+  const Extended tx = ax * t.Different;
+  const Extended b = BrakeFactor(controls);
+  const Extended vx = b * t.NextVX[i] + tx;
+  CheckFaults();
+  t.NextVX[i] = vx;
+  const Extended x = t.NextX[i] + t.NextVX[i] * t.Different;
+  CheckFaults();
+  t.NextX[i] = x;
+
+  const Extended ay = ForceY(t, controls, i);
+  ClearFaultFlags();
+  const Extended ty = ay * t.Different;
+  const Extended vy = brake_y ? BrakeFactor(controls) * t.NextVY[i] + ty : t.NextVY[i] + ty;
+  CheckFaults();
+  t.NextVY[i] = vy;
+  const Extended y = t.NextY[i] + t.NextVY[i] * t.Different;
+  CheckFaults();
+  t.NextY[i] = y;
+}
+
+void RunBranch(TaonTable& t, Controls& controls, int n, bool brake_y) {
+  for (int i = 1; i <= n; ++i) AdvanceTaon(t, controls, i, brake_y);
+  for (int j = 1; j <= n; ++j) {
+    t.CurX[j] = t.NextX[j];
+    t.CurVX[j] = t.NextVX[j];
+    t.CurY[j] = t.NextY[j];
+    t.CurVY[j] = t.NextVY[j];
+    t.PosX[j] = t.NextX[j];
+    t.PosY[j] = t.NextY[j];
+  }
+}
+
+struct BranchRule {
+  Structure structure;
+  int moving;    // taons 1 to moving advance
+  bool brake_y;  // the hand-brake damps the y speeds too
+};
+
+constexpr BranchRule kBranches[] = {
+    {Structure::TableOfData, 7, true}, {Structure::System1, 2, false}, {Structure::System2, 2, false},
+    {Structure::System3, 3, false},    {Structure::System4, 4, false}, {Structure::System5, 6, false},
+    {Structure::System6, 6, false},    {Structure::System7, 7, false}, {Structure::System8, 2, false},
+    {Structure::System9, 2, false},
+};
+
+}  // namespace
+
+Extended BrakeFactor(const Controls& controls) {
+  constexpr struct {
+    Brake button;
+    Extended factor;
+  } kFactors[] = {
+      {Brake::Brake1, 1.0L},   {Brake::Brake2, 0.99994999875L}, {Brake::Brake3, 0.999499875L},
+      {Brake::Brake4, 0.995L}, {Brake::Brake5, 0.949L},
+  };
+  Extended result = 0;
+  for (const auto& f : kFactors)
+    if (controls.CheckedBrake() == f.button) result = f.factor;
+  return result;
+}
+
+void MakeStep(TaonTable& table, Controls& controls) {
+  for (const BranchRule& branch : kBranches)
+    if (controls.CheckedStructure() == branch.structure)
+      RunBranch(table, controls, branch.moving, branch.brake_y);
+  table.TimeCount = table.TimeCount + 1;
+  if (controls.ShowTimeChecked()) {
+    char text[24];
+    const auto end = std::to_chars(text, text + sizeof text, table.TimeCount).ptr;
+    controls.SetTimeCaption(std::string_view(text, static_cast<std::size_t>(end - text)));
+  }
+  DrawTaons(table, controls);
+}
+
+}  // namespace quondel
