@@ -1,0 +1,55 @@
+// Values of TaonRecord, read and written one by one through their file bytes.
+#include "state/taon_record.h"
+
+#include <string>
+
+#include "common/number_text.h"
+#include "state/scenario_file.h"
+
+namespace quondel {
+
+Extended RecordValue(const TaonRecordBytes& record, std::size_t offset) {
+  return ExtendedFromBytes(record.data() + offset);
+}
+
+void SetRecordValue(TaonRecordBytes& record, std::size_t offset, Extended v) {
+  ExtendedToBytes(v, record.data() + offset);
+}
+
+void PackTaonRecord(TaonTable& table, const Controls& controls) {
+  // Built aside and put in place whole, so a failed conversion leaves the record as it was.
+  TaonRecordBytes record = table.TaonRecord;
+  for (int i = 1; i <= kTaonCount; ++i) {
+    SetRecordValue(record, RecordOffset(Box::A, i), table.ParamA[i]);
+    SetRecordValue(record, RecordOffset(Box::B, i), table.ParamB[i]);
+    SetRecordValue(record, RecordOffset(Box::C, i), table.ParamC[i]);
+    SetRecordValue(record, RecordOffset(Box::D, i), table.ParamD[i]);
+  }
+  // Positions and speeds as the boxes show them, at most 15 significant digits.
+  const std::string separator = controls.DecimalSeparator();
+  for (int i = 1; i <= kTaonCount; ++i)
+    for (const Box box : {Box::X, Box::Y, Box::SpeedX, Box::SpeedY})
+      SetRecordValue(record, RecordOffset(box, i), TextToValue(controls.BoxText(box, i), separator));
+  SetRecordValue(record, kTimeStepOffset, table.Different);
+  table.TaonRecord = record;
+}
+
+void UnpackTaonRecord(const TaonRecordBytes& record, TaonTable& table) {
+  for (int i = 1; i <= kTaonCount; ++i) {
+    table.ParamA[i] = RecordValue(record, RecordOffset(Box::A, i));
+    table.ParamB[i] = RecordValue(record, RecordOffset(Box::B, i));
+    table.ParamC[i] = RecordValue(record, RecordOffset(Box::C, i));
+    table.ParamD[i] = RecordValue(record, RecordOffset(Box::D, i));
+    const Extended x = RecordValue(record, RecordOffset(Box::X, i));
+    const Extended y = RecordValue(record, RecordOffset(Box::Y, i));
+    const Extended vx = RecordValue(record, RecordOffset(Box::SpeedX, i));
+    const Extended vy = RecordValue(record, RecordOffset(Box::SpeedY, i));
+    table.PosX[i] = table.CurX[i] = table.NextX[i] = x;
+    table.PosY[i] = table.CurY[i] = table.NextY[i] = y;
+    table.CurVX[i] = table.NextVX[i] = vx;
+    table.CurVY[i] = table.NextVY[i] = vy;
+  }
+  table.Different = RecordValue(record, kTimeStepOffset);
+}
+
+}  // namespace quondel
