@@ -5,16 +5,30 @@
 
 #include "common/fp_faults.h"
 #include "law/force.h"
+#include "law/step_forces.h"
 #include "view/field_drawing.h"
 
 namespace quondel {
 
 namespace {
 
+// The law as the direct evaluation gives it, for the reference step.
+class DirectForces {
+ public:
+  DirectForces(const TaonTable& table, const Controls& controls) : t_(table), c_(controls) {}
+  Extended ForceX(int k) { return quondel::ForceX(t_, c_, k); }
+  Extended ForceY(int k) { return quondel::ForceY(t_, c_, k); }
+
+ private:
+  const TaonTable& t_;
+  const Controls& c_;
+};
+
 // One moving taon: speed first, then the position with the new speed. Each value is
 // checked before it is stored, so a fault leaves the taon as far as it had come.
-void AdvanceTaon(TaonTable& t, Controls& controls, int i, bool brake_y) {
-  const Extended ax = ForceX(t, controls, i);
+template <typename Forces>
+void AdvanceTaon(TaonTable& t, Controls& controls, Forces& forces, int i, bool brake_y) {
+  const Extended ax = forces.ForceX(i);
   ClearFaultFlags();
   const Extended tx = ax * t.Different;
   const Extended b = BrakeFactor(controls);
@@ -25,7 +39,7 @@ void AdvanceTaon(TaonTable& t, Controls& controls, int i, bool brake_y) {
   CheckFaults();
   t.NextX[i] = x;
 
-  const Extended ay = ForceY(t, controls, i);
+  const Extended ay = forces.ForceY(i);
   ClearFaultFlags();
   const Extended ty = ay * t.Different;
   const Extended vy = brake_y ? BrakeFactor(controls) * t.NextVY[i] + ty : t.NextVY[i] + ty;
@@ -34,18 +48,6 @@ void AdvanceTaon(TaonTable& t, Controls& controls, int i, bool brake_y) {
   const Extended y = t.NextY[i] + t.NextVY[i] * t.Different;
   CheckFaults();
   t.NextY[i] = y;
-}
-
-void RunBranch(TaonTable& t, Controls& controls, int n, bool brake_y) {
-  for (int i = 1; i <= n; ++i) AdvanceTaon(t, controls, i, brake_y);
-  for (int j = 1; j <= n; ++j) {
-    t.CurX[j] = t.NextX[j];
-    t.CurVX[j] = t.NextVX[j];
-    t.CurY[j] = t.NextY[j];
-    t.CurVY[j] = t.NextVY[j];
-    t.PosX[j] = t.NextX[j];
-    t.PosY[j] = t.NextY[j];
-  }
 }
 
 struct BranchRule {
@@ -60,6 +62,34 @@ constexpr BranchRule kBranches[] = {
     {Structure::System6, 6, false},    {Structure::System7, 7, false}, {Structure::System8, 2, false},
     {Structure::System9, 2, false},
 };
+
+template <typename Forces>
+void RunBranch(TaonTable& t, Controls& controls, const BranchRule& branch) {
+  Forces forces(t, controls);
+  for (int i = 1; i <= branch.moving; ++i) AdvanceTaon(t, controls, forces, i, branch.brake_y);
+  for (int j = 1; j <= branch.moving; ++j) {
+    t.CurX[j] = t.NextX[j];
+    t.CurVX[j] = t.NextVX[j];
+    t.CurY[j] = t.NextY[j];
+    t.CurVY[j] = t.NextVY[j];
+    t.PosX[j] = t.NextX[j];
+    t.PosY[j] = t.NextY[j];
+  }
+}
+
+template <typename Forces>
+void Step(TaonTable& table, Controls& controls) {
+  // Each button is tested on its own, in this order; the group lets only one be checked.
+  for (const BranchRule& branch : kBranches)
+    if (controls.CheckedStructure() == branch.structure) RunBranch<Forces>(table, controls, branch);
+  table.TimeCount = table.TimeCount + 1;
+  if (controls.ShowTimeChecked()) {
+    char text[24];
+    const auto end = std::to_chars(text, text + sizeof text, table.TimeCount).ptr;
+    controls.SetTimeCaption(std::string_view(text, static_cast<std::size_t>(end - text)));
+  }
+  DrawTaons(table, controls);
+}
 
 }  // namespace
 
@@ -77,17 +107,8 @@ Extended BrakeFactor(const Controls& controls) {
   return result;
 }
 
-void MakeStep(TaonTable& table, Controls& controls) {
-  for (const BranchRule& branch : kBranches)
-    if (controls.CheckedStructure() == branch.structure)
-      RunBranch(table, controls, branch.moving, branch.brake_y);
-  table.TimeCount = table.TimeCount + 1;
-  if (controls.ShowTimeChecked()) {
-    char text[24];
-    const auto end = std::to_chars(text, text + sizeof text, table.TimeCount).ptr;
-    controls.SetTimeCaption(std::string_view(text, static_cast<std::size_t>(end - text)));
-  }
-  DrawTaons(table, controls);
-}
+void MakeStep(TaonTable& table, Controls& controls) { Step<StepForces>(table, controls); }
+
+void MakeDirectStep(TaonTable& table, Controls& controls) { Step<DirectForces>(table, controls); }
 
 }  // namespace quondel

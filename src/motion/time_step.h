@@ -12,4 +12,8 @@ Extended BrakeFactor(const Controls& controls);
 // Advances the moving taons, counts the step, shows it when ShowTime is checked, draws.
 void MakeStep(TaonTable& table, Controls& controls);
 
+// The same step with ForceX and ForceY evaluated directly, term by term: the reference
+// that MakeStep matches bit for bit, and the baseline of its benchmark.
+void MakeDirectStep(TaonTable& table, Controls& controls);
+
 }  // namespace quondel

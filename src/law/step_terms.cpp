@@ -1,0 +1,77 @@
+// The core and shell terms with shared logarithms and their vanishing parts skipped.
+// Power(b, e) is expl(e * logl(b)), so logl(b) computed once and reused gives the bits
+// of every Power of the same base.
+#include "law/step_terms.h"
+
+#include <cmath>
+
+#include "law/power.h"
+
+namespace quondel {
+
+namespace {
+
+// Below this distance y^(y^-1·75) < e^-16000, so the core's bump is +0; above the next
+// one z^(-(z^19)) < e^-10^7, so its step is +0. In between both parts are computed.
+constexpr Extended kBumpVanishes = 0.2L;
+constexpr Extended kStepVanishes = 0.25L;
+
+// Outside this band of x the shell's x^(w^-1·m) is below e^-30000, and SP is ±0; the
+// sign of a zero profile term never reaches a force (see law/step_forces.cpp).
+constexpr Extended kShellInner = 0.004L;
+constexpr Extended kShellOuter = 2.0L;
+
+}  // namespace
+
+LawConstants::LawConstants() : bump(Power(10, -14) * 125 * 0.09L * 75), ring(2 * Power(2.72L, -1)) {}
+
+ShellFactors::ShellFactors(Extended p) : safe(InSafeBox(p)) {
+  if (!safe) return;
+  to_x = 1.029L / p;
+  to_w = 0.1029L / p;
+  slope = 205.8L / p;
+  w_scale = Power(to_w, -1);
+}
+
+Extended PairDistance::LogD() {
+  if (!have_log_) {
+    log_d_ = logl(d_);
+    have_log_ = true;
+  }
+  return log_d_;
+}
+
+Extended PairDistance::InverseSquare() {
+  if (!have_inverse_square_) {
+    inverse_square_ = expl(-2 * LogD());
+    have_inverse_square_ = true;
+  }
+  return inverse_square_;
+}
+
+Extended SafeCoreTerm(const LawConstants& k, Extended d) {
+  Extended step = 0;
+  if (d < kStepVanishes) {
+    const Extended z = 9.45L * d;
+    const Extended lz = logl(z);
+    step = 9.45L * expl(18 * lz) * (19 * lz + 1) * expl(-(expl(19 * lz)) * lz);
+  }
+  if (d <= kBumpVanishes) return step;  // step - (+0) is step, bit for bit
+  const Extended y = 0.09L * d;
+  const Extended ly = logl(y);
+  const Extended bump = k.bump * expl(-2 * ly) * (1 - ly) * expl(expl(-1 * ly) * 75 * ly);
+  return step - bump;
+}
+
+Extended SafeShellTerm(const ShellFactors& f, PairDistance& pair) {
+  const Extended d = pair.d();
+  const Extended x = f.to_x * d;
+  if (x <= kShellInner || x >= kShellOuter) return 0;
+  const Extended w = f.to_w * d;
+  const Extended lx = logl(x);
+  const Extended m = 2.5L - expl(20 * lx);
+  const Extended h = lx * expl(18 * lx) * f.slope - (1 - lx) * m * pair.InverseSquare() * f.w_scale;
+  return expl(expl(-1 * logl(w)) * m * lx) * h;
+}
+
+}  // namespace quondel

@@ -1,0 +1,58 @@
+// The terms of the law as one step evaluates them: each logarithm computed once, the
+// factors that depend on the source alone computed once, and the parts that are 0
+// skipped. Every value has the bits of the direct evaluation of law/terms.h.
+//
+// These shortcuts hold inside a safe box: a distance and a length between 2^-100 and
+// 2^100. There no intermediate of a term can overflow, divide by zero or be invalid, so
+// skipping a part can lose no fault, and a part that falls below the extended range is
+// exactly +0 with finite factors. Outside the box the caller uses the direct terms.
+#pragma once
+
+#include "common/extended.h"
+
+namespace quondel {
+
+inline constexpr Extended kSafeLow = 0x1p-100L;
+inline constexpr Extended kSafeHigh = 0x1p100L;
+
+inline bool InSafeBox(Extended v) { return v >= kSafeLow && v <= kSafeHigh; }  // false for NaN
+
+// Factors of the law that depend on nothing: 10^-14·125·0.09·75 and 2·2.72^-1.
+struct LawConstants {
+  Extended bump;  // coefficient of the core term's bump
+  Extended ring;  // c of the ring term
+  LawConstants();
+};
+
+// The factors of the shell term that depend on its length P alone.
+struct ShellFactors {
+  bool safe = false;     // P lies in the safe box; the factors below are set only then
+  Extended to_x = 0;     // 1.029 / P
+  Extended to_w = 0;     // 0.1029 / P
+  Extended slope = 0;    // 205.8 / P
+  Extended w_scale = 0;  // (0.1029 / P)^-1
+  explicit ShellFactors(Extended p);
+  ShellFactors() = default;
+};
+
+// What a pair's terms share: its distance and, computed on first use, ln d and d^-2.
+class PairDistance {
+ public:
+  explicit PairDistance(Extended d = 0) : d_(d) {}
+  Extended d() const { return d_; }
+  Extended LogD();
+  Extended InverseSquare();  // d^-2
+
+ private:
+  Extended d_;
+  bool have_log_ = false, have_inverse_square_ = false;
+  Extended log_d_ = 0, inverse_square_ = 0;
+};
+
+// S0(d) for d in the safe box.
+Extended SafeCoreTerm(const LawConstants& k, Extended d);
+
+// SP(d) for P and d in the safe box.
+Extended SafeShellTerm(const ShellFactors& f, PairDistance& pair);
+
+}  // namespace quondel
