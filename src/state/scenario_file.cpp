@@ -123,6 +123,15 @@ void SyncFolder(const std::string& folder) {
   ::close(fd);
 }
 
+// A device or a pipe is written into as it stands: renaming a file over it would
+// replace the device itself.
+void WriteInPlace(const TaonTable& table, const std::string& target) {
+  FileDescriptor file(::open(target.c_str(), O_WRONLY | O_CLOEXEC | O_NONBLOCK));
+  if (file.get() < 0) ThrowErrno(errno);
+  WriteAll(file.get(), table.TaonRecord.data(), table.TaonRecord.size());
+  file.Close();
+}
+
 }  // namespace
 
 void SaveScenarioFile(const TaonTable& table, const std::string& path) {
@@ -130,6 +139,7 @@ void SaveScenarioFile(const TaonTable& table, const std::string& path) {
   struct stat old;
   const bool replaces = ::stat(target.c_str(), &old) == 0;
   if (replaces && S_ISDIR(old.st_mode)) throw FileError(file_code::kAccessDenied);
+  if (replaces && !S_ISREG(old.st_mode)) return WriteInPlace(table, target);
 
   std::string temp_path;
   FileDescriptor file(CreateTempBeside(target, temp_path));
