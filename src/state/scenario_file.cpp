@@ -144,7 +144,13 @@ void SaveScenarioFile(const TaonTable& table, const std::string& path) {
   std::string temp_path;
   FileDescriptor file(CreateTempBeside(target, temp_path));
   try {
-    if (replaces && ::fchmod(file.get(), old.st_mode & 07777) != 0) ThrowErrno(errno);
+    if (replaces) {
+      // The owner can only be kept where the system allows it (as root); a file that
+      // changes hands is still saved. The mode comes after, as a change of owner clears
+      // the set-id bits.
+      [[maybe_unused]] const int owned = ::fchown(file.get(), old.st_uid, old.st_gid);
+      if (::fchmod(file.get(), old.st_mode & 07777) != 0) ThrowErrno(errno);
+    }
     WriteAll(file.get(), table.TaonRecord.data(), table.TaonRecord.size());
     if (::fsync(file.get()) != 0) ThrowErrno(errno);
     file.Close();

@@ -83,6 +83,10 @@ class ScenarioFileTest : public ::testing::Test {
     return BytesOf(t.TaonRecord);
   }
 
+  std::string ScenarioHex() {
+    return HexOf(reinterpret_cast<const std::uint8_t*>(ScenarioBytes().data()), kTaonRecordSize);
+  }
+
   // Everything an Open may change.
   std::string Snapshot() {
     std::string s = TableBits(table_) + HexOf(table_.TaonRecord) + "\n" + controls_.different_text + "\n";
@@ -172,6 +176,40 @@ TEST_F(ScenarioFileTest, AFailedOpenChangesNothingAndClosesTheFile) {
   }
 }
 
+TEST_F(ScenarioFileTest, ValuesThatAreNoNumbersLoadUncheckedAndFailWhereTheyAreFirstUsed) {
+  const struct {
+    const char* name;
+    Box block;
+    int taon;
+    const char* bytes;
+    std::optional<Scale> scale;
+    const char* message;  // of the drawing that ends Open; empty when it draws
+  } cases[] = {
+      {"NaN as A", Box::A, 1, "00000000000000C0FF7F", std::nullopt,
+       "'NAN' is not a valid floating point value"},
+      {"infinity as y", Box::Y, 2, "0000000000000080FF7F", Scale::Sc3, "Invalid floating point operation"},
+      {"unnormal as C", Box::C, 1, "000000000000004000C0", Scale::Sc3, ""},
+  };
+  for (const auto& c : cases) {
+    TaonRecordBytes record = RecordFromHex(ScenarioHex());
+    const TaonRecordBytes value = RecordFromHex(c.bytes);
+    std::copy(value.begin(), value.begin() + kExtendedBytes, record.begin() + RecordOffset(c.block, c.taon));
+    Write(dir_ / c.name, BytesOf(record));
+    controls_.scale = c.scale;
+    try {
+      OpenScenarioFile(table_, controls_, (dir_ / c.name).string());
+      EXPECT_STREQ("", c.message) << c.name;
+    } catch (const QuondelError& e) {
+      EXPECT_STREQ(e.what(), c.message) << c.name;
+    }
+    EXPECT_EQ(BytesOf(table_.TaonRecord), BytesOf(record)) << c.name;
+    const ExtendedPerTaon& loaded = c.block == Box::A   ? table_.ParamA
+                                    : c.block == Box::C ? table_.ParamC
+                                                        : table_.CurY;
+    EXPECT_EQ(HexOf(loaded[c.taon]), c.bytes) << c.name;
+  }
+}
+
 TEST_F(ScenarioFileTest, SaveKeepsTheModeOfTheFileItReplacesAndGivesANewOneTheUmasksMode) {
   const struct {
     const char* name;
@@ -197,6 +235,18 @@ TEST_F(ScenarioFileTest, SaveKeepsTheModeOfTheFileItReplacesAndGivesANewOneTheUm
     EXPECT_EQ(Read(path), BytesOf(table_.TaonRecord)) << c.name;
   }
   EXPECT_EQ(Listing(dir_).size(), std::size(cases));  // no temporary file left behind
+}
+
+TEST_F(ScenarioFileTest, SavingAsRootKeepsTheOwnerOfTheFileItReplaces) {
+  if (!IsRoot()) GTEST_SKIP() << "only root can give a file away";
+  const fs::path path = dir_ / "theirs.elec";
+  Write(path, "old");
+  ASSERT_EQ(::chown(path.c_str(), 65534, 65534), 0);
+  SaveScenarioFile(table_, path.string());
+  struct stat st;
+  ASSERT_EQ(::stat(path.c_str(), &st), 0);
+  EXPECT_EQ(st.st_uid, 65534u);
+  EXPECT_EQ(st.st_gid, 65534u);
 }
 
 TEST_F(ScenarioFileTest, SavingThroughALinkReplacesTheFileItPointsTo) {
