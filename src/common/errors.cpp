@@ -49,7 +49,8 @@ int FileCodeFromErrno(int err) {
     case EISDIR:
     case ETXTBSY: return file_code::kAccessDenied;
     case ENOSPC:
-    case EDQUOT: return file_code::kDiskFull;
+    case EDQUOT:
+    case EFBIG: return file_code::kDiskFull;
     default: return err;
   }
 }
