@@ -8,6 +8,8 @@
 // exactly +0 with finite factors. Outside the box the caller uses the direct terms.
 #pragma once
 
+#include <cmath>
+
 #include "common/extended.h"
 
 namespace quondel {
@@ -15,7 +17,11 @@ namespace quondel {
 inline constexpr Extended kSafeLow = 0x1p-100L;
 inline constexpr Extended kSafeHigh = 0x1p100L;
 
-inline bool InSafeBox(Extended v) { return v >= kSafeLow && v <= kSafeHigh; }  // false for NaN
+// False for NaN. The comparisons are the quiet ones: an ordinary < or >= on a NaN is an
+// invalid operation, a fault of its own that the direct evaluation does not have.
+inline bool InSafeBox(Extended v) {
+  return std::isgreaterequal(v, kSafeLow) && std::islessequal(v, kSafeHigh);
+}
 
 // Factors of the law that depend on nothing: 10^-14·125·0.09·75 and 2·2.72^-1.
 struct LawConstants {

@@ -1,0 +1,98 @@
+// The step's shortcuts in the terms give the bits of the direct terms, on both sides of
+// every threshold they use, and the safe box they rely on really is free of faults.
+#include "law/step_terms.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <random>
+#include <vector>
+
+#include "common/fp_faults.h"
+#include "law/plain_law.h"
+#include "law/terms.h"
+
+namespace quondel {
+namespace {
+
+// Values around v: v itself, its neighbours a few ulps away, and a few per cent off.
+std::vector<Extended> Around(Extended v) {
+  std::vector<Extended> out{v};
+  Extended up = v, down = v;
+  for (int i = 0; i < 4; ++i)
+    out.push_back(up = std::nextafter(up, 2 * v)), out.push_back(down = std::nextafter(down, 0.0L));
+  for (const Extended f : {0.9L, 0.95L, 0.99L, 1.01L, 1.05L, 1.1L}) out.push_back(v * f);
+  return out;
+}
+
+TEST(SafeCoreTerm, HasTheBitsOfTheCoreTerm) {
+  std::vector<Extended> distances = {kSafeLow, 1e-20L,        0.01L, 0.1L,  0.11L,
+                                     1,        2.72L / 0.09L, 100,   1e10L, kSafeHigh};
+  for (const Extended threshold : {0.2L, 0.25L, 2 / 9.45L})
+    for (const Extended d : Around(threshold)) distances.push_back(d);
+  std::mt19937_64 random(1);
+  std::uniform_real_distribution<double> band(0.15, 0.3), exponent(-100, 100);
+  for (int i = 0; i < 400; ++i) distances.push_back(band(random));
+  for (int i = 0; i < 400; ++i) distances.push_back(std::exp2(static_cast<Extended>(exponent(random))));
+  const LawConstants constants;
+  for (const Extended d : distances) {
+    ClearFaultFlags();
+    const Extended direct = CoreTerm(d);
+    ASSERT_EQ(RaisedFaultFlags(), 0) << "the safe box has a fault at d = " << static_cast<double>(d);
+    EXPECT_EQ(plain::Bits(SafeCoreTerm(constants, d)), plain::Bits(direct)) << static_cast<double>(d);
+  }
+}
+
+// A zero shell may differ in its sign only; the forces cannot see it.
+void ExpectSameShell(Extended fast, Extended direct, Extended p, Extended d) {
+  if (direct == 0 && fast == 0) return;
+  EXPECT_EQ(plain::Bits(fast), plain::Bits(direct))
+      << "P " << static_cast<double>(p) << ", d " << static_cast<double>(d);
+}
+
+TEST(SafeShellTerm, HasTheBitsOfTheShellTerm) {
+  const Extended lengths[] = {kSafeLow, 1e-9L,  0.3L, 0.424L, 0.6L,     0.848L,
+                              1.03L,    2.718L, 25,   1e12L,  kSafeHigh};
+  std::vector<Extended> ratios = {1e-20L, 0.1L, 0.5L, 0.97L, 1, 1.029L, 1.04L, 1.05L, 1.372L, 1.6L, 3, 1e6L};
+  for (const Extended threshold : {0.004L, 2.0L, 0.01L, 1.5L})
+    for (const Extended x : Around(threshold)) ratios.push_back(x);
+  std::mt19937_64 random(2);
+  std::uniform_real_distribution<double> near(0.5, 1.6), exponent(-100, 100);
+  for (int i = 0; i < 200; ++i) ratios.push_back(near(random));
+  for (const Extended p : lengths) {
+    const ShellFactors factors(p);
+    ASSERT_TRUE(factors.safe);
+    std::vector<Extended> distances;
+    for (const Extended x : ratios) distances.push_back(x * p / 1.029L);
+    for (int i = 0; i < 100; ++i) distances.push_back(std::exp2(static_cast<Extended>(exponent(random))));
+    for (const Extended d : distances) {
+      if (!InSafeBox(d)) continue;
+      ClearFaultFlags();
+      const Extended direct = ShellTerm(p, d);
+      ASSERT_EQ(RaisedFaultFlags(), 0)
+          << "the safe box has a fault at P " << static_cast<double>(p) << ", d " << static_cast<double>(d);
+      PairDistance distance(d);
+      ExpectSameShell(SafeShellTerm(factors, distance), direct, p, d);
+    }
+  }
+}
+
+TEST(SafeShellTerm, LeavesTheBoxToTheDirectTerms) {
+  for (const Extended p :
+       {0.0L, -0.3L, std::nextafter(kSafeLow, 0.0L), std::nextafter(kSafeHigh, 1e300L),
+        std::numeric_limits<Extended>::quiet_NaN(), std::numeric_limits<Extended>::infinity()})
+    EXPECT_FALSE(ShellFactors(p).safe) << static_cast<double>(p);
+  EXPECT_TRUE(ShellFactors(kSafeLow).safe);
+  EXPECT_TRUE(ShellFactors(kSafeHigh).safe);
+}
+
+TEST(PairDistance, SharesTheBitsOfThePowersOfD) {
+  for (const Extended d : {1e-30L, 0.3L, 1.0L, 24.3L, 1e30L}) {
+    PairDistance distance(d);
+    EXPECT_EQ(plain::Bits(distance.InverseSquare()), plain::Bits(plain::Pow(d, -2)));
+    EXPECT_EQ(plain::Bits(distance.LogD()), plain::Bits(std::log(d)));
+  }
+}
+
+}  // namespace
+}  // namespace quondel
