@@ -1,12 +1,16 @@
-// The step's evaluation of the law. It keeps the order of the direct evaluation: pairs
-// in ascending order, and within a pair the fault windows of the distance with the core
-// term, of the shells B, C and D, and of the profile with the sum. Each window clears
-// the flags, computes and checks, so the same flags decide the same message.
+// The step's evaluation of the law. The direct evaluation meets, pair by pair in
+// ascending order, the fault windows of the distance with the core term, of the shells
+// B, C and D, and of the profile with the sum; the first window whose flags are raised
+// decides the message. Here each window's flags are recorded when it is computed, and
+// when every window of a sum is clean one check serves the whole sum. Otherwise the sum
+// is gone through again pair by pair, raising the first recorded fault as it is met.
 //
 // A profile term that is 0 may come out as +0 here where the direct evaluation has -0.
 // That never shows: a zero profile gives a zero contribution A·S·dx/d of either sign
 // (or the same NaN), and subtracting a zero leaves the running sum as it is, since that
 // sum starts at +0 and a rounded difference is never -0 unless it starts from one.
+// For the same reason a source whose A is 0 adds nothing when its profile is finite and
+// raises nothing, which the safe box guarantees for every law but PE.
 #include "law/step_forces.h"
 
 #include <cmath>
@@ -37,21 +41,39 @@ Extended StepForces::ForceX(int k) { return Force(k, Component::X); }
 Extended StepForces::ForceY(int k) { return Force(k, Component::Y); }
 
 Extended StepForces::Force(int k, Component component) {
-  Extended result = 0;
+  const Profile* profiles[kTaonCount + 1] = {};
+  FaultFlags recorded = 0;
   for (int i = 1; i <= kTaonCount; ++i) {
     if (i == k) continue;
-    const Profile& profile = ProfileOf(k, i);
-    const Extended d = PairOf(k, i).distance.d();
+    profiles[i] = &ProfileOf(k, i);
+    recorded |= profiles[i]->term_flags | profiles[i]->flags;
+  }
+  Extended result = 0;
+  if (recorded == 0) {
     ClearFaultFlags();
-    const Extended along = component == Component::X ? t_.CurX[k] - t_.CurX[i] : t_.CurY[k] - t_.CurY[i];
-    result = result - t_.ParamA[i] * profile.s * along / d;
-    if (const FaultFlags f = RaisedFaultFlags() | profile.flags) RaiseFault(f);
+    for (int i = 1; i <= kTaonCount; ++i)
+      if (i != k) result = result - Contribution(k, i, component, *profiles[i]);
+    if (RaisedFaultFlags() == 0) return result;
+  }
+  result = 0;
+  for (int i = 1; i <= kTaonCount; ++i) {
+    if (i == k) continue;
+    if (profiles[i]->term_flags) RaiseFault(profiles[i]->term_flags);
+    ClearFaultFlags();
+    result = result - Contribution(k, i, component, *profiles[i]);
+    if (const FaultFlags f = RaisedFaultFlags() | profiles[i]->flags) RaiseFault(f);
   }
   return result;
 }
 
-// The distance, and where it lies outside the safe box the core term too, in the window
-// that the direct evaluation opens for them.
+Extended StepForces::Contribution(int k, int i, Component component, const Profile& profile) {
+  if (profile.silent) return 0;
+  const Extended along = component == Component::X ? t_.CurX[k] - t_.CurX[i] : t_.CurY[k] - t_.CurY[i];
+  return t_.ParamA[i] * profile.s * along / PairOf(k, i).distance.d();
+}
+
+// The distance and, where it lies outside the safe box, the core term: the window that
+// the direct evaluation opens for them.
 StepForces::Pair& StepForces::PairOf(int k, int i) {
   Pair& pair = pairs_[k < i ? Slot(k, i) : Slot(i, k)];
   if (pair.ready) return pair;
@@ -63,7 +85,7 @@ StepForces::Pair& StepForces::PairOf(int k, int i) {
     pair.core = CoreTerm(pair.distance.d());  // d = 0 divides by zero here
     pair.have_core = true;
   }
-  CheckFaults();
+  pair.flags = RaisedFaultFlags();
   pair.ready = true;
   return pair;
 }
@@ -78,42 +100,66 @@ Extended StepForces::CoreOf(Pair& pair) {
 
 const StepForces::Profile& StepForces::ProfileOf(int k, int i) {
   Profile& profile = profiles_[Slot(k, i)];
-  if (profile.ready) return profile;
-  Pair& pair = PairOf(k, i);
-  profile.s = ComputeProfile(i, pair);
-  profile.flags = RaisedFaultFlags();
-  profile.ready = true;
+  if (!profile.ready) {
+    ComputeProfile(i, PairOf(k, i), profile);
+    profile.ready = true;
+  }
   return profile;
+}
+
+void StepForces::ComputeProfile(int i, Pair& pair, Profile& profile) {
+  if (pair.flags) {
+    profile.term_flags = pair.flags;
+    return;
+  }
+  const LawForm law = PairLaw(structure_, function_, i);
+  Source& src = sources_[static_cast<std::size_t>(i - 1)];
+  PairDistance& distance = pair.distance;
+  const bool safe = InSafeBox(distance.d()) && src.shell_b.safe() && src.shell_c.safe() && src.shell_d.safe();
+  if (safe && law != LawForm::PE && std::fpclassify(t_.ParamA[i]) == FP_ZERO) {
+    profile.silent = true;
+    return;
+  }
+  ClearFaultFlags();
+  const bool shells = law == LawForm::PES || law == LawForm::PESE;
+  const Extended sb = Shell(src.shell_b, t_.ParamB[i], distance, shells);
+  const Extended sc = Shell(src.shell_c, t_.ParamC[i], distance, shells);
+  const Extended sd = Shell(src.shell_d, t_.ParamD[i], distance, law == LawForm::PES);
+  if (RaisedFaultFlags()) {
+    profile.term_flags = FirstShellFault(i, distance, law);
+    return;
+  }
+  const Extended d = distance.d();
+  const Extended b = t_.ParamB[i];
+  switch (law) {
+    case LawForm::E: profile.s = b * distance.InverseSquare() * expl(-b / d); break;
+    case LawForm::PE:
+      profile.s = -b * distance.InverseSquare() * (1 - distance.LogD()) * expl(b / d * distance.LogD());
+      break;
+    case LawForm::PES: profile.s = CoreOf(pair) + sb + sc + sd; break;
+    case LawForm::PESE: profile.s = CoreOf(pair) + sb + sc + Ring(i, d); break;
+  }
+  profile.flags = RaisedFaultFlags();
+}
+
+// The shells once more, each in a window of its own, for the one that faults first.
+FaultFlags StepForces::FirstShellFault(int i, PairDistance& distance, LawForm law) {
+  Source& src = sources_[static_cast<std::size_t>(i - 1)];
+  const bool shells = law == LawForm::PES || law == LawForm::PESE;
+  ClearFaultFlags();
+  Shell(src.shell_b, t_.ParamB[i], distance, shells);
+  if (const FaultFlags f = RaisedFaultFlags()) return f;
+  Shell(src.shell_c, t_.ParamC[i], distance, shells);
+  if (const FaultFlags f = RaisedFaultFlags()) return f;
+  Shell(src.shell_d, t_.ParamD[i], distance, law == LawForm::PES);
+  return RaisedFaultFlags();
 }
 
 // A shell whose value the law does not use is still evaluated outside the safe box,
 // for its faults; inside it has none.
-Extended StepForces::Shell(const ShellFactors& f, Extended p, PairDistance& distance, bool used) {
-  if (f.safe && InSafeBox(distance.d())) return used ? SafeShellTerm(f, distance) : 0;
+Extended StepForces::Shell(ShellFactors& f, Extended p, PairDistance& distance, bool used) {
+  if (f.safe() && InSafeBox(distance.d())) return used ? SafeShellTerm(f, distance) : 0;
   return ShellTerm(p, distance.d());
-}
-
-Extended StepForces::ComputeProfile(int i, Pair& pair) {
-  const LawForm law = PairLaw(structure_, function_, i);
-  const Source& src = sources_[static_cast<std::size_t>(i - 1)];
-  const bool shells = law == LawForm::PES || law == LawForm::PESE;
-  PairDistance& distance = pair.distance;
-  const Extended sb = Shell(src.shell_b, t_.ParamB[i], distance, shells);
-  CheckFaults();
-  const Extended sc = Shell(src.shell_c, t_.ParamC[i], distance, shells);
-  CheckFaults();
-  const Extended sd = Shell(src.shell_d, t_.ParamD[i], distance, law == LawForm::PES);
-  CheckFaults();
-  const Extended d = distance.d();
-  const Extended b = t_.ParamB[i];
-  switch (law) {
-    case LawForm::E: return b * distance.InverseSquare() * expl(-b / d);
-    case LawForm::PE:
-      return -b * distance.InverseSquare() * (1 - distance.LogD()) * expl(b / d * distance.LogD());
-    case LawForm::PES: return CoreOf(pair) + sb + sc + sd;
-    case LawForm::PESE: return CoreOf(pair) + sb + sc + Ring(i, d);
-  }
-  return 0;
 }
 
 Extended StepForces::Ring(int i, Extended d) const {

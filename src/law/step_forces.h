@@ -3,9 +3,9 @@
 //
 // Within a step nothing the law reads can change, so one evaluator serves the whole
 // step: a pair's profile is computed once for both components, the core term once for
-// the two directions of a pair, the factors of each source once. Everything is computed
-// when the direct evaluation would first meet it, so a fault is raised at the same point
-// with the same message.
+// the two directions of a pair, the factors of each source once. A fault found on the
+// way is recorded with the term it belongs to and raised when the direct evaluation
+// would meet it, with the same message.
 #pragma once
 
 #include <array>
@@ -34,24 +34,29 @@ class StepForces {
   struct Pair {  // unordered: the same for (k, i) and (i, k)
     bool ready = false;
     bool have_core = false;
+    FaultFlags flags = 0;  // of the distance and, outside the safe box, the core term
     PairDistance distance;
     Extended core = 0;
   };
   struct Profile {  // ordered: taon k acted on by source i
     bool ready = false;
+    bool silent = false;        // contributes exactly nothing and raises nothing
+    FaultFlags term_flags = 0;  // of the first term that faults: distance and core, B, C or D
+    FaultFlags flags = 0;       // of the profile itself, raised with the sum
     Extended s = 0;
-    FaultFlags flags = 0;  // raised while the profile was computed
   };
   struct Source {
     ShellFactors shell_b, shell_c, shell_d;
   };
 
   Extended Force(int k, Component component);
+  Extended Contribution(int k, int i, Component component, const Profile& profile);
   Pair& PairOf(int k, int i);
   Extended CoreOf(Pair& pair);
   const Profile& ProfileOf(int k, int i);
-  Extended ComputeProfile(int i, Pair& pair);
-  static Extended Shell(const ShellFactors& f, Extended p, PairDistance& distance, bool used);
+  void ComputeProfile(int i, Pair& pair, Profile& profile);
+  FaultFlags FirstShellFault(int i, PairDistance& distance, LawForm law);
+  Extended Shell(ShellFactors& f, Extended p, PairDistance& distance, bool used);
   Extended Ring(int i, Extended d) const;
 
   const TaonTable& t_;

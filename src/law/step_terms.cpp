@@ -11,26 +11,36 @@ namespace quondel {
 
 namespace {
 
-// Below this distance y^(y^-1·75) < e^-16000, so the core's bump is +0; above the next
-// one z^(-(z^19)) < e^-10^7, so its step is +0. In between both parts are computed.
-constexpr Extended kBumpVanishes = 0.2L;
-constexpr Extended kStepVanishes = 0.25L;
+// An exponential below e^-11400 is +0. Up to the first distance the core's bump
+// y^(y^-1·75) is below e^-12000, so the bump is +0; from the second on its step
+// z^(-(z^19)) is below e^-38000, so the step is +0. Between them both are +0, and so is
+// S0, as at d = 0.2.
+constexpr Extended kBumpVanishes = 0.26L;
+constexpr Extended kStepVanishes = 0.19L;
 
-// Outside this band of x the shell's x^(w^-1·m) is below e^-30000, and SP is ±0; the
-// sign of a zero profile term never reaches a force (see law/step_forces.cpp).
-constexpr Extended kShellInner = 0.004L;
-constexpr Extended kShellOuter = 2.0L;
+// Outside this band of x the shell's x^(w^-1·m) is below e^-13000 (inside) or e^-17000
+// (outside), and SP is ±0; the sign of a zero profile term never reaches a force (see
+// law/step_forces.cpp).
+constexpr Extended kShellInner = 0.009L;
+constexpr Extended kShellOuter = 1.55L;
 
 }  // namespace
 
 LawConstants::LawConstants() : bump(Power(10, -14) * 125 * 0.09L * 75), ring(2 * Power(2.72L, -1)) {}
 
-ShellFactors::ShellFactors(Extended p) : safe(InSafeBox(p)) {
-  if (!safe) return;
-  to_x = 1.029L / p;
-  to_w = 0.1029L / p;
-  slope = 205.8L / p;
-  w_scale = Power(to_w, -1);
+ShellFactors::ShellFactors(Extended p) : safe_(InSafeBox(p)) {
+  if (!safe_) return;
+  to_x_ = 1.029L / p;
+  to_w_ = 0.1029L / p;
+  slope_ = 205.8L / p;
+}
+
+Extended ShellFactors::w_scale() {
+  if (!have_w_scale_) {
+    w_scale_ = Power(to_w_, -1);
+    have_w_scale_ = true;
+  }
+  return w_scale_;
 }
 
 Extended PairDistance::LogD() {
@@ -63,14 +73,14 @@ Extended SafeCoreTerm(const LawConstants& k, Extended d) {
   return step - bump;
 }
 
-Extended SafeShellTerm(const ShellFactors& f, PairDistance& pair) {
+Extended SafeShellTerm(ShellFactors& f, PairDistance& pair) {
   const Extended d = pair.d();
-  const Extended x = f.to_x * d;
+  const Extended x = f.to_x() * d;
   if (x <= kShellInner || x >= kShellOuter) return 0;
-  const Extended w = f.to_w * d;
+  const Extended w = f.to_w() * d;
   const Extended lx = logl(x);
   const Extended m = 2.5L - expl(20 * lx);
-  const Extended h = lx * expl(18 * lx) * f.slope - (1 - lx) * m * pair.InverseSquare() * f.w_scale;
+  const Extended h = lx * expl(18 * lx) * f.slope() - (1 - lx) * m * pair.InverseSquare() * f.w_scale();
   return expl(expl(-1 * logl(w)) * m * lx) * h;
 }
 

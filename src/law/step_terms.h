@@ -30,15 +30,25 @@ struct LawConstants {
   LawConstants();
 };
 
-// The factors of the shell term that depend on its length P alone.
-struct ShellFactors {
-  bool safe = false;     // P lies in the safe box; the factors below are set only then
-  Extended to_x = 0;     // 1.029 / P
-  Extended to_w = 0;     // 0.1029 / P
-  Extended slope = 0;    // 205.8 / P
-  Extended w_scale = 0;  // (0.1029 / P)^-1
-  explicit ShellFactors(Extended p);
+// The factors of the shell term that depend on its length P alone; (0.1029 / P)^-1, a
+// logarithm and an exponential, only once a shell of this length is met.
+class ShellFactors {
+ public:
   ShellFactors() = default;
+  explicit ShellFactors(Extended p);
+  bool safe() const { return safe_; }  // P lies in the safe box; the factors are set only then
+  Extended to_x() const { return to_x_; }
+  Extended to_w() const { return to_w_; }
+  Extended slope() const { return slope_; }
+  Extended w_scale();
+
+ private:
+  bool safe_ = false;
+  bool have_w_scale_ = false;
+  Extended to_x_ = 0;     // 1.029 / P
+  Extended to_w_ = 0;     // 0.1029 / P
+  Extended slope_ = 0;    // 205.8 / P
+  Extended w_scale_ = 0;  // (0.1029 / P)^-1
 };
 
 // What a pair's terms share: its distance and, computed on first use, ln d and d^-2.
@@ -59,6 +69,6 @@ class PairDistance {
 Extended SafeCoreTerm(const LawConstants& k, Extended d);
 
 // SP(d) for P and d in the safe box.
-Extended SafeShellTerm(const ShellFactors& f, PairDistance& pair);
+Extended SafeShellTerm(ShellFactors& f, PairDistance& pair);
 
 }  // namespace quondel

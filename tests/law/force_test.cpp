@@ -205,6 +205,10 @@ TEST_F(ForceTest, ASourceWithoutStrengthContributesNothingButStillFaults) {
     Place(2, 0.3L, 0.2L, 0, 0.3L, 0, 25);
     EXPECT_EQ(FaultMessage(), kDivision);
   }
+  // Under PE a large B drives d^(B/d) beyond the range, and 0 times that is no number.
+  Use(Structure::TableOfData, LawForm::PE);
+  Place(2, 3, 0, 0, 1e6L, 0.424L, 25);
+  EXPECT_EQ(FaultMessage(), kOverflow);
 }
 
 TEST_F(ForceTest, TheParametersOfTaonKItselfChangeNothing) {

@@ -161,6 +161,10 @@ TEST(StepForces, MatchesOnFaults) {
       {"C and D spoiled in one pair", [](TaonTable& t) { t.ParamC[4] = -1, t.ParamD[4] = 0; }},
       {"two spoiled pairs", [](TaonTable& t) { t.ParamD[6] = 0, t.ParamD[2] = -1; }},
       {"an overflowing strength", [](TaonTable& t) { t.ParamA[3] = 1.1e4932L; }},
+      {"a source without strength whose PE profile overflows",
+       [](TaonTable& t) {
+         t.ParamA[5] = 0, t.ParamB[5] = 1e6L, t.CurX[5] = t.CurX[1] + 3, t.CurY[5] = t.CurY[1];
+       }},
   };
   RandomTables tables(7);
   FakeControls controls;

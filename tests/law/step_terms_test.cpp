@@ -28,7 +28,7 @@ std::vector<Extended> Around(Extended v) {
 TEST(SafeCoreTerm, HasTheBitsOfTheCoreTerm) {
   std::vector<Extended> distances = {kSafeLow, 1e-20L,        0.01L, 0.1L,  0.11L,
                                      1,        2.72L / 0.09L, 100,   1e10L, kSafeHigh};
-  for (const Extended threshold : {0.2L, 0.25L, 2 / 9.45L})
+  for (const Extended threshold : {0.19L, 0.26L, 0.185L, 0.272L})
     for (const Extended d : Around(threshold)) distances.push_back(d);
   std::mt19937_64 random(1);
   std::uniform_real_distribution<double> band(0.15, 0.3), exponent(-100, 100);
@@ -54,14 +54,14 @@ TEST(SafeShellTerm, HasTheBitsOfTheShellTerm) {
   const Extended lengths[] = {kSafeLow, 1e-9L,  0.3L, 0.424L, 0.6L,     0.848L,
                               1.03L,    2.718L, 25,   1e12L,  kSafeHigh};
   std::vector<Extended> ratios = {1e-20L, 0.1L, 0.5L, 0.97L, 1, 1.029L, 1.04L, 1.05L, 1.372L, 1.6L, 3, 1e6L};
-  for (const Extended threshold : {0.004L, 2.0L, 0.01L, 1.5L})
+  for (const Extended threshold : {0.009L, 1.55L, 0.0103L, 1.515L})
     for (const Extended x : Around(threshold)) ratios.push_back(x);
   std::mt19937_64 random(2);
   std::uniform_real_distribution<double> near(0.5, 1.6), exponent(-100, 100);
   for (int i = 0; i < 200; ++i) ratios.push_back(near(random));
   for (const Extended p : lengths) {
-    const ShellFactors factors(p);
-    ASSERT_TRUE(factors.safe);
+    ShellFactors factors(p);
+    ASSERT_TRUE(factors.safe());
     std::vector<Extended> distances;
     for (const Extended x : ratios) distances.push_back(x * p / 1.029L);
     for (int i = 0; i < 100; ++i) distances.push_back(std::exp2(static_cast<Extended>(exponent(random))));
@@ -81,9 +81,9 @@ TEST(SafeShellTerm, LeavesTheBoxToTheDirectTerms) {
   for (const Extended p :
        {0.0L, -0.3L, std::nextafter(kSafeLow, 0.0L), std::nextafter(kSafeHigh, 1e300L),
         std::numeric_limits<Extended>::quiet_NaN(), std::numeric_limits<Extended>::infinity()})
-    EXPECT_FALSE(ShellFactors(p).safe) << static_cast<double>(p);
-  EXPECT_TRUE(ShellFactors(kSafeLow).safe);
-  EXPECT_TRUE(ShellFactors(kSafeHigh).safe);
+    EXPECT_FALSE(ShellFactors(p).safe()) << static_cast<double>(p);
+  EXPECT_TRUE(ShellFactors(kSafeLow).safe());
+  EXPECT_TRUE(ShellFactors(kSafeHigh).safe());
 }
 
 TEST(PairDistance, SharesTheBitsOfThePowersOfD) {
