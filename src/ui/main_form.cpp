@@ -1,8 +1,184 @@
-// The main window.
+// TMainForm: building the window, its handlers, keys and closing.
 #include "ui/main_form.h"
 
-TMainForm::TMainForm(QWidget* parent) : QMainWindow(parent) {
+#include <QApplication>
+#include <QCloseEvent>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QMenuBar>
+#include <QShowEvent>
+#include <exception>
+
+#include "motion/run_control.h"
+#include "scenarios/refresh.h"
+#include "scenarios/startup.h"
+#include "state/scenario_file.h"
+#include "ui/window_icon.h"
+#include "ui/window_layout.h"
+#include "view/field_drawing.h"
+
+using quondel::ui::kClientHeight;
+using quondel::ui::kClientWidth;
+using quondel::ui::kPanelWidth;
+
+TMainForm::TMainForm(QWidget* parent) : QMainWindow(parent), errors_(this) {
   setObjectName("MainForm");
   setWindowTitle("Quondel");
-  resize(791, 526);
+  setWindowIcon(quondel::ui::WindowIcon());
+  setFont(quondel::ui::WindowFont());
+
+  auto* client = new QWidget(this);
+  client->setObjectName("Client");
+  auto* layout = new QHBoxLayout(client);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->setSpacing(0);
+  field_ = new quondel::ui::FieldView(client);
+  field_->setMinimumSize(kClientWidth - kPanelWidth, kClientHeight);
+  widgets_ = quondel::ui::BuildPanel(client);
+  widgets_.panel1->setFixedWidth(kPanelWidth);
+  widgets_.panel1->setMinimumHeight(kClientHeight);
+  layout->addWidget(field_, 1);
+  layout->addWidget(widgets_.panel1);
+  setCentralWidget(client);
+  BuildMenu();
+
+  // The border is not dragged smaller than the design; a size hint with equal minimum
+  // and maximum would also take the maximise button away under X11.
+  resize(minimumSizeHint());
+  setMinimumSize(size());
+
+  controls_ =
+      std::make_unique<quondel::ui::WindowControls>(widgets_, field_, open1_, [this] { errors_.Forget(); });
+  controls_->ShowStartupLook();
+  connect(widgets_.refresh, &QToolButton::clicked, this, &TMainForm::RefreshClick);
+  connect(widgets_.go, &QPushButton::clicked, this, &TMainForm::GoClick);
+  FormCreate();
+}
+
+TMainForm::~TMainForm() = default;
+
+void TMainForm::BuildMenu() {
+  menuBar()->setObjectName("MainMenu");
+  QMenu* file = menuBar()->addMenu("File");
+  file->setObjectName("File1");
+  const auto item = [file](const char* name, const char* caption, QKeySequence key) {
+    QAction* action = file->addAction(caption);
+    action->setObjectName(name);
+    action->setShortcut(key);
+    return action;
+  };
+  item("New1", "New", QKeySequence(Qt::Key_F2));
+  open1_ = item("Open1", "Open", QKeySequence(Qt::Key_F3));
+  QAction* save1 = item("Save1", "Save as ...", QKeySequence());
+  file->addSeparator()->setObjectName("N1");
+  QAction* exit1 = item("Exit1", "Exit", QKeySequence(Qt::ALT | Qt::Key_X));
+  connect(open1_, &QAction::triggered, this, &TMainForm::Open1Click);
+  connect(save1, &QAction::triggered, this, &TMainForm::Save1Click);
+  connect(exit1, &QAction::triggered, this, &TMainForm::Exit1Click);
+
+  open_dialog_ = MakeFileDialog("OpenDialog", QFileDialog::AcceptOpen);
+  // The name of a file that does not exist is accepted; the open then reports it.
+  open_dialog_->setFileMode(QFileDialog::AnyFile);
+  save_dialog_ = MakeFileDialog("SaveDialog", QFileDialog::AcceptSave);
+  save_dialog_->setOption(QFileDialog::DontConfirmOverwrite);
+}
+
+QFileDialog* TMainForm::MakeFileDialog(const char* name, QFileDialog::AcceptMode mode) {
+  auto* dialog = new QFileDialog(this);
+  dialog->setObjectName(name);
+  dialog->setOption(QFileDialog::DontUseNativeDialog);
+  dialog->setAcceptMode(mode);
+  dialog->setNameFilter("Two taons (*.elec)");
+  dialog->setDefaultSuffix("elec");
+  return dialog;
+}
+
+template <typename Handler>
+void TMainForm::Guarded(Handler&& handler) {
+  try {
+    handler();
+  } catch (const std::exception& error) {
+    field_->ShowNow();
+    errors_.Report(error);
+  }
+  field_->ShowNow();
+}
+
+void TMainForm::FormCreate() {
+  Guarded([this] {
+    move(0, 0);
+    quondel::LoadStartupScenario(table_, *controls_);
+  });
+}
+
+void TMainForm::FormActivate() {
+  Guarded([this] {
+    quondel::ClearField(*controls_);
+    quondel::DrawTaons(table_, *controls_);
+  });
+}
+
+void TMainForm::RefreshClick() {
+  Guarded([this] {
+    errors_.Forget();
+    quondel::RefreshClick(table_, *controls_);
+  });
+}
+
+void TMainForm::GoClick() {
+  Guarded([this] {
+    if (table_.Stopped) errors_.Forget();
+    quondel::GoClick(table_, *controls_);
+  });
+}
+
+void TMainForm::Open1Click() {
+  Guarded([this] {
+    if (open_dialog_->exec() != QDialog::Accepted || open_dialog_->selectedFiles().isEmpty()) return;
+    errors_.Forget();
+    const QByteArray path = QFile::encodeName(open_dialog_->selectedFiles().first());
+    quondel::OpenScenarioFile(table_, *controls_, path.toStdString());
+  });
+}
+
+void TMainForm::Save1Click() {
+  Guarded([this] {
+    if (save_dialog_->exec() != QDialog::Accepted || save_dialog_->selectedFiles().isEmpty()) return;
+    const QByteArray path = QFile::encodeName(save_dialog_->selectedFiles().first());
+    quondel::SaveScenarioFile(table_, path.toStdString());
+  });
+}
+
+void TMainForm::Exit1Click() { close(); }
+
+// The field is cleared and drawn when the window first appears; later paints only
+// show the image, so covering the window never loses the trails.
+void TMainForm::showEvent(QShowEvent* event) {
+  QMainWindow::showEvent(event);
+  if (shown_) return;
+  shown_ = true;
+  FormActivate();
+}
+
+void TMainForm::closeEvent(QCloseEvent* event) {
+  quondel::FormCloseQuery(table_);
+  event->accept();
+}
+
+// Keys the focused control leaves alone arrive here: a focused push button takes Enter
+// itself, otherwise Enter presses the default button and Esc the cancel button.
+void TMainForm::keyPressEvent(QKeyEvent* event) {
+  const int key = event->key();
+  if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+    if (auto* button = qobject_cast<QPushButton*>(QApplication::focusWidget()))
+      button->click();
+    else if (!controls_->GoIsCancel())
+      widgets_.go->click();
+    return;
+  }
+  if (key == Qt::Key_Escape && controls_->GoIsCancel()) {
+    widgets_.go->click();
+    return;
+  }
+  QMainWindow::keyPressEvent(event);
 }

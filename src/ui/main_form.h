@@ -1,11 +1,56 @@
-// TMainForm: the program's one window.
+// TMainForm: the program's one window. The field on the left, Panel1 with every
+// control on the right, the menu File; its handlers call the core at once.
 #pragma once
 
+#include <QFileDialog>
 #include <QMainWindow>
+#include <memory>
+
+#include "state/taon_table.h"
+#include "ui/error_box.h"
+#include "ui/field_view.h"
+#include "ui/panel_builder.h"
+#include "ui/window_controls.h"
 
 class TMainForm : public QMainWindow {
   Q_OBJECT
 
  public:
   explicit TMainForm(QWidget* parent = nullptr);
+  ~TMainForm() override;
+
+  quondel::TaonTable& Table() { return table_; }
+  quondel::ui::FieldView* Field() const { return field_; }
+  const quondel::ui::PanelWidgets& Widgets() const { return widgets_; }
+
+ public slots:
+  void FormCreate();
+  void FormActivate();
+  void RefreshClick();
+  void GoClick();
+  void Open1Click();
+  void Save1Click();
+  void Exit1Click();
+
+ protected:
+  void showEvent(QShowEvent* event) override;
+  void closeEvent(QCloseEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
+
+ private:
+  // Runs a handler; an error that escapes it goes to the error box and no further.
+  template <typename Handler>
+  void Guarded(Handler&& handler);
+  void BuildMenu();
+  QFileDialog* MakeFileDialog(const char* name, QFileDialog::AcceptMode mode);
+
+  quondel::TaonTable table_;  // the whole state of the simulation, for the program's life
+  quondel::ui::FieldView* field_ = nullptr;
+  quondel::ui::PanelWidgets widgets_;
+  QAction* open1_ = nullptr;
+  QFileDialog* open_dialog_ = nullptr;
+  QFileDialog* save_dialog_ = nullptr;
+  quondel::ui::ErrorReporter errors_;
+  std::unique_ptr<quondel::ui::WindowControls> controls_;
+  bool shown_ = false;
 };
