@@ -127,8 +127,7 @@ TEST(StepForces, MatchesThePlainLawOnRandomTables) {
   FakeControls controls;
   for (int n = 0; n < 3000; ++n) {
     const TaonTable t = tables.Next();
-    controls.structure = tables.Pick({Structure::TableOfData, Structure::TableOfData, Structure::System1,
-                                      Structure::System2, Structure::System5, Structure::System7});
+    controls.structure = static_cast<Structure>(n % 10);  // every structure in turn
     controls.law = tables.Pick({LawForm::E, LawForm::PE, LawForm::PES, LawForm::PESE});
     ExpectSameForces(t, controls);
     if (HasFatalFailure()) return;
