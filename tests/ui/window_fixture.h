@@ -1,0 +1,87 @@
+// What the window tests share: the real main window, its controls by name, typed
+// numbers in the user's notation, actions during a run, and answers to modal boxes.
+#pragma once
+
+#include <QApplication>
+#include <QLocale>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTimer>
+#include <QtTest>
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "ui/main_form.h"
+
+namespace quondel::ui::test {
+
+// The window as the program makes it, shown and active.
+inline std::unique_ptr<TMainForm> ShownWindow() {
+  QApplication::setQuitOnLastWindowClosed(false);
+  auto window = std::make_unique<TMainForm>();
+  window->show();
+  window->activateWindow();
+  if (!QTest::qWaitForWindowActive(window.get())) qWarning("the window did not become active");
+  return window;
+}
+
+template <typename T = QWidget>
+T* Find(const QObject* window, const char* name) {
+  T* found = window->findChild<T*>(name);
+  if (!found) qWarning("no control named %s", name);
+  return found;
+}
+
+// A decimal as the user types it: with the locale's separator.
+inline QString Typed(QString decimal) { return decimal.replace('.', QLocale::system().decimalPoint()); }
+
+// Runs action once, inside the run's message processing, when the window has made at
+// least steps steps. It waits on the steps, never on the clock.
+class AtStep : public QObject {
+ public:
+  AtStep(TMainForm* window, std::int64_t steps, std::function<void()> action)
+      : window_(window), steps_(steps), action_(std::move(action)) {
+    timer_.setInterval(0);
+    connect(&timer_, &QTimer::timeout, this, [this] {
+      if (window_->Table().TimeCount < steps_) return;
+      timer_.stop();
+      action_();
+    });
+    timer_.start();
+  }
+
+ private:
+  TMainForm* window_;
+  std::int64_t steps_;
+  std::function<void()> action_;
+  QTimer timer_;
+};
+
+// Answers every message box that opens with OK, and keeps what each one said.
+class BoxAnswerer : public QObject {
+ public:
+  struct Seen {
+    QString title, text;
+    QMessageBox::Icon icon;
+    int buttons;
+  };
+
+  BoxAnswerer() {
+    timer_.setInterval(5);
+    connect(&timer_, &QTimer::timeout, this, [this] {
+      auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+      if (!box) return;
+      seen.push_back({box->windowTitle(), box->text(), box->icon(), int(box->buttons().size())});
+      box->button(QMessageBox::Ok)->click();
+    });
+    timer_.start();
+  }
+
+  std::vector<Seen> seen;
+
+ private:
+  QTimer timer_;
+};
+
+}  // namespace quondel::ui::test
