@@ -13,6 +13,7 @@
 // raises nothing, which the safe box guarantees for every law but PE.
 #include "law/step_forces.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "law/pair_law.h"
@@ -120,8 +121,14 @@ void StepForces::ComputeProfile(int i, Pair& pair, Profile& profile) {
     profile.silent = true;
     return;
   }
-  ClearFaultFlags();
   const bool shells = law == LawForm::PES || law == LawForm::PESE;
+  if (safe && shells) {
+    ClearFaultFlags();  // only a ring term of a strong source can fault here
+    profile.s = SafeSum(i, pair, law);
+    profile.flags = RaisedFaultFlags();
+    return;
+  }
+  ClearFaultFlags();
   const Extended sb = Shell(src.shell_b, t_.ParamB[i], distance, shells);
   const Extended sc = Shell(src.shell_c, t_.ParamC[i], distance, shells);
   const Extended sd = Shell(src.shell_d, t_.ParamD[i], distance, law == LawForm::PES);
@@ -140,6 +147,66 @@ void StepForces::ComputeProfile(int i, Pair& pair, Profile& profile) {
     case LawForm::PESE: profile.s = CoreOf(pair) + sb + sc + Ring(i, d); break;
   }
   profile.flags = RaisedFaultFlags();
+}
+
+// S0 + SB + SC + SD (PES) or S0 + SB + SC + T (PESE), in this order, inside the safe box.
+// A term in a tail is first only bounded. Added to a sum that cannot feel it, it is left
+// out; a run of them at the start is left out when the first term that follows cannot
+// feel their sum. Whatever the bounds cannot settle is computed, and if that leaves
+// nothing settled, every term is computed and summed as written.
+Extended StepForces::SafeSum(int i, Pair& pair, LawForm law) {
+  Source& src = sources_[static_cast<std::size_t>(i - 1)];
+  PairDistance& distance = pair.distance;
+  const Extended d = distance.d();
+  ShellFactors* const shells[] = {nullptr, &src.shell_b, &src.shell_c, &src.shell_d};
+  struct Term {
+    bool known = false;
+    Extended value = 0;
+    Extended log2_bound = 0;  // |value| < 2^log2_bound while not known
+  } terms[4];
+  auto compute = [&](int j) {
+    terms[j].value = j == 0 ? CoreOf(pair) : SafeShellTerm(*shells[j], distance);
+    terms[j].known = true;
+    return terms[j].value;
+  };
+  if (pair.have_core || !CoreTailBound(d, terms[0].log2_bound)) compute(0);
+  for (int j = 1; j <= 3; ++j) {
+    if (j == 3 && law == LawForm::PESE) {
+      terms[3].value = Ring(i, d);
+      terms[3].known = true;
+    } else if (!ShellTailBound(*shells[j], d, terms[j].log2_bound)) {
+      compute(j);
+    }
+  }
+
+  bool started = false, pending = false;  // pending: only unknown tiny terms so far
+  Extended sum = 0, pending_bound = 0;
+  for (Term& t : terms) {
+    if (t.known && pending) {
+      if (std::fpclassify(t.value) == FP_ZERO) continue;  // leaves the pending sum as small
+      if (!Absorbs(t.value, pending_bound)) {
+        pending = false;
+        break;
+      }
+      sum = t.value;
+      pending = false;
+      started = true;
+    } else if (t.known) {
+      sum = started ? sum + t.value : t.value;
+      started = true;
+    } else if (started) {
+      if (!Absorbs(sum, t.log2_bound)) sum = sum + compute(static_cast<int>(&t - terms));
+    } else if (pending) {
+      pending_bound = std::max(pending_bound, t.log2_bound) + 2;
+    } else {
+      pending = true;
+      pending_bound = t.log2_bound;
+    }
+  }
+  if (started && !pending) return sum;
+  for (int j = 0; j <= 3; ++j)
+    if (!terms[j].known) compute(j);
+  return terms[0].value + terms[1].value + terms[2].value + terms[3].value;
 }
 
 // The shells once more, each in a window of its own, for the one that faults first.

@@ -56,6 +56,7 @@ class StepForces {
   const Profile& ProfileOf(int k, int i);
   void ComputeProfile(int i, Pair& pair, Profile& profile);
   FaultFlags FirstShellFault(int i, PairDistance& distance, LawForm law);
+  Extended SafeSum(int i, Pair& pair, LawForm law);
   Extended Shell(ShellFactors& f, Extended p, PairDistance& distance, bool used);
   Extended Ring(int i, Extended d) const;
 

@@ -37,6 +37,7 @@ class ShellFactors {
   ShellFactors() = default;
   explicit ShellFactors(Extended p);
   bool safe() const { return safe_; }  // P lies in the safe box; the factors are set only then
+  Extended p() const { return p_; }
   Extended to_x() const { return to_x_; }
   Extended to_w() const { return to_w_; }
   Extended slope() const { return slope_; }
@@ -45,6 +46,7 @@ class ShellFactors {
  private:
   bool safe_ = false;
   bool have_w_scale_ = false;
+  Extended p_ = 0;
   Extended to_x_ = 0;     // 1.029 / P
   Extended to_w_ = 0;     // 0.1029 / P
   Extended slope_ = 0;    // 205.8 / P
@@ -70,5 +72,17 @@ Extended SafeCoreTerm(const LawConstants& k, Extended d);
 
 // SP(d) for P and d in the safe box.
 Extended SafeShellTerm(ShellFactors& f, PairDistance& pair);
+
+// Far out in the tails of their shapes the terms are tiny, and a sum they are added to
+// often cannot feel them. These bounds tell, without a logarithm or an exponential and
+// with wide margins: each gives b with |term| < 2^b, or false outside its tail.
+// S0 where only its bump is left, for d in the safe box.
+bool CoreTailBound(Extended d, Extended& log2_bound);
+// SP for P and d in the safe box.
+bool ShellTailBound(const ShellFactors& f, Extended d, Extended& log2_bound);
+
+// True when v + t rounds to v for every |t| < 2^log2_bound: t is below half the spacing
+// of the extended values next to v.
+bool Absorbs(Extended v, Extended log2_bound);
 
 }  // namespace quondel

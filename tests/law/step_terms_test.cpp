@@ -86,6 +86,56 @@ TEST(SafeShellTerm, LeavesTheBoxToTheDirectTerms) {
   EXPECT_TRUE(ShellFactors(kSafeHigh).safe());
 }
 
+// log2 |v|, or -inf for 0: |v| < 2^b must hold for every bound b a tail gives.
+Extended Log2Of(Extended v) { return v == 0 ? -INFINITY : std::log2(std::fabs(v)); }
+
+TEST(TailBounds, BoundTheCoreTermFromAbove) {
+  int bounded = 0;
+  for (Extended d = 0.2L; d < 7; d *= 1.001L) {
+    Extended bound = 0;
+    if (!CoreTailBound(d, bound)) continue;
+    ++bounded;
+    EXPECT_LT(Log2Of(CoreTerm(d)), bound) << static_cast<double>(d);
+  }
+  EXPECT_GT(bounded, 2000);
+  Extended bound = 0;
+  EXPECT_FALSE(CoreTailBound(0.25L, bound)) << "the step part is not bounded";
+  EXPECT_FALSE(CoreTailBound(6, bound)) << "nor the bump beyond y = 0.5";
+}
+
+TEST(TailBounds, BoundTheShellTermFromAbove) {
+  int bounded = 0;
+  for (const Extended p : {kSafeLow, 1e-9L, 0.3L, 0.424L, 0.848L, 2.718L, 25.0L, 1e12L, kSafeHigh}) {
+    const ShellFactors factors(p);
+    for (Extended x = 0.005L; x < 1.6L; x *= 1.002L) {
+      const Extended d = x * p / 1.029L;
+      Extended bound = 0;
+      if (!ShellTailBound(factors, d, bound)) continue;
+      ++bounded;
+      EXPECT_LT(Log2Of(ShellTerm(p, d)), bound)
+          << "P " << static_cast<double>(p) << ", x " << static_cast<double>(x);
+    }
+  }
+  EXPECT_GT(bounded, 9 * 1000);
+}
+
+// The spacing of extended values halves below a power of 2: the rule must hold there too.
+TEST(TailBounds, AbsorbedTermsLeaveTheSumAsItIs) {
+  for (const Extended v : {1.0L, -1.0L, 0.75L, 1.9999L, 0x1p-3000L, -0x1p3000L, 6.0456L, 1e-12L}) {
+    int e = 0;
+    std::frexp(v, &e);
+    const Extended bound = e - 72;
+    ASSERT_TRUE(Absorbs(v, bound));
+    EXPECT_FALSE(Absorbs(v, bound + 10));
+    const Extended t = std::ldexp(0.9999L, static_cast<int>(bound));
+    EXPECT_EQ(plain::Bits(v + t), plain::Bits(v));
+    EXPECT_EQ(plain::Bits(v - t), plain::Bits(v));
+  }
+  for (const Extended v : {0.0L, -0.0L, 0x1p-16440L, std::numeric_limits<Extended>::infinity(),
+                           std::numeric_limits<Extended>::quiet_NaN()})
+    EXPECT_FALSE(Absorbs(v, -100000)) << static_cast<double>(v);
+}
+
 TEST(PairDistance, SharesTheBitsOfThePowersOfD) {
   for (const Extended d : {1e-30L, 0.3L, 1.0L, 24.3L, 1e30L}) {
     PairDistance distance(d);
