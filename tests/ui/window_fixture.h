@@ -58,7 +58,8 @@ class AtStep : public QObject {
   QTimer timer_;
 };
 
-// Answers every message box that opens with OK, and keeps what each one said.
+// Answers every message box that opens with OK, and keeps what each one said; any other
+// dialog is cancelled and kept by its name.
 class BoxAnswerer : public QObject {
  public:
   struct Seen {
@@ -70,10 +71,14 @@ class BoxAnswerer : public QObject {
   BoxAnswerer() {
     timer_.setInterval(5);
     connect(&timer_, &QTimer::timeout, this, [this] {
-      auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-      if (!box) return;
-      seen.push_back({box->windowTitle(), box->text(), box->icon(), int(box->buttons().size())});
-      box->button(QMessageBox::Ok)->click();
+      QWidget* modal = QApplication::activeModalWidget();
+      if (auto* box = qobject_cast<QMessageBox*>(modal)) {
+        seen.push_back({box->windowTitle(), box->text(), box->icon(), int(box->buttons().size())});
+        box->button(QMessageBox::Ok)->click();
+      } else if (auto* dialog = qobject_cast<QDialog*>(modal)) {
+        seen.push_back({dialog->objectName(), QString(), QMessageBox::NoIcon, 0});
+        dialog->reject();
+      }
     });
     timer_.start();
   }
