@@ -36,15 +36,14 @@ T* Find(const QObject* window, const char* name) {
 // A decimal as the user types it: with the locale's separator.
 inline QString Typed(QString decimal) { return decimal.replace('.', QLocale::system().decimalPoint()); }
 
-// Runs action once, inside the run's message processing, when the window has made at
-// least steps steps. It waits on the steps, never on the clock.
-class AtStep : public QObject {
+// Runs action once, inside the run's message processing, as soon as ready() holds.
+class When : public QObject {
  public:
-  AtStep(TMainForm* window, std::int64_t steps, std::function<void()> action)
-      : window_(window), steps_(steps), action_(std::move(action)) {
+  When(std::function<bool()> ready, std::function<void()> action)
+      : ready_(std::move(ready)), action_(std::move(action)) {
     timer_.setInterval(0);
     connect(&timer_, &QTimer::timeout, this, [this] {
-      if (window_->Table().TimeCount < steps_) return;
+      if (!ready_()) return;
       timer_.stop();
       action_();
     });
@@ -52,10 +51,17 @@ class AtStep : public QObject {
   }
 
  private:
-  TMainForm* window_;
-  std::int64_t steps_;
+  std::function<bool()> ready_;
   std::function<void()> action_;
   QTimer timer_;
+};
+
+// Runs action once the window has made at least steps steps: it waits on the steps,
+// never on the clock.
+class AtStep : public When {
+ public:
+  AtStep(TMainForm* window, std::int64_t steps, std::function<void()> action)
+      : When([window, steps] { return window->Table().TimeCount >= steps; }, std::move(action)) {}
 };
 
 // Answers every message box that opens with OK, and keeps what each one said; any other
