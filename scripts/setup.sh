@@ -15,7 +15,14 @@ for p in "${packages[@]}"; do
 done
 
 as_root() {
-  if [ "$(id -u)" -eq 0 ]; then "$@"; else sudo "$@"; fi
+  if [ "$(id -u)" -eq 0 ]; then
+    "$@"
+  elif command -v sudo >/dev/null 2>&1; then
+    sudo "$@"
+  else
+    echo "setup: '$*' needs root: run this as root or install sudo" >&2
+    exit 1
+  fi
 }
 
 if [ ${#missing[@]} -gt 0 ]; then
