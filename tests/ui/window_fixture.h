@@ -74,14 +74,14 @@ class BoxAnswerer : public QObject {
     int buttons;
   };
 
-  BoxAnswerer() {
+  explicit BoxAnswerer(bool cancel_other_dialogs = true) {
     timer_.setInterval(5);
-    connect(&timer_, &QTimer::timeout, this, [this] {
+    connect(&timer_, &QTimer::timeout, this, [this, cancel_other_dialogs] {
       QWidget* modal = QApplication::activeModalWidget();
       if (auto* box = qobject_cast<QMessageBox*>(modal)) {
         seen.push_back({box->windowTitle(), box->text(), box->icon(), int(box->buttons().size())});
         box->button(QMessageBox::Ok)->click();
-      } else if (auto* dialog = qobject_cast<QDialog*>(modal)) {
+      } else if (auto* dialog = qobject_cast<QDialog*>(modal); dialog && cancel_other_dialogs) {
         seen.push_back({dialog->objectName(), QString(), QMessageBox::NoIcon, 0});
         dialog->reject();
       }
