@@ -4,6 +4,7 @@
 #pragma once
 
 #include <QAction>
+#include <QCheckBox>
 #include <QDialogButtonBox>
 #include <QFile>
 #include <QFileDialog>
@@ -12,6 +13,7 @@
 #include <QMenu>
 #include <QRadioButton>
 #include <QStringList>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QToolButton>
 #include <deque>
@@ -81,6 +83,12 @@ inline void ChooseFromMenu(TMainForm* window, const char* action) {
   if (!QTest::qWaitForWindowExposed(file)) qWarning("the File menu did not open");
   QTest::mouseClick(file, Qt::LeftButton, {}, file->actionGeometry(item).center());
   if (file->isVisible()) file->close();
+  // The offscreen platform does not hand the activation back when a popup closes, as a
+  // desktop does; keys such as F3 reach only the active window.
+  if (!window->isActiveWindow()) {
+    window->activateWindow();
+    if (!QTest::qWaitForWindowActive(window)) qWarning("the window did not become active again");
+  }
 }
 
 // Answers the file dialogs in the order queued: types the name into the dialog's name box
