@@ -109,17 +109,26 @@ class DialogScript : public QObject {
     timer_.start();
   }
 
+  struct Box {
+    QString title, text;
+    QMessageBox::Icon icon;
+    int buttons;
+    bool literal;  // the text is shown as it stands, never read as markup
+  };
+
   void Queue(Answer answer) { answers_.push_back(std::move(answer)); }
   bool AllAnswered() const { return answers_.empty(); }
 
-  std::vector<BoxAnswerer::Seen> boxes;
+  std::vector<Box> boxes;
   QStringList unexpected;
 
  private:
   void AnswerModal() {
     QWidget* modal = QApplication::activeModalWidget();
     if (auto* box = qobject_cast<QMessageBox*>(modal)) {
-      boxes.push_back({box->windowTitle(), box->text(), box->icon(), int(box->buttons().size())});
+      const bool literal = box->textFormat() == Qt::PlainText ||
+                           (box->textFormat() == Qt::AutoText && !Qt::mightBeRichText(box->text()));
+      boxes.push_back({box->windowTitle(), box->text(), box->icon(), int(box->buttons().size()), literal});
       box->button(QMessageBox::Ok)->click();
     } else if (auto* dialog = qobject_cast<QFileDialog*>(modal)) {
       if (answers_.empty() || answers_.front().dialog != dialog->objectName()) {

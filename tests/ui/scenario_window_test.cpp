@@ -196,30 +196,40 @@ class ScenarioWindowTest : public QObject {
     QVERIFY(Find<QAction>(w, "Open1")->isEnabled());
   }
 
+  void table_of_data_that_holds_no_number_data() {
+    QTest::addColumn<QString>("typed");
+    QTest::newRow("letters") << "abc";
+    QTest::newRow("markup") << "<b>2</b>";
+  }
   // The box tells of the text at each Refresh; the program goes on, and a number typed
   // in its place loads.
   void table_of_data_that_holds_no_number() {
+    QFETCH(QString, typed);
     TMainForm* w = window_.get();
     RefreshWith(w, "TableOfData");
     RunSteps(w, 20);
-    TypeInto(w, "EditA2", "abc");
-    const Scene typed = Scene::Of(w);
+    TypeInto(w, "EditA2", typed);
+    const Scene before = Scene::Of(w);
     DialogScript dialogs;
     for (std::size_t refresh = 1; refresh <= 2; ++refresh) {
       ClickRefresh(w);
       QCOMPARE(dialogs.boxes.size(), refresh);
-      const BoxAnswerer::Seen& box = dialogs.boxes.back();
+      const DialogScript::Box& box = dialogs.boxes.back();
       QCOMPARE(box.title, QString("Quondel"));
-      QCOMPARE(box.text, QString("'abc' is not a valid floating point value."));
+      QCOMPARE(box.text, QString("'%1' is not a valid floating point value.").arg(typed));
       QCOMPARE(box.icon, QMessageBox::Critical);
       QCOMPARE(box.buttons, 1);
       const Scene after = Scene::Of(w);
-      QCOMPARE(after.record, typed.record);
-      QCOMPARE(after.texts, typed.texts);
-      QCOMPARE(after.time_count, typed.time_count);
-      QCOMPARE(after.time_caption, typed.time_caption);
-      QVERIFY2(after.field == typed.field, "the field was redrawn");
+      QCOMPARE(after.record, before.record);
+      QCOMPARE(after.texts, before.texts);
+      QCOMPARE(after.time_count, before.time_count);
+      QCOMPARE(after.time_caption, before.time_caption);
+      QVERIFY2(after.field == before.field, "the field was redrawn");
     }
+    // KNOWN FAULT, left for the window's owner: the error box takes its text as markup
+    // when it looks like markup, so "<b>2</b>" is shown as a bold 2 without its tags.
+    QEXPECT_FAIL("markup", "known fault: the error box reads the typed text as markup", Continue);
+    QVERIFY2(dialogs.boxes.back().literal, "the box does not show the typed text as it stands");
 
     TypeInto(w, "EditA2", Typed("3.50"));
     ClickRefresh(w);
