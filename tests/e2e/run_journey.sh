@@ -1,0 +1,82 @@
+# A run as a new user makes it: System3, Refresh, Enter; the trails grow; ShowTime
+# shows the count; Esc stops it and nothing moves any more; Alt+X during a second run
+# ends the program with exit code 0.
+source "$(dirname "$0")/lib/journey.sh"
+program=${1:?usage: bash run_journey.sh PROGRAM}
+
+e2e_begin
+e2e_start_program "$program"
+
+e2e_step "System3 and Refresh draw its three taons alone"
+e2e_click_structure 3
+e2e_click_refresh
+# Taons 1 to 3 of System3 at Sc3: lime, red and aqua; the other four have A = 0.
+three_drawn() {
+  local shot
+  shot=$(e2e_shot refreshed)
+  [ "$(e2e_pixel "$shot" 153 479)" = "0,255,255" ] && [ "$(e2e_non_black_in_field "$shot")" = 3 ]
+}
+e2e_wait_until 10 "after Refresh the field shows System3's taons 1, 2 and 3 and nothing else" three_drawn
+shot=$(e2e_shot system3)
+e2e_expect_pixel "$shot" 156 477 "0,255,0" "taon 1 of System3"
+e2e_expect_pixel "$shot" 364 477 "255,0,0" "taon 2 of System3"
+
+e2e_step "Enter starts the run at Sc7 and the trails grow from one screenshot to the next"
+# System3 leaves the field within a second or two at Sc3; at Sc7 its trails stay in view
+# for some seconds.
+e2e_click_scale 7
+e2e_focus_main
+e2e_key Return
+e2e_wait_until 10 "Enter lights the red lamp" e2e_running_look
+lit=3
+trails_longer() {
+  local shot count
+  shot=$(e2e_shot trails)
+  count=$(e2e_non_black_in_field "$shot")
+  [ "$count" -gt "$lit" ] || return 1
+  lit=$count
+}
+for _ in 1 2 3; do
+  before=$lit
+  e2e_poll_until 20 trails_longer || e2e_fail "the trails stopped growing at $before lit pixels during the run"
+done
+e2e_step "trails lit $lit pixels"
+
+e2e_step "ShowTime makes LTime count the steps"
+shot=$(e2e_shot time-hidden)
+hidden=$(e2e_time_digest "$shot")
+e2e_click_panel $e2e_show_time_at
+time_changed() {
+  local shot digest
+  shot=$(e2e_shot time-shown)
+  digest=$(e2e_time_digest "$shot")
+  [ "$digest" != "$shown" ] || return 1
+  shown=$digest
+}
+shown=$hidden
+e2e_poll_until 10 time_changed || e2e_fail "LTime still shows 0 with ShowTime checked during a run"
+first=$shown
+e2e_poll_until 10 time_changed || e2e_fail "LTime stopped changing during the run"
+[ "$shown" != "$first" ] || e2e_fail "LTime went back to an earlier picture"
+
+e2e_step "Esc stops the run: the lime lamp lights, LTime and the field stay as they are"
+e2e_key Escape
+e2e_wait_until 10 "Esc lights the lime lamp" e2e_stopped_look
+shot=$(e2e_shot stopped)
+time_at_stop=$(e2e_time_digest "$shot")
+field_at_stop=$(e2e_region_digest "$shot" 493 526 0 0)
+# Nothing to poll for: the check is that nothing changes for a while.
+sleep 1.5
+shot=$(e2e_shot still)
+[ "$(e2e_time_digest "$shot")" = "$time_at_stop" ] || e2e_fail "LTime changed after Esc stopped the run"
+[ "$(e2e_region_digest "$shot" 493 526 0 0)" = "$field_at_stop" ] || e2e_fail "the field changed after the stop"
+
+e2e_step "Alt+X during a second run ends the program with exit code 0"
+e2e_key Return
+e2e_wait_until 10 "Enter starts the second run" e2e_running_look
+e2e_key alt+x
+e2e_wait_program_exit 20
+[ "$e2e_exit_status" = 0 ] || e2e_fail "Alt+X during a run: exit code $e2e_exit_status, expected 0"
+grep -qi 'error\|warning' "$(e2e_path program.log)" &&
+  e2e_fail "the program wrote: $(cat "$(e2e_path program.log)")"
+e2e_step "done"
