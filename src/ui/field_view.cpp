@@ -9,33 +9,26 @@
 
 namespace quondel::ui {
 
-namespace {
-constexpr qint64 kFramePeriodMs = 16;
-}
-
 FieldView::FieldView(QWidget* parent)
     : QWidget(parent), image_(kClientWidth - kPanelWidth, kClientHeight, QImage::Format_RGB32) {
   setObjectName("Field");
   // The image covers every pixel, so Qt need not clear behind it.
   setAttribute(Qt::WA_OpaquePaintEvent);
   image_.fill(Qt::black);
-  since_shown_.start();
 }
 
 void FieldView::Clear() {
   image_.fill(Qt::black);
-  changed_ = true;
-}
-
-void FieldView::ShowPaced() {
-  if (changed_ && since_shown_.elapsed() >= kFramePeriodMs) ShowNow();
+  left_ = top_ = 0;
+  right_ = image_.width() - 1;
+  bottom_ = image_.height() - 1;
 }
 
 void FieldView::ShowNow() {
-  if (!changed_) return;
-  changed_ = false;
-  since_shown_.restart();
-  update();
+  if (right_ < left_) return;
+  update(QRect(QPoint(left_, top_), QPoint(right_, bottom_)));
+  left_ = top_ = INT_MAX;
+  right_ = bottom_ = -1;
 }
 
 void FieldView::paintEvent(QPaintEvent* event) {

@@ -1,11 +1,11 @@
 // The field: a black image of the window's own into which the taons are drawn. Drawing
-// never waits for the screen; the widget shows the image when asked, at a paced rate
-// during a run and at once when a handler ends.
+// never waits for the screen; the widget shows the image only when asked.
 #pragma once
 
-#include <QElapsedTimer>
 #include <QImage>
 #include <QWidget>
+#include <algorithm>
+#include <climits>
 
 #include "common/controls.h"
 
@@ -22,11 +22,10 @@ class FieldView : public QWidget {
   void SetPixel(int x, int y, Rgb colour) {
     if (x < 0 || y < 0 || x >= image_.width() || y >= image_.height()) return;
     reinterpret_cast<QRgb*>(image_.scanLine(y))[x] = qRgb(colour.r, colour.g, colour.b);
-    changed_ = true;
+    left_ = std::min(left_, x), right_ = std::max(right_, x);
+    top_ = std::min(top_, y), bottom_ = std::max(bottom_, y);
   }
 
-  // Shows what was drawn since the last showing, at most about 60 times a second.
-  void ShowPaced();
   // Shows what was drawn since the last showing, at the next chance.
   void ShowNow();
 
@@ -39,8 +38,9 @@ class FieldView : public QWidget {
 
  private:
   QImage image_;  // at least as large as the widget has ever been; content kept
-  bool changed_ = false;
-  QElapsedTimer since_shown_;
+  // The pixels changed since the last showing lie within these bounds, so a run sends
+  // the screen only the part of the field where the taons move.
+  int left_ = INT_MAX, top_ = INT_MAX, right_ = -1, bottom_ = -1;
   int paints_ = 0;
 };
 

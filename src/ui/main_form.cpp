@@ -75,22 +75,24 @@ void TMainForm::BuildMenu() {
   connect(open1_, &QAction::triggered, this, &TMainForm::Open1Click);
   connect(save1, &QAction::triggered, this, &TMainForm::Save1Click);
   connect(exit1, &QAction::triggered, this, &TMainForm::Exit1Click);
-
-  open_dialog_ = MakeFileDialog("OpenDialog", QFileDialog::AcceptOpen);
-  // The name of a file that does not exist is accepted; the open then reports it.
-  open_dialog_->setFileMode(QFileDialog::AnyFile);
-  save_dialog_ = MakeFileDialog("SaveDialog", QFileDialog::AcceptSave);
-  save_dialog_->setOption(QFileDialog::DontConfirmOverwrite);
 }
 
-QFileDialog* TMainForm::MakeFileDialog(const char* name, QFileDialog::AcceptMode mode) {
-  auto* dialog = new QFileDialog(this);
-  dialog->setObjectName(name);
-  dialog->setOption(QFileDialog::DontUseNativeDialog);
-  dialog->setAcceptMode(mode);
-  dialog->setNameFilter("Two taons (*.elec)");
-  dialog->setDefaultSuffix("elec");
-  return dialog;
+// A file dialog made for each use, in the folder of the last file chosen: one that stays
+// watches the file system, and that would cost every step of a run its share.
+QString TMainForm::ChooseFile(const char* name, QFileDialog::AcceptMode mode) {
+  QFileDialog dialog(this, QString(), folder_);
+  dialog.setObjectName(name);
+  dialog.setOption(QFileDialog::DontUseNativeDialog);
+  dialog.setAcceptMode(mode);
+  dialog.setNameFilter("Two taons (*.elec)");
+  dialog.setDefaultSuffix("elec");
+  // The name of a file that does not exist is accepted, and the open then reports it;
+  // an existing file is replaced without asking.
+  dialog.setFileMode(QFileDialog::AnyFile);
+  if (mode == QFileDialog::AcceptSave) dialog.setOption(QFileDialog::DontConfirmOverwrite);
+  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return QString();
+  folder_ = dialog.directory().absolutePath();
+  return dialog.selectedFiles().first();
 }
 
 template <typename Handler>
@@ -98,10 +100,10 @@ void TMainForm::Guarded(Handler&& handler) {
   try {
     handler();
   } catch (const std::exception& error) {
-    field_->ShowNow();
+    controls_->ShowNow();
     errors_.Report(error);
   }
-  field_->ShowNow();
+  controls_->ShowNow();
 }
 
 void TMainForm::FormCreate() {
@@ -134,18 +136,18 @@ void TMainForm::GoClick() {
 
 void TMainForm::Open1Click() {
   Guarded([this] {
-    if (open_dialog_->exec() != QDialog::Accepted || open_dialog_->selectedFiles().isEmpty()) return;
+    const QString path = ChooseFile("OpenDialog", QFileDialog::AcceptOpen);
+    if (path.isEmpty()) return;
     errors_.Forget();
-    const QByteArray path = QFile::encodeName(open_dialog_->selectedFiles().first());
-    quondel::OpenScenarioFile(table_, *controls_, path.toStdString());
+    quondel::OpenScenarioFile(table_, *controls_, QFile::encodeName(path).toStdString());
   });
 }
 
 void TMainForm::Save1Click() {
   Guarded([this] {
-    if (save_dialog_->exec() != QDialog::Accepted || save_dialog_->selectedFiles().isEmpty()) return;
-    const QByteArray path = QFile::encodeName(save_dialog_->selectedFiles().first());
-    quondel::SaveScenarioFile(table_, path.toStdString());
+    const QString path = ChooseFile("SaveDialog", QFileDialog::AcceptSave);
+    if (path.isEmpty()) return;
+    quondel::SaveScenarioFile(table_, QFile::encodeName(path).toStdString());
   });
 }
 

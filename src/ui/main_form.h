@@ -42,14 +42,14 @@ class TMainForm : public QMainWindow {
   template <typename Handler>
   void Guarded(Handler&& handler);
   void BuildMenu();
-  QFileDialog* MakeFileDialog(const char* name, QFileDialog::AcceptMode mode);
+  // The path chosen in the open or save dialog; empty when the dialog is cancelled.
+  QString ChooseFile(const char* name, QFileDialog::AcceptMode mode);
 
   quondel::TaonTable table_;  // the whole state of the simulation, for the program's life
   quondel::ui::FieldView* field_ = nullptr;
   quondel::ui::PanelWidgets widgets_;
   QAction* open1_ = nullptr;
-  QFileDialog* open_dialog_ = nullptr;
-  QFileDialog* save_dialog_ = nullptr;
+  QString folder_;  // where the file dialogs open: the folder of the last file chosen
   quondel::ui::ErrorReporter errors_;
   std::unique_ptr<quondel::ui::WindowControls> controls_;
   bool shown_ = false;

@@ -21,6 +21,7 @@ WindowControls::WindowControls(const PanelWidgets& widgets, FieldView* field, QA
       open1_(open1),
       texts_changed_(std::move(texts_changed)),
       separator_(QLocale::system().decimalPoint().toStdString()) {
+  since_shown_.start();
   Track(w_.structure, structure_);
   Track(w_.law, law_);
   Track(w_.scale, scale_);
@@ -62,9 +63,16 @@ void WindowControls::SetBoxText(Box box, int taon, std::string_view text) {
 
 void WindowControls::SetDifferentText(std::string_view text) { w_.edit_different->setText(FromUtf8(text)); }
 
-void WindowControls::SetTimeCaption(std::string_view text) {
-  w_.time->setText(FromUtf8(text));
-  w_.time->adjustSize();
+void WindowControls::SetTimeCaption(std::string_view text) { caption_ = std::string(text); }
+
+void WindowControls::ShowNow() {
+  since_shown_.restart();
+  if (caption_) {
+    w_.time->setText(QString::fromStdString(*caption_));
+    w_.time->adjustSize();
+    caption_.reset();
+  }
+  field_->ShowNow();
 }
 
 void WindowControls::ShowGoKind(bool cancel) {
@@ -94,7 +102,8 @@ void WindowControls::ShowRunLook(RunLook look) {
 
 void WindowControls::ProcessMessages() {
   // Asked before the messages are handled, so the paint comes within this call.
-  field_->ShowPaced();
+  constexpr qint64 kFramePeriodMs = 16;
+  if (since_shown_.elapsed() >= kFramePeriodMs) ShowNow();
   QCoreApplication::processEvents();
 }
 

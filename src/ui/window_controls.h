@@ -3,9 +3,11 @@
 #pragma once
 
 #include <QAction>
+#include <QElapsedTimer>
 #include <QMetaObject>
 #include <array>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -42,6 +44,9 @@ class WindowControls : public Controls {
   void ClearFieldImage() override { field_->Clear(); }
   void SetFieldPixel(int x, int y, Rgb colour) override { field_->SetPixel(x, y, colour); }
 
+  // Shows the field and the step count as they now are, at the next chance.
+  void ShowNow();
+
   // The look the window is designed with: Go of the OK kind, both lamps dark.
   void ShowStartupLook();
   // Go is the cancel button (Esc) while a run lasts or is halted, else the default one (Enter).
@@ -64,6 +69,10 @@ class WindowControls : public Controls {
   // UTF-8 copies of the box texts, renewed on every change: reading costs no conversion.
   std::array<std::string, std::size(kBoxes) * kTaonCount> texts_;
   std::string separator_;  // the user's decimal separator
+  // During a run the screen shows the field and LTime about 60 times a second: a
+  // screen update at every step would cost more than the step.
+  QElapsedTimer since_shown_;
+  std::optional<std::string> caption_;  // LTime's text, not yet shown
   int structure_ = -1, law_ = -1, scale_ = -1, brake_ = -1;
   bool go_is_cancel_ = false;
 };

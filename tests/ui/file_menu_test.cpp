@@ -5,6 +5,7 @@
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QTemporaryDir>
+#include <optional>
 
 #include "window_fixture.h"
 
@@ -55,20 +56,58 @@ class FileMenuTest : public QObject {
   }
 
   void dialogs_data() {
+    QTest::addColumn<QString>("item");
     QTest::addColumn<int>("mode");
-    QTest::newRow("OpenDialog") << int(QFileDialog::AcceptOpen);
-    QTest::newRow("SaveDialog") << int(QFileDialog::AcceptSave);
+    QTest::newRow("OpenDialog") << "Open1" << int(QFileDialog::AcceptOpen);
+    QTest::newRow("SaveDialog") << "Save1" << int(QFileDialog::AcceptSave);
   }
   void dialogs() {
+    QFETCH(QString, item);
     QFETCH(int, mode);
-    auto* dialog = Find<QFileDialog>(window_.get(), QTest::currentDataTag());
-    QVERIFY(dialog);
-    QCOMPARE(int(dialog->acceptMode()), mode);
-    QCOMPARE(dialog->nameFilters(), QStringList{"Two taons (*.elec)"});
-    QCOMPARE(dialog->defaultSuffix(), QString("elec"));
-    QVERIFY(dialog->testOption(QFileDialog::DontUseNativeDialog));
-    if (mode == QFileDialog::AcceptSave) QVERIFY(dialog->testOption(QFileDialog::DontConfirmOverwrite));
-    if (mode == QFileDialog::AcceptOpen) QCOMPARE(dialog->fileMode(), QFileDialog::AnyFile);
+    struct Settings {
+      QString name;
+      int mode, file_mode;
+      QStringList filters;
+      QString suffix;
+      bool non_native, no_overwrite_question;
+    };
+    std::optional<Settings> seen;
+    When open([] { return qobject_cast<QFileDialog*>(QApplication::activeModalWidget()) != nullptr; },
+              [&] {
+                auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+                seen = Settings{dialog->objectName(),
+                                int(dialog->acceptMode()),
+                                int(dialog->fileMode()),
+                                dialog->nameFilters(),
+                                dialog->defaultSuffix(),
+                                dialog->testOption(QFileDialog::DontUseNativeDialog),
+                                dialog->testOption(QFileDialog::DontConfirmOverwrite)};
+                dialog->reject();
+              });
+    Find<QAction>(window_.get(), item.toLatin1())->trigger();
+    QVERIFY(seen);
+    QCOMPARE(seen->name, QString(QTest::currentDataTag()));
+    QCOMPARE(seen->mode, mode);
+    QCOMPARE(seen->file_mode, int(QFileDialog::AnyFile));
+    QCOMPARE(seen->filters, QStringList{"Two taons (*.elec)"});
+    QCOMPARE(seen->suffix, QString("elec"));
+    QVERIFY(seen->non_native);
+    QCOMPARE(seen->no_overwrite_question, mode == QFileDialog::AcceptSave);
+  }
+
+  // The next dialog opens where the last file was chosen.
+  void dialogs_remember_the_folder() {
+    FileDialogAnswerer save("SaveDialog", dir_->filePath("scene"));
+    Find<QAction>(window_.get(), "Save1")->trigger();
+    QString folder;
+    When open([] { return qobject_cast<QFileDialog*>(QApplication::activeModalWidget()) != nullptr; },
+              [&] {
+                auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+                folder = dialog->directory().absolutePath();
+                dialog->reject();
+              });
+    Find<QAction>(window_.get(), "Open1")->trigger();
+    QCOMPARE(folder, QDir(dir_->path()).absolutePath());
   }
 
   // Saved under a name typed without its extension, replacing a file there without
