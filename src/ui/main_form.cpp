@@ -151,7 +151,9 @@ void TMainForm::Save1Click() {
   });
 }
 
-void TMainForm::Exit1Click() { close(); }
+void TMainForm::Exit1Click() {
+  Guarded([this] { close(); });
+}
 
 // The field is cleared and drawn when the window first appears; later paints only
 // show the image, so covering the window never loses the trails.

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# A user's first run, on a display of its own: the window opens at the top left corner
+# A user's first runs, on a display of its own: the window opens at the top left corner
 # titled "Quondel" with the start-up taons drawn; Enter starts a run and the taons leave
-# trails; Esc stops it; Alt+X ends the program with exit code 0.
+# trails; Esc stops it; Enter starts another, and Alt+X during it ends the program with
+# exit code 0.
 # Usage: window_journey.sh <path of the quondel program>
 set -euo pipefail
 
@@ -104,12 +105,20 @@ field "$later" "$work/later-field.png"
 [ "$(compare -metric AE "$work/stopped-field.png" "$work/later-field.png" null: 2>&1)" = "0" ] ||
   fail "the field still changes after Esc"
 
+# A second run, ended by Alt+X while it lasts.
+xdotool key Return
+for n in $(seq 20); do
+  sleep 0.25
+  [ "$(pixel "$(screenshot "again$n")" "$lamp_x" "$red_lamp_y")" = "srgb(255,0,0)" ] && break
+done
+[ "$(pixel "$work/again$n.png" "$lamp_x" "$red_lamp_y")" = "srgb(255,0,0)" ] || fail "Enter started no second run"
+
 xdotool key alt+x
 for _ in $(seq 100); do
   kill -0 "$app_pid" 2>/dev/null || break
   sleep 0.1
 done
-kill -0 "$app_pid" 2>/dev/null && fail "the program is still running after Alt+X"
+kill -0 "$app_pid" 2>/dev/null && fail "the program still runs after Alt+X"
 status=0
 wait "$app_pid" || status=$?
 app_pid=''
