@@ -11,6 +11,7 @@ void ShowErrorBox(QWidget* parent, const std::string& message) {
   QMessageBox box(QMessageBox::Critical, "Quondel", QString::fromStdString(ErrorBoxText(message)),
                   QMessageBox::Ok, parent);
   box.setObjectName("ErrorBox");
+  box.setTextFormat(Qt::PlainText);  // a typed text in the message is shown as it stands, never as markup
   box.exec();
 }
 

@@ -65,9 +65,9 @@ QLabel* MakeLabel(const QString& caption, QWidget* parent) {
   return label;
 }
 
-QWidget* MakeControl(const ControlSpec& spec, QWidget* parent) {
-  const QString caption = QString::fromUtf8(spec.caption);
-  switch (spec.kind) {
+QWidget* MakeControl(const ControlDesign& design, QWidget* parent) {
+  const QString caption = QString::fromUtf8(design.caption);
+  switch (design.kind) {
     case Kind::Label:
     case Kind::SizedLabel: return MakeLabel(caption, parent);
     case Kind::Edit: return new QLineEdit(caption, parent);
@@ -93,14 +93,14 @@ void SetPlace(QWidget* w, const Place& p) { w->setGeometry(p.left, p.top, p.widt
 
 // One sheet of the table of data: the taon's eight boxes, each under its label.
 void BuildSheet(QTabWidget* pages, int taon, PanelWidgets& out) {
-  const SheetSpec& spec = kSheets[taon - 1];
+  const SheetDesign& design = kSheets[taon - 1];
   auto* sheet = new QWidget();
-  sheet->setObjectName(spec.name);
-  pages->addTab(sheet, QString::fromUtf8(spec.caption));
-  const Look parameter_looks[] = {spec.a, spec.b, spec.c, spec.d};
+  sheet->setObjectName(design.name);
+  pages->addTab(sheet, QString::fromUtf8(design.caption));
+  const Look parameter_looks[] = {design.a, design.b, design.c, design.d};
   const QString n = QString::number(taon);
   for (std::size_t b = 0; b < std::size(kSheetBoxes); ++b) {
-    const BoxSpec& box = kSheetBoxes[b];
+    const BoxDesign& box = kSheetBoxes[b];
     QLabel* label = MakeLabel(QString::fromUtf8(box.label_caption) + n, sheet);
     label->setObjectName(
         QString("Label%1").arg(kFirstBoxLabel + (taon - 1) * int(std::size(kSheetBoxes)) + int(b)));
@@ -142,18 +142,18 @@ PanelWidgets BuildPanel(QWidget* client) {
   }
 
   QHash<QString, QWidget*> by_name{{"Panel1", panel1}};
-  for (const ControlSpec& spec : kPanelControls) {
-    QWidget* parent = by_name.value(QString::fromUtf8(spec.parent));
-    QWidget* w = MakeControl(spec, parent);
-    w->setObjectName(QString::fromUtf8(spec.name));
+  for (const ControlDesign& design : kPanelControls) {
+    QWidget* parent = by_name.value(QString::fromUtf8(design.parent));
+    QWidget* w = MakeControl(design, parent);
+    w->setObjectName(QString::fromUtf8(design.name));
     by_name.insert(w->objectName(), w);
-    ApplyLook(w, spec.look);
-    SetPlace(w, spec.place);
-    if (spec.kind == Kind::SizedLabel) w->resize(w->sizeHint());
-    if (QButtonGroup* group = GroupFor(spec.group, out)) {
+    ApplyLook(w, design.look);
+    SetPlace(w, design.place);
+    if (design.kind == Kind::SizedLabel) w->resize(w->sizeHint());
+    if (QButtonGroup* group = GroupFor(design.group, out)) {
       auto* radio = static_cast<QRadioButton*>(w);
-      group->addButton(radio, spec.id);
-      radio->setChecked(spec.checked);
+      group->addButton(radio, design.id);
+      radio->setChecked(design.checked);
     }
   }
 

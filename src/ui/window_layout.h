@@ -61,7 +61,7 @@ struct Place {
   int left, top, width, height;
 };
 
-struct ControlSpec {
+struct ControlDesign {
   const char* name;
   const char* parent;
   Kind kind;
@@ -80,7 +80,7 @@ inline constexpr int kWindowFontPixels = 11;
 
 // In creation order: a later sibling lies above an earlier one, so the frames lie
 // under the buttons they surround, and the hand-brake panel over the scale panel's top.
-inline constexpr ControlSpec kPanelControls[] = {
+inline constexpr ControlDesign kPanelControls[] = {
     {"Label1", "Panel1", Kind::Label, {0, 0, 54, 27}, "Time", Sans(23, kFuchsia)},
     {"LTime", "Panel1", Kind::SizedLabel, {56, 0, 13, 27}, "0", Sans(23, kFuchsia)},
     {"Label2", "Panel1", Kind::Label, {16, 32, 59, 16}, "Different", Sans(13)},
@@ -228,7 +228,7 @@ inline constexpr ControlSpec kPanelControls[] = {
 };
 
 // The tab sheets of PageControl1, taon n on sheet n; the looks of its A, B, C, D labels.
-struct SheetSpec {
+struct SheetDesign {
   const char* name;
   const char* caption;
   Look a, b, c, d;
@@ -236,7 +236,7 @@ struct SheetSpec {
 
 inline constexpr Look BoldIn(Colour c) { return {Face::Parent, 0, true, c, std::nullopt}; }
 
-inline constexpr SheetSpec kSheets[kTaonCount] = {
+inline constexpr SheetDesign kSheets[kTaonCount] = {
     {"MainTaon", "G1", BoldIn(kGreen), BoldIn(kGreen), BoldIn(kGreen), BoldIn(kGreen)},
     {"RedTaon", "R2", BoldIn(kMaroon), BoldIn(kMaroon), BoldIn(kMaroon), BoldIn(kPurple)},
     {"BlueTaon", "B3", BoldIn(kBlue), BoldIn(kBlue), BoldIn(kBlue), BoldIn(kBlue)},
@@ -254,7 +254,7 @@ inline constexpr int kFrontSheet = 6;  // "W7"
 
 // The eight boxes of a sheet, in the order of Box. Each box's name and its label's
 // caption end in the taon number; the labels are named Label3 to Label58, taon by taon.
-struct BoxSpec {
+struct BoxDesign {
   Box box;
   const char* edit_name;
   const char* label_caption;
@@ -265,7 +265,7 @@ struct BoxSpec {
 inline constexpr int kBoxLabelHeight = 13;
 inline constexpr int kFirstBoxLabel = 3;
 
-inline constexpr BoxSpec kSheetBoxes[] = {
+inline constexpr BoxDesign kSheetBoxes[] = {
     {Box::A, "EditA", "Parametr A", {0, 0, 97, 13}, {0, 16, 97, 21}},
     {Box::B, "EditB", "Parametr B", {0, 40, 97, 13}, {0, 56, 97, 21}},
     {Box::C, "EditC", "Parametr C", {0, 80, 97, 13}, {0, 96, 97, 21}},
