@@ -1,6 +1,8 @@
+#!/usr/bin/env bash
 # Saving and opening a scenario through the real file dialogs: System7 saved, System1
 # loaded over it, the file opened again brings System7's taons back, and a second Save
 # writes the same bytes.
+# shellcheck source=lib/journey.sh
 source "$(dirname "$0")/lib/journey.sh"
 program=${1:?usage: bash file_journey.sh PROGRAM}
 
@@ -9,9 +11,11 @@ e2e_start_program "$program"
 work=$(e2e_path work)
 
 # System7's seven taons at Sc3, each at its position times 8.6667 from (260, 260).
+# shellcheck disable=SC2054 # each element is one "X,Y=R,G,B"
 system7=(156,477="$e2e_lime" 364,477="$e2e_red" 153,479="$e2e_aqua" 159,474="$e2e_lime"
   159,479="$e2e_red" 153,474="$e2e_aqua" 367,474="$e2e_white")
 # System1 moves taons 1 and 2 only; the others have A = 0 and lie far off the field.
+# shellcheck disable=SC2054
 system1=(156,477="$e2e_lime" 364,477="$e2e_red" 153,479="$e2e_black" 367,474="$e2e_black")
 
 e2e_step "System7 and Refresh"

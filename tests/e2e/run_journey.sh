@@ -1,6 +1,8 @@
+#!/usr/bin/env bash
 # A run as a new user makes it: System3, Refresh, Enter; the trails grow; ShowTime
 # shows the count; Esc stops it and nothing moves any more; Alt+X during a second run
 # ends the program with exit code 0.
+# shellcheck source=lib/journey.sh
 source "$(dirname "$0")/lib/journey.sh"
 program=${1:?usage: bash run_journey.sh PROGRAM}
 
@@ -45,7 +47,7 @@ e2e_step "trails lit $lit pixels"
 e2e_step "ShowTime makes LTime count the steps"
 shot=$(e2e_shot time-hidden)
 hidden=$(e2e_time_digest "$shot")
-e2e_click_panel $e2e_show_time_at
+e2e_click_show_time
 time_changed() {
   local shot digest
   shot=$(e2e_shot time-shown)
@@ -77,6 +79,6 @@ e2e_wait_until 10 "Enter starts the second run" e2e_running_look
 e2e_key alt+x
 e2e_wait_program_exit 20
 [ "$e2e_exit_status" = 0 ] || e2e_fail "Alt+X during a run: exit code $e2e_exit_status, expected 0"
-grep -qi 'error\|warning' "$(e2e_path program.log)" &&
-  e2e_fail "the program wrote: $(cat "$(e2e_path program.log)")"
+
+e2e_expect_quiet_program
 e2e_step "done"

@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # Screenshots of the whole screen and what their pixels say. Points are client points
 # of the main window unless a name says otherwise; the window lies at (0, 0).
 
@@ -28,12 +29,6 @@ e2e_field_crop() { echo "493x526+0+$e2e_menu_height"; }
 e2e_non_black_in_field() {
   convert "$1" -crop "$(e2e_field_crop)" +repage -fill white +opaque black \
     -format '%[fx:round(mean*w*h)]' info:
-}
-
-e2e_any_non_black_in_field() {
-  local shot
-  shot=$(e2e_shot start)
-  [ "$(e2e_non_black_in_field "$shot")" -gt 0 ]
 }
 
 # How many pixels of the client rectangle W x H at (X, Y) have the colour "R,G,B".

@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # A private X server and temporary folder for one journey, removed on every exit.
 # Sourced by journey.sh; needs Xvfb.
 
@@ -54,7 +55,8 @@ e2e_begin() {
     3>"$display_file" >"$e2e_session_dir/xvfb.log" 2>&1 &
   e2e_xvfb_pid=$!
   e2e_wait_until 20 "Xvfb names its display" test -s "$display_file"
-  export DISPLAY=":$(tr -d '[:space:]' <"$display_file")"
+  DISPLAY=":$(tr -d '[:space:]' <"$display_file")"
+  export DISPLAY
   e2e_wait_until 20 "Xvfb accepts clients" xdotool getdisplaygeometry
   e2e_display_ready=1
 }

@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # Failing a journey step, and waiting for a condition with a bounded timeout.
 
 # Ends the journey with a message that names the step and what was seen.
