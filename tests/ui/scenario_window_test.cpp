@@ -226,9 +226,7 @@ class ScenarioWindowTest : public QObject {
       QCOMPARE(after.time_caption, before.time_caption);
       QVERIFY2(after.field == before.field, "the field was redrawn");
     }
-    // KNOWN FAULT, left for the window's owner: the error box takes its text as markup
-    // when it looks like markup, so "<b>2</b>" is shown as a bold 2 without its tags.
-    QEXPECT_FAIL("markup", "known fault: the error box reads the typed text as markup", Continue);
+    // A typed text that looks like markup is shown as it stands, tags and all.
     QVERIFY2(dialogs.boxes.back().literal, "the box does not show the typed text as it stands");
 
     TypeInto(w, "EditA2", Typed("3.50"));
