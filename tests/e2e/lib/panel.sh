@@ -9,7 +9,8 @@ e2e_red_lamp_at=(176 472)
 e2e_lime_lamp_at=(176 504)
 # The sheets of the table of data lie below the tab bar. Measured: a sheet's point
 # (0, 0) is Panel1's (2, 185); the tabs G1 to W7 run along Panel1's y 172 from x 2,
-# about 36 pixels each.
+# 36 pixels each with DejaVu, about 39 with Liberation: a click every 37 pixels
+# hits each of them with either face.
 e2e_sheet_left=2
 e2e_sheet_top=185
 
@@ -31,7 +32,7 @@ e2e_click_go() { e2e_click_panel "${e2e_go_at[@]}"; }
 e2e_click_show_time() { e2e_click_panel "${e2e_show_time_at[@]}"; }
 
 # Brings the sheet of taon N (1 to 7) to the front by its tab.
-e2e_click_tab() { e2e_click_panel $((e2e_sheet_left + 18 + 36 * ($1 - 1))) 172; }
+e2e_click_tab() { e2e_click_panel $((e2e_sheet_left + 18 + 37 * ($1 - 1))) 172; }
 
 # Replaces the text of a box of the sheet in front, named by its column (0, 96 or 192
 # as placed on the sheet) and row (0 to 3): A to D are column 0, X and Y column 96,
