@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# shellcheck disable=SC2054 # pixels are given as "X,Y=R,G,B", commas and all
 # Under a locale whose decimal separator is a comma, a typed "1.5" is no number: Refresh
 # shows the error box. Typed "1,5" it is, and Refresh moves the taon there.
 # shellcheck source=lib/journey.sh

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# shellcheck disable=SC2054 # pixels are given as "X,Y=R,G,B", commas and all
 # A text that is not a number in the table of data: Refresh shows the error box titled
 # "Quondel" and changes nothing; Enter closes the box; once the text is a number again,
 # Refresh works.

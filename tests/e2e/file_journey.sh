@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# shellcheck disable=SC2054 # pixels are given as "X,Y=R,G,B", commas and all
 # Saving and opening a scenario through the real file dialogs: System7 saved, System1
 # loaded over it, the file opened again brings System7's taons back, and a second Save
 # writes the same bytes.
@@ -11,11 +12,9 @@ e2e_start_program "$program"
 work=$(e2e_path work)
 
 # System7's seven taons at Sc3, each at its position times 8.6667 from (260, 260).
-# shellcheck disable=SC2054 # each element is one "X,Y=R,G,B"
 system7=(156,477="$e2e_lime" 364,477="$e2e_red" 153,479="$e2e_aqua" 159,474="$e2e_lime"
   159,479="$e2e_red" 153,474="$e2e_aqua" 367,474="$e2e_white")
 # System1 moves taons 1 and 2 only; the others have A = 0 and lie far off the field.
-# shellcheck disable=SC2054
 system1=(156,477="$e2e_lime" 364,477="$e2e_red" 153,479="$e2e_black" 367,474="$e2e_black")
 
 e2e_step "System7 and Refresh"
@@ -26,12 +25,10 @@ e2e_expect_field 10 "Refresh of System7" 7 "${system7[@]}"
 e2e_step "File > Save as ... one.elec through the dialog"
 e2e_choose_file_item 3
 e2e_answer_file_dialog one.elec
-e2e_wait_until 10 "one.elec is written with one record" test "$(stat -c %s "$work/one.elec" 2>/dev/null)" = 576
-bytes_at() { od -An -v -tx1 -j "$2" -N "$3" "$1" | tr -s ' \n' ' ' | sed 's/^ //; s/ $//'; }
-[ "$(bytes_at "$work/one.elec" 0 10)" = "00 00 00 00 00 00 00 80 00 40" ] ||
-  e2e_fail "A of taon 1 in one.elec: expected the bytes of 2, seen $(bytes_at "$work/one.elec" 0 10)"
-[ "$(bytes_at "$work/one.elec" 560 16)" = "3b df 4f 8d 97 6e 12 83 f4 3f 00 00 00 00 00 00" ] ||
-  e2e_fail "time step and padding of one.elec: seen $(bytes_at "$work/one.elec" 560 16)"
+e2e_wait_until 10 "one.elec is written with one record" e2e_has_size "$work/one.elec" 576
+e2e_expect_bytes "$work/one.elec" 0 "00 00 00 00 00 00 00 80 00 40" "A of taon 1, 2, in one.elec"
+e2e_expect_bytes "$work/one.elec" 560 "3b df 4f 8d 97 6e 12 83 f4 3f 00 00 00 00 00 00" \
+  "the time step 0.0005 and the zero padding of one.elec"
 
 e2e_step "System1 and Refresh replace the scenario"
 e2e_focus_main
@@ -48,7 +45,7 @@ e2e_expect_field 10 "Open of one.elec with System1 checked" 7 "${system7[@]}"
 e2e_step "a second Save as ... writes the same bytes"
 e2e_choose_file_item 3
 e2e_answer_file_dialog two.elec
-e2e_wait_until 10 "two.elec is written with one record" test "$(stat -c %s "$work/two.elec" 2>/dev/null)" = 576
+e2e_wait_until 10 "two.elec is written with one record" e2e_has_size "$work/two.elec" 576
 cmp "$work/one.elec" "$work/two.elec" || e2e_fail "Save after Open wrote other bytes than the opened file"
 e2e_no_error_box || e2e_fail "an error box is open after Save and Open"
 e2e_step "done"

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # A run as a new user makes it: System3, Refresh, Enter; the trails grow; ShowTime
-# shows the count; Esc stops it and nothing moves any more; Alt+X during a second run
-# ends the program with exit code 0.
+# shows the count; Esc stops it and nothing moves any more. During a second run Save
+# as ... writes the scenario as loaded and the run goes on; Alt+X then ends the
+# program with exit code 0.
 # shellcheck source=lib/journey.sh
 source "$(dirname "$0")/lib/journey.sh"
 program=${1:?usage: bash run_journey.sh PROGRAM}
@@ -73,9 +74,28 @@ shot=$(e2e_shot still)
 [ "$(e2e_time_digest "$shot")" = "$time_at_stop" ] || e2e_fail "LTime changed after Esc stopped the run"
 [ "$(e2e_region_digest "$shot" 493 526 0 0)" = "$field_at_stop" ] || e2e_fail "the field changed after the stop"
 
-e2e_step "Alt+X during a second run ends the program with exit code 0"
+e2e_step "Save as ... during a second run writes System3 as loaded, and the run goes on"
 e2e_key Return
 e2e_wait_until 10 "Enter starts the second run" e2e_running_look
+e2e_choose_file_item 3
+e2e_answer_file_dialog running.elec
+saved=$(e2e_path work)/running.elec
+e2e_wait_until 10 "running.elec is written with one record" e2e_has_size "$saved" 576
+# Taon 1's x is -12 and its speed y -2 as Refresh loaded them; the run has moved both.
+e2e_expect_bytes "$saved" 280 "00 00 00 00 00 00 00 c0 02 c0" "x of taon 1 saved during a run"
+e2e_expect_bytes "$saved" 490 "00 00 00 00 00 00 00 80 00 c0" "speed y of taon 1 saved during a run"
+shot=$(e2e_shot saved)
+time_after_save=$(e2e_time_digest "$shot")
+time_moves() {
+  local shot
+  shot=$(e2e_shot time)
+  [ "$(e2e_time_digest "$shot")" != "$time_after_save" ]
+}
+e2e_wait_until 10 "LTime counts on after Save as ... during the run" time_moves
+e2e_running_look || e2e_fail "the run lost its running look after Save as ..."
+
+e2e_step "Alt+X during the run ends the program with exit code 0"
+e2e_focus_main
 e2e_key alt+x
 e2e_wait_program_exit 20
 [ "$e2e_exit_status" = 0 ] || e2e_fail "Alt+X during a run: exit code $e2e_exit_status, expected 0"

@@ -1,26 +1,30 @@
 # shellcheck shell=bash
 # The menu File, the file dialogs and the error box. Each is a window of its own.
 
-# Chooses the Nth item of the menu File (1 New, 2 Open, 3 Save as ..., 4 Exit; the
-# separator is skipped) with the arrow keys, after a click on "File" in the menu bar.
+# Chooses the Nth item of the menu File (1 New, 2 Open, 3 Save as ..., 4 Exit) with a
+# click on "File" in the menu bar and one on the item. The arrow keys would skip Open
+# while it is disabled, during a run, and land on Exit. Measured: the items' rows are
+# 22 pixels high from the menu's top + 10, and the separator before Exit takes 2 more.
+e2e_file_item_rows=(10 32 54 78)
 e2e_choose_file_item() {
-  local i
+  local menu
   e2e_focus_main
   xdotool mousemove --sync 17 $((e2e_menu_height / 2)) click 1
   e2e_wait_until 10 "the menu File opens" e2e_menu_open
-  for ((i = 0; i < $1; i++)); do e2e_key Down; done
-  e2e_key Return
+  menu=$(e2e_open_menu)
+  xdotool mousemove --sync $(($(e2e_left_of "$menu") + 40)) \
+    $(($(e2e_top_of "$menu") + e2e_file_item_rows[$1 - 1])) click 1
 }
 
 # The open menu's window starts right below the menu bar.
-e2e_menu_open() {
+e2e_open_menu() {
   local w
   for w in $(xdotool search --onlyvisible --name '' 2>/dev/null); do
-    [ "$w" = "$e2e_main_window" ] && continue
-    [ "$(e2e_top_of "$w")" = "$e2e_menu_height" ] && return 0
+    [ "$w" != "$e2e_main_window" ] && [ "$(e2e_top_of "$w")" = "$e2e_menu_height" ] && echo "$w"
   done
-  return 1
+  return 0
 }
+e2e_menu_open() { [ -n "$(e2e_open_menu)" ]; }
 
 # A file dialog: a visible window whose title ends with the program's name after its
 # own, such as "Save As — Quondel".

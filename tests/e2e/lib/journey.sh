@@ -17,5 +17,7 @@ source "$e2e_lib_dir/input.sh"
 source "$e2e_lib_dir/program.sh"
 # shellcheck source=lib/panel.sh
 source "$e2e_lib_dir/panel.sh"
+# shellcheck source=lib/files.sh
+source "$e2e_lib_dir/files.sh"
 # shellcheck source=lib/dialogs.sh
 source "$e2e_lib_dir/dialogs.sh"
