@@ -14,6 +14,7 @@
 #include "fake_controls.h"
 #include "motion/time_step.h"
 #include "scenarios/presets.h"
+#include "scenarios/scenario_ops.h"
 
 namespace quondel {
 namespace {
@@ -36,14 +37,10 @@ constexpr int kStepsBeforeReload = 1000;
 
 void Load(const ScenarioRows& rows, TaonTable& t, FakeControls& controls) {
   for (int i = 1; i <= kTaonCount; ++i) {
-    const TaonRow& r = rows[static_cast<std::size_t>(i - 1)];
-    t.ParamA[i] = r.A, t.ParamB[i] = r.B, t.ParamC[i] = r.C, t.ParamD[i] = r.D;
-    t.PosX[i] = t.CurX[i] = t.NextX[i] = r.X;
-    t.PosY[i] = t.CurY[i] = t.NextY[i] = r.Y;
-    t.CurVX[i] = t.NextVX[i] = r.VX;
-    t.CurVY[i] = t.NextVY[i] = r.VY;
-    controls.SetBoxText(Box::A, i, ValueToText(r.A, "."));
+    StoreTaon(t, i, rows[static_cast<std::size_t>(i - 1)]);
+    controls.SetBoxText(Box::A, i, ValueToText(t.ParamA[i], "."));
   }
+  CopyCurToNext(t);
   t.Different = 0.0005L;
 }
 

@@ -9,6 +9,7 @@
 #include "fake_controls.h"
 #include "law/plain_law.h"
 #include "scenarios/presets.h"
+#include "scenarios/scenario_ops.h"
 #include "state/taon_table.h"
 
 namespace quondel {
@@ -18,14 +19,10 @@ class StepTest : public ::testing::Test {
   // Loads the rows as a load does (Next = Cur = Pos), with the A texts the drawing reads.
   void Load(const ScenarioRows& rows, Extended different = 0.0005L) {
     for (int i = 1; i <= kTaonCount; ++i) {
-      const TaonRow& r = rows[static_cast<std::size_t>(i - 1)];
-      t.ParamA[i] = r.A, t.ParamB[i] = r.B, t.ParamC[i] = r.C, t.ParamD[i] = r.D;
-      t.PosX[i] = t.CurX[i] = t.NextX[i] = r.X;
-      t.PosY[i] = t.CurY[i] = t.NextY[i] = r.Y;
-      t.CurVX[i] = t.NextVX[i] = r.VX;
-      t.CurVY[i] = t.NextVY[i] = r.VY;
-      SetA(i, r.A);
+      StoreTaon(t, i, rows[static_cast<std::size_t>(i - 1)]);
+      SetA(i, t.ParamA[i]);
     }
+    CopyCurToNext(t);
     t.Different = different;
     t.TimeCount = 0;
   }
