@@ -65,6 +65,7 @@ e2e_start_program() {
   program=$(realpath "$program")
   (cd "$(e2e_path work)" && exec env "$@" "$program") >"$(e2e_path program.log)" 2>&1 &
   e2e_program_pid=$!
+  echo "$e2e_program_pid" >"$(e2e_path program.pid)"
   e2e_wait_until 30 "the main window \"Quondel\" appears" e2e_find_main_window
   height=$(e2e_height_of "$e2e_main_window")
   e2e_menu_height=$((height - 526))

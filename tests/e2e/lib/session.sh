@@ -6,6 +6,7 @@ e2e_session_dir=""
 e2e_xvfb_pid=""
 e2e_program_pid=""
 e2e_display_ready=""
+e2e_watchdog_pid=""
 e2e_journey_name="$(basename "${0%.sh}")"
 
 # Stops what this journey started, by process id, and removes its folder.
@@ -13,6 +14,7 @@ e2e_cleanup() {
   local status=$?
   set +e
   trap - EXIT INT TERM
+  [ -n "$e2e_watchdog_pid" ] && kill "$e2e_watchdog_pid" 2>/dev/null
   if [ "$status" -ne 0 ] && [ -n "$e2e_display_ready" ]; then
     import -window root "$PWD/failed-$e2e_journey_name.png" 2>/dev/null &&
       echo "e2e: the screen at the failure: $PWD/failed-$e2e_journey_name.png" >&2
@@ -30,6 +32,19 @@ e2e_cleanup() {
     rm -rf "$e2e_session_dir"
   fi
   exit "$status"
+}
+
+# Should the journey itself be killed (a timeout's SIGKILL runs no trap), a watchdog
+# stops the X server and the program, whose ids lie in the session's *.pid files, and
+# removes the folder.
+e2e_start_watchdog() {
+  local journey=$$ dir=$e2e_session_dir
+  (
+    while kill -0 "$journey" 2>/dev/null; do sleep 1; done
+    for f in "$dir"/*.pid; do [ -f "$f" ] && kill "$(cat "$f")"; done
+    rm -rf "$dir"
+  ) </dev/null >/dev/null 2>&1 &
+  e2e_watchdog_pid=$!
 }
 
 # Starts the session: a temporary folder that is also the program's home, a 0700
@@ -54,6 +69,8 @@ e2e_begin() {
   Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp -noreset \
     3>"$display_file" >"$e2e_session_dir/xvfb.log" 2>&1 &
   e2e_xvfb_pid=$!
+  echo "$e2e_xvfb_pid" >"$e2e_session_dir/xvfb.pid"
+  e2e_start_watchdog
   e2e_wait_until 20 "Xvfb names its display" test -s "$display_file"
   DISPLAY=":$(tr -d '[:space:]' <"$display_file")"
   export DISPLAY
