@@ -14,15 +14,8 @@ e2e_step "System3 and Refresh draw its three taons alone"
 e2e_click_structure 3
 e2e_click_refresh
 # Taons 1 to 3 of System3 at Sc3: lime, red and aqua; the other four have A = 0.
-three_drawn() {
-  local shot
-  shot=$(e2e_shot refreshed)
-  [ "$(e2e_pixel "$shot" 153 479)" = "0,255,255" ] && [ "$(e2e_non_black_in_field "$shot")" = 3 ]
-}
-e2e_wait_until 10 "after Refresh the field shows System3's taons 1, 2 and 3 and nothing else" three_drawn
-shot=$(e2e_shot system3)
-e2e_expect_pixel "$shot" 156 477 "0,255,0" "taon 1 of System3"
-e2e_expect_pixel "$shot" 364 477 "255,0,0" "taon 2 of System3"
+e2e_expect_field 10 "Refresh of System3 draws its taons 1 to 3 alone" 3 \
+  "156,477=$e2e_lime" "364,477=$e2e_red" "153,479=$e2e_aqua"
 
 e2e_step "Enter starts the run at Sc7 and the trails grow from one screenshot to the next"
 # System3 leaves the field within a second or two at Sc3; at Sc7 its trails stay in view

@@ -45,13 +45,6 @@ e2e_region_digest() {
   convert "$shot" -crop "${w}x${h}+${x}+$((y + e2e_menu_height))" +repage rgb:- | md5sum | cut -d' ' -f1
 }
 
-# Fails the journey unless the client point (X, Y) of SHOT has the colour "R,G,B".
-e2e_expect_pixel() {
-  local shot=$1 x=$2 y=$3 want=$4 what=$5 seen
-  seen=$(e2e_pixel "$shot" "$x" "$y")
-  [ "$seen" = "$want" ] || e2e_fail "$what: client pixel ($x, $y) expected $want, seen $seen ($shot)"
-}
-
 # The taons' colours, as e2e_pixel prints them.
 e2e_lime="0,255,0"
 e2e_red="255,0,0"
@@ -59,16 +52,16 @@ e2e_aqua="0,255,255"
 e2e_white="255,255,255"
 e2e_black="0,0,0"
 
-# Specs of client pixels are "X,Y=R,G,B".
-e2e_spec_x() { echo "${1%%,*}"; }
-e2e_spec_y() { local p=${1%%=*}; echo "${p#*,}"; }
+# A pixel wanted is given as "X,Y=R,G,B", a client point and its colour.
+e2e_want_x() { echo "${1%%,*}"; }
+e2e_want_y() { local p=${1%%=*}; echo "${p#*,}"; }
 
 # Succeeds when SHOT has every pixel given.
 e2e_shot_has() {
-  local shot=$1 spec
+  local shot=$1 want
   shift
-  for spec in "$@"; do
-    [ "$(e2e_pixel "$shot" "$(e2e_spec_x "$spec")" "$(e2e_spec_y "$spec")")" = "${spec#*=}" ] || return 1
+  for want in "$@"; do
+    [ "$(e2e_pixel "$shot" "$(e2e_want_x "$want")" "$(e2e_want_y "$want")")" = "${want#*=}" ] || return 1
   done
 }
 
@@ -83,11 +76,11 @@ e2e_shows_only() {
 
 # What a fresh screenshot has at each pixel given, for failure messages.
 e2e_seen_at() {
-  local shot spec x y
+  local shot want x y
   shot=$(e2e_shot seen)
-  for spec in "$@"; do
-    x=$(e2e_spec_x "$spec")
-    y=$(e2e_spec_y "$spec")
+  for want in "$@"; do
+    x=$(e2e_want_x "$want")
+    y=$(e2e_want_y "$want")
     echo -n "($x,$y) $(e2e_pixel "$shot" "$x" "$y"); "
   done
   echo "$(e2e_non_black_in_field "$shot") lit pixels in the field"
