@@ -39,7 +39,7 @@ class FieldView : public QWidget {
  private:
   QImage image_;  // at least as large as the widget has ever been; content kept
   // The pixels changed since the last showing lie within these bounds, so a run sends
-  // the screen only the part of the field where the taons move.
+  // the screen only the region of the field where the taons move.
   int left_ = INT_MAX, top_ = INT_MAX, right_ = -1, bottom_ = -1;
   int paints_ = 0;
 };
