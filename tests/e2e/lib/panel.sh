@@ -56,7 +56,12 @@ e2e_panel_pixel_now() {
   e2e_pixel "$shot" $((e2e_panel_left + $1)) "$2"
 }
 
-# The lamps: red lit while a run lasts, lime lit after a stop.
+# The lamps: neither lit before the first run, red lit while a run lasts, lime lit
+# after a stop.
+e2e_idle_look() {
+  [ "$(e2e_panel_pixel_now "${e2e_red_lamp_at[@]}")" = "128,0,0" ] &&
+    [ "$(e2e_panel_pixel_now "${e2e_lime_lamp_at[@]}")" = "0,128,0" ]
+}
 e2e_running_look() {
   [ "$(e2e_panel_pixel_now "${e2e_red_lamp_at[@]}")" = "255,0,0" ] &&
     [ "$(e2e_panel_pixel_now "${e2e_lime_lamp_at[@]}")" = "0,128,0" ]
