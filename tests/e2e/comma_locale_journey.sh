@@ -18,13 +18,7 @@ taon1_at_start=(156,477="$e2e_lime" 273,477="$e2e_black")
 taon1_moved=(156,477="$e2e_black" 273,477="$e2e_lime")
 
 e2e_step "the tab G1 brings taon 1's sheet to the front"
-e2e_click_tab 1
-tab_shown() {
-  local shot
-  shot=$(e2e_shot tab)
-  [ "$(e2e_label_colour_count "$shot" 0 0,128,0)" -gt 0 ]
-}
-e2e_wait_until 10 "the sheet G1 shows its green label \"Parametr A1\"" tab_shown
+e2e_show_sheet 1 0,128,0
 
 e2e_step "\"1.5\" in EditX1 and Refresh: the error box"
 e2e_retype_box 96 0 1.5

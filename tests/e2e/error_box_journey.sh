@@ -15,14 +15,7 @@ red_at_start=(364,477="$e2e_red" 312,477="$e2e_black")
 red_moved=(364,477="$e2e_black" 312,477="$e2e_red")
 
 e2e_step "the tab R2 brings taon 2's sheet to the front"
-e2e_click_tab 2
-# Taon 2's parameter labels are maroon; the W7 sheet in front at the start has none.
-tab_shown() {
-  local shot
-  shot=$(e2e_shot tab)
-  [ "$(e2e_label_colour_count "$shot" 0 128,0,0)" -gt 0 ]
-}
-e2e_wait_until 10 "the sheet R2 shows its maroon label \"Parametr A2\"" tab_shown
+e2e_show_sheet 2 128,0,0
 
 e2e_step "\"abc\" in EditA2, 6 in EditX2, and Refresh: the error box"
 e2e_retype_box 0 0 abc

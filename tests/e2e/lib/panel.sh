@@ -49,6 +49,20 @@ e2e_label_colour_count() {
   e2e_count_colour "$shot" "$colour" 97 13 $((e2e_panel_left + e2e_sheet_left)) $((e2e_sheet_top + 40 * row))
 }
 
+# e2e_show_sheet TAON COLOUR: clicks the tab of the taon and waits until its sheet is in
+# front, told by the colour of its label "Parametr A" (r,g,b).
+e2e_show_sheet() {
+  local taon=$1 colour=$2
+  e2e_click_tab "$taon"
+  e2e_wait_until 10 "the sheet of taon $taon shows its label \"Parametr A$taon\" in $colour" \
+    _e2e_sheet_label_shown "$colour"
+}
+_e2e_sheet_label_shown() {
+  local shot
+  shot=$(e2e_shot tab)
+  [ "$(e2e_label_colour_count "$shot" 0 "$1")" -gt 0 ]
+}
+
 # The colour of a point of Panel1 in a fresh screenshot.
 e2e_panel_pixel_now() {
   local shot
