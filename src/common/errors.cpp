@@ -12,6 +12,11 @@ FloatError::FloatError(FloatFault fault) : QuondelError(FloatFaultMessage(fault)
 
 FileError::FileError(int code) : QuondelError(FileErrorMessage(code)), code_(code) {}
 
+FileError FileError::FromErrno(int err) {
+  if (const std::optional<int> code = FileCodeFromErrno(err)) return FileError(*code);
+  return FileError(err, "I/O error " + std::to_string(err));
+}
+
 std::string FloatFaultMessage(FloatFault fault) {
   switch (fault) {
     case FloatFault::InvalidOperation: return "Invalid floating point operation";
@@ -34,7 +39,7 @@ std::string FileErrorMessage(int code) {
   }
 }
 
-int FileCodeFromErrno(int err) {
+std::optional<int> FileCodeFromErrno(int err) {
   switch (err) {
     case ENOENT: return file_code::kFileNotFound;
     case ENOTDIR:
@@ -51,14 +56,13 @@ int FileCodeFromErrno(int err) {
     case ENOSPC:
     case EDQUOT:
     case EFBIG: return file_code::kDiskFull;
-    default: return err;
+    default: return std::nullopt;
   }
 }
 
 std::string ErrorBoxText(std::string_view message) {
   std::string text(message);
-  if (!text.empty() && static_cast<unsigned char>(text.back()) > static_cast<unsigned char>('.'))
-    text += '.';
+  if (!text.empty() && static_cast<unsigned char>(text.back()) > static_cast<unsigned char>('.')) text += '.';
   return text;
 }
 

@@ -1,6 +1,7 @@
 // The errors the program shows, each carrying its exact message.
 #pragma once
 
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -44,18 +45,24 @@ inline constexpr int kInvalidNumericInput = 106;
 
 class FileError : public QuondelError {
  public:
+  // One of the program's own codes above, or "I/O error %d" for any other.
   explicit FileError(int code);
+  // A failure of the system: its error by the program's message where it has one, and
+  // otherwise "I/O error %d" with the system's own number, never one of the program's
+  // messages (EIO is 5, the program's "File access denied").
+  static FileError FromErrno(int err);
   int code() const { return code_; }
 
  private:
+  FileError(int code, const std::string& message) : QuondelError(message), code_(code) {}
   int code_;
 };
 
 std::string FloatFaultMessage(FloatFault fault);
 std::string FileErrorMessage(int code);
 
-// The file error code for an errno of the operating system.
-int FileCodeFromErrno(int err);
+// The program's file error code for an errno of the operating system, if it has one.
+std::optional<int> FileCodeFromErrno(int err);
 
 // The text of the error box: the message, with a full stop added when its last
 // character comes after '.' in character order.

@@ -4,6 +4,7 @@
 
 #include <bit>
 #include <cstring>
+#include <limits>
 
 namespace quondel {
 
@@ -14,6 +15,19 @@ void ExtendedToBytes(Extended v, std::uint8_t* out) { std::memcpy(out, &v, kExte
 Extended ExtendedFromBytes(const std::uint8_t* in) {
   Extended v = 0;  // clears the padding bytes beyond the ten
   std::memcpy(&v, in, kExtendedBytes);
+  return v;
+}
+
+Extended CanonicalExtended(Extended v) {
+  std::uint8_t bytes[kExtendedBytes];
+  ExtendedToBytes(v, bytes);
+  const unsigned exponent = (bytes[8] | bytes[9] << 8) & 0x7FFFu;
+  const bool integer_bit = (bytes[7] & 0x80u) != 0;
+  if (exponent == 0 && integer_bit) {
+    bytes[8] = static_cast<std::uint8_t>(bytes[8] | 1u);
+    return ExtendedFromBytes(bytes);
+  }
+  if (exponent != 0 && !integer_bit) return std::numeric_limits<Extended>::quiet_NaN();
   return v;
 }
 

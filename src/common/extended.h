@@ -21,4 +21,11 @@ void ExtendedToBytes(Extended v, std::uint8_t* out);
 // Reads 10 bytes written as above, bit for bit, whatever they encode.
 Extended ExtendedFromBytes(const std::uint8_t* in);
 
+// The value that the arithmetic takes v for, in its canonical encoding. The x87 unit
+// counts the integer bit of a pseudo-denormal (exponent field 0, integer bit set), so
+// that is the normal number of the same significand; it takes an unnormal, a
+// pseudo-infinity and a pseudo-NaN (integer bit clear where it must be set) as invalid
+// operands, so those are a NaN. Any other encoding is returned as it is.
+Extended CanonicalExtended(Extended v);
+
 }  // namespace quondel

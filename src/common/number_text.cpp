@@ -1,11 +1,12 @@
 // ValueToText and TextToValue.
 #include "common/number_text.h"
 
+#include <locale.h>
+
 #include <charconv>
 #include <clocale>
 #include <cmath>
 #include <cstdlib>
-#include <locale.h>
 
 #include "common/errors.h"
 
@@ -26,15 +27,17 @@ locale_t CLocale() {
 
 }  // namespace
 
-std::string ValueToText(Extended v, std::string_view separator) {
+std::string ValueToText(Extended stored, std::string_view separator) {
+  // The text must be that of the value the arithmetic computes with, whatever the bytes.
+  const Extended v = CanonicalExtended(stored);
   if (std::isnan(v)) return "NAN";
   if (std::isinf(v)) return v < 0 ? "-INF" : "INF";
   if (v == 0) return "0";
 
   // Correctly rounded scientific form d.dddddddddddddde<exp>, in any locale.
   char buf[64];
-  const auto res = std::to_chars(buf, buf + sizeof buf, std::fabs(v), std::chars_format::scientific,
-                                 kDigits - 1);
+  const auto res =
+      std::to_chars(buf, buf + sizeof buf, std::fabs(v), std::chars_format::scientific, kDigits - 1);
   const std::string_view sci(buf, static_cast<std::size_t>(res.ptr - buf));
   const std::size_t epos = sci.find('e');
   std::string digits;

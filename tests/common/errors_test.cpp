@@ -18,21 +18,49 @@ TEST(Errors, Messages) {
 
 TEST(Errors, FileMessagesByCode) {
   const std::pair<int, const char*> cases[] = {
-      {2, "File not found"},         {3, "Invalid filename"},  {4, "Too many open files"},
-      {5, "File access denied"},     {100, "Read beyond end of file"}, {101, "Disk full"},
-      {106, "Invalid numeric input"}, {32, "I/O error 32"},    {0, "I/O error 0"},
+      {2, "File not found"},
+      {3, "Invalid filename"},
+      {4, "Too many open files"},
+      {5, "File access denied"},
+      {100, "Read beyond end of file"},
+      {101, "Disk full"},
+      {106, "Invalid numeric input"},
+      {32, "I/O error 32"},
+      {0, "I/O error 0"},
   };
   for (const auto& [code, message] : cases) EXPECT_EQ(FileErrorMessage(code), message) << code;
   EXPECT_EQ(FileError(5).code(), 5);
 }
 
-TEST(Errors, CodesFromTheSystem) {
-  EXPECT_EQ(FileCodeFromErrno(ENOENT), file_code::kFileNotFound);
-  EXPECT_EQ(FileCodeFromErrno(EACCES), file_code::kAccessDenied);
-  EXPECT_EQ(FileCodeFromErrno(EROFS), file_code::kAccessDenied);
-  EXPECT_EQ(FileCodeFromErrno(EMFILE), file_code::kTooManyOpenFiles);
-  EXPECT_EQ(FileCodeFromErrno(ENOSPC), file_code::kDiskFull);
-  EXPECT_EQ(FileCodeFromErrno(EIO), EIO);
+TEST(Errors, SystemErrorsGiveTheProgramsMessageOnlyWhereTheyMeanIt) {
+  // The system's numbers of EIO, ESRCH, ENETDOWN and ENETUNREACH are the program's own
+  // codes 5, 3, 100 and 101: they must still read as the system's errors.
+  const std::pair<int, const char*> cases[] = {
+      {ENOENT, "File not found"},
+      {ENOTDIR, "Invalid filename"},
+      {ENAMETOOLONG, "Invalid filename"},
+      {ELOOP, "Invalid filename"},
+      {EMFILE, "Too many open files"},
+      {ENFILE, "Too many open files"},
+      {EACCES, "File access denied"},
+      {EPERM, "File access denied"},
+      {EROFS, "File access denied"},
+      {EISDIR, "File access denied"},
+      {ETXTBSY, "File access denied"},
+      {ENOSPC, "Disk full"},
+      {EDQUOT, "Disk full"},
+      {EFBIG, "Disk full"},
+      {EIO, "I/O error 5"},
+      {ESRCH, "I/O error 3"},
+      {ENETDOWN, "I/O error 100"},
+      {ENETUNREACH, "I/O error 101"},
+      {EXDEV, "I/O error 18"},
+      {EBADF, "I/O error 9"},
+  };
+  for (const auto& [err, message] : cases) {
+    EXPECT_STREQ(FileError::FromErrno(err).what(), message) << err;
+    EXPECT_EQ(FileError::FromErrno(err).code(), FileCodeFromErrno(err).value_or(err)) << err;
+  }
 }
 
 TEST(Errors, BoxTextAddsAFullStopAfterLettersAndDigits) {

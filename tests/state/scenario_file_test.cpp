@@ -279,10 +279,9 @@ TEST_F(ScenarioFileTest, AFailedSaveLeavesTheOldFileAndNoStrayFile) {
     const char* message;
     bool needs_non_root;
   } cases[] = {
-      {"folder not writable",
+      {"new file in a folder not writable",
        [&] {
          fs::create_directory(dir_ / "ro");
-         Write(dir_ / "ro" / "s.elec", old);
          fs::permissions(dir_ / "ro", fs::perms(0555));
          return dir_ / "ro" / "s.elec";
        },
