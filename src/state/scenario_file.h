@@ -16,8 +16,7 @@ void PackTaonRecord(TaonTable& table, const Controls& controls);
 // Throws FileError.
 void SaveScenarioFile(const TaonTable& table, const std::string& path);
 
-// Reads the first record of path into TaonRecord and the taon table, writes the 56 boxes
-// and EditDifferent, clears and draws. A failed read changes nothing. Throws FileError.
-void OpenScenarioFile(TaonTable& table, Controls& controls, const std::string& path);
+// The first record of path, read whole before anything else happens. Throws FileError.
+TaonRecordBytes ReadScenarioFile(const std::string& path);
 
 }  // namespace quondel

@@ -9,16 +9,24 @@
 
 namespace quondel::ui {
 
-FieldView::FieldView(QWidget* parent)
-    : QWidget(parent), image_(kClientWidth - kPanelWidth, kClientHeight, QImage::Format_RGB32) {
+FieldView::FieldView(QWidget* parent) : QWidget(parent) {
+  static_assert(kClientWidth - kPanelWidth == kFieldWidth && kClientHeight == kFieldHeight);
   setObjectName("Field");
   // The image covers every pixel, so Qt need not clear behind it.
   setAttribute(Qt::WA_OpaquePaintEvent);
-  image_.fill(Qt::black);
 }
 
+QImage FieldView::View() const {
+  return QImage(reinterpret_cast<const uchar*>(image_.data()), image_.width(), image_.height(),
+                image_.width() * 4, QImage::Format_RGB32);
+}
+
+QImage FieldView::image() const { return View().copy(); }
+
+QImage FieldView::shown() const { return View().copy(0, 0, width(), height()); }
+
 void FieldView::Clear() {
-  image_.fill(Qt::black);
+  image_.Clear();
   left_ = top_ = 0;
   right_ = image_.width() - 1;
   bottom_ = image_.height() - 1;
@@ -33,20 +41,13 @@ void FieldView::ShowNow() {
 
 void FieldView::paintEvent(QPaintEvent* event) {
   QPainter painter(this);
-  painter.drawImage(event->rect(), image_, event->rect());
+  painter.drawImage(event->rect(), View(), event->rect());
   ++paints_;
 }
 
 // Grows the image to the new size, keeping what it shows; the new part is black.
 void FieldView::resizeEvent(QResizeEvent* event) {
-  const QSize size = event->size().expandedTo(image_.size());
-  if (size == image_.size()) return;
-  QImage grown(size, QImage::Format_RGB32);
-  grown.fill(Qt::black);
-  QPainter painter(&grown);
-  painter.drawImage(0, 0, image_);
-  painter.end();
-  image_ = std::move(grown);
+  image_.GrowTo(event->size().width(), event->size().height());
 }
 
 }  // namespace quondel::ui

@@ -1,5 +1,5 @@
-// The field: a black image of the window's own into which the taons are drawn. Drawing
-// never waits for the screen; the widget shows the image only when asked.
+// The field: the core's field image, into which the taons are drawn, on the screen.
+// Drawing never waits for the screen; the widget shows the image only when asked.
 #pragma once
 
 #include <QImage>
@@ -8,6 +8,7 @@
 #include <climits>
 
 #include "common/controls.h"
+#include "view/field_image.h"
 
 namespace quondel::ui {
 
@@ -21,7 +22,7 @@ class FieldView : public QWidget {
   // A point outside the image is not seen, as under Panel1 or outside the window.
   void SetPixel(int x, int y, Rgb colour) {
     if (x < 0 || y < 0 || x >= image_.width() || y >= image_.height()) return;
-    reinterpret_cast<QRgb*>(image_.scanLine(y))[x] = qRgb(colour.r, colour.g, colour.b);
+    image_.SetPixel(x, y, colour);
     left_ = std::min(left_, x), right_ = std::max(right_, x);
     top_ = std::min(top_, y), bottom_ = std::max(bottom_, y);
   }
@@ -29,7 +30,10 @@ class FieldView : public QWidget {
   // Shows what was drawn since the last showing, at the next chance.
   void ShowNow();
 
-  const QImage& image() const { return image_; }
+  const FieldImage& pixels() const { return image_; }
+  // A copy of the whole image, and of the part the widget shows.
+  QImage image() const;
+  QImage shown() const;
   int paints() const { return paints_; }  // how often the screen was updated
 
  protected:
@@ -37,7 +41,10 @@ class FieldView : public QWidget {
   void resizeEvent(QResizeEvent* event) override;
 
  private:
-  QImage image_;  // at least as large as the widget has ever been; content kept
+  // Paints straight from the pixels, without a copy.
+  QImage View() const;
+
+  FieldImage image_;  // at least as large as the widget has ever been; content kept
   // The pixels changed since the last showing lie within these bounds, so a run sends
   // the screen only the region of the field where the taons move.
   int left_ = INT_MAX, top_ = INT_MAX, right_ = -1, bottom_ = -1;

@@ -10,6 +10,8 @@
 #include <exception>
 
 #include "motion/run_control.h"
+#include "picture/field_png.h"
+#include "scenarios/open_scenario.h"
 #include "scenarios/refresh.h"
 #include "scenarios/startup.h"
 #include "state/scenario_file.h"
@@ -20,6 +22,11 @@
 using quondel::ui::kClientHeight;
 using quondel::ui::kClientWidth;
 using quondel::ui::kPanelWidth;
+
+namespace {
+constexpr const char* kScenarioFilter = "Two taons (*.elec)";
+constexpr const char* kPictureFilter = "Picture (*.png)";
+}  // namespace
 
 TMainForm::TMainForm(QWidget* parent) : QMainWindow(parent), errors_(this) {
   setObjectName("MainForm");
@@ -70,22 +77,25 @@ void TMainForm::BuildMenu() {
   item("New1", "New", QKeySequence(Qt::Key_F2));
   open1_ = item("Open1", "Open", QKeySequence(Qt::Key_F3));
   QAction* save1 = item("Save1", "Save as ...", QKeySequence());
+  QAction* save_picture1 = item("SavePicture1", "Save picture ...", QKeySequence(Qt::Key_F4));
   file->addSeparator()->setObjectName("N1");
   QAction* exit1 = item("Exit1", "Exit", QKeySequence(Qt::ALT | Qt::Key_X));
   connect(open1_, &QAction::triggered, this, &TMainForm::Open1Click);
   connect(save1, &QAction::triggered, this, &TMainForm::Save1Click);
+  connect(save_picture1, &QAction::triggered, this, &TMainForm::SavePicture1Click);
   connect(exit1, &QAction::triggered, this, &TMainForm::Exit1Click);
 }
 
 // A file dialog made for each use, in the folder of the last file chosen: one that stays
 // watches the file system, and that would cost every step of a run its share.
-QString TMainForm::ChooseFile(const char* name, QFileDialog::AcceptMode mode) {
+QString TMainForm::ChooseFile(const char* name, QFileDialog::AcceptMode mode, const char* filter,
+                              const char* suffix) {
   QFileDialog dialog(this, QString(), folder_);
   dialog.setObjectName(name);
   dialog.setOption(QFileDialog::DontUseNativeDialog);
   dialog.setAcceptMode(mode);
-  dialog.setNameFilter("Two taons (*.elec)");
-  dialog.setDefaultSuffix("elec");
+  dialog.setNameFilter(filter);
+  dialog.setDefaultSuffix(suffix);
   // The name of a file that does not exist is accepted, and the open then reports it;
   // an existing file is replaced without asking.
   dialog.setFileMode(QFileDialog::AnyFile);
@@ -136,7 +146,7 @@ void TMainForm::GoClick() {
 
 void TMainForm::Open1Click() {
   Guarded([this] {
-    const QString path = ChooseFile("OpenDialog", QFileDialog::AcceptOpen);
+    const QString path = ChooseFile("OpenDialog", QFileDialog::AcceptOpen, kScenarioFilter, "elec");
     if (path.isEmpty()) return;
     errors_.Forget();
     quondel::OpenScenarioFile(table_, *controls_, QFile::encodeName(path).toStdString());
@@ -145,9 +155,20 @@ void TMainForm::Open1Click() {
 
 void TMainForm::Save1Click() {
   Guarded([this] {
-    const QString path = ChooseFile("SaveDialog", QFileDialog::AcceptSave);
+    const QString path = ChooseFile("SaveDialog", QFileDialog::AcceptSave, kScenarioFilter, "elec");
     if (path.isEmpty()) return;
     quondel::SaveScenarioFile(table_, QFile::encodeName(path).toStdString());
+  });
+}
+
+// The field as the window shows it, the trails drawn up to the last step made; during a
+// run the run waits while the dialog is open, as for Save as.
+void TMainForm::SavePicture1Click() {
+  Guarded([this] {
+    const QString path = ChooseFile("SavePictureDialog", QFileDialog::AcceptSave, kPictureFilter, "png");
+    if (path.isEmpty()) return;
+    quondel::SaveFieldPicture(field_->pixels(), field_->width(), field_->height(),
+                              QFile::encodeName(path).toStdString());
   });
 }
 

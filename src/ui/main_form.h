@@ -30,6 +30,7 @@ class TMainForm : public QMainWindow {
   void GoClick();
   void Open1Click();
   void Save1Click();
+  void SavePicture1Click();
   void Exit1Click();
 
  protected:
@@ -43,7 +44,8 @@ class TMainForm : public QMainWindow {
   void Guarded(Handler&& handler);
   void BuildMenu();
   // The path chosen in the open or save dialog; empty when the dialog is cancelled.
-  QString ChooseFile(const char* name, QFileDialog::AcceptMode mode);
+  // filter and suffix say what the dialog asks for: a scenario or a picture.
+  QString ChooseFile(const char* name, QFileDialog::AcceptMode mode, const char* filter, const char* suffix);
 
   quondel::TaonTable table_;  // the whole state of the simulation, for the program's life
   quondel::ui::FieldView* field_ = nullptr;

@@ -1,4 +1,5 @@
 // Save and Open of scenario files, each test in a fresh folder of its own.
+#include "scenarios/open_scenario.h"
 #include "state/scenario_file.h"
 
 #include <fcntl.h>

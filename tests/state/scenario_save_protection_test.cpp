@@ -20,6 +20,7 @@
 #include "common/errors.h"
 #include "fake_controls.h"
 #include "scenarios/startup.h"
+#include "scenarios/open_scenario.h"
 #include "state/scenario_file.h"
 
 namespace quondel {

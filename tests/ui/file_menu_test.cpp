@@ -58,12 +58,20 @@ class FileMenuTest : public QObject {
   void dialogs_data() {
     QTest::addColumn<QString>("item");
     QTest::addColumn<int>("mode");
-    QTest::newRow("OpenDialog") << "Open1" << int(QFileDialog::AcceptOpen);
-    QTest::newRow("SaveDialog") << "Save1" << int(QFileDialog::AcceptSave);
+    QTest::addColumn<QString>("filter");
+    QTest::addColumn<QString>("suffix");
+    QTest::newRow("OpenDialog") << "Open1" << int(QFileDialog::AcceptOpen) << "Two taons (*.elec)"
+                                << "elec";
+    QTest::newRow("SaveDialog") << "Save1" << int(QFileDialog::AcceptSave) << "Two taons (*.elec)"
+                                << "elec";
+    QTest::newRow("SavePictureDialog") << "SavePicture1" << int(QFileDialog::AcceptSave) << "Picture (*.png)"
+                                       << "png";
   }
   void dialogs() {
     QFETCH(QString, item);
     QFETCH(int, mode);
+    QFETCH(QString, filter);
+    QFETCH(QString, suffix);
     struct Settings {
       QString name;
       int mode, file_mode;
@@ -89,8 +97,8 @@ class FileMenuTest : public QObject {
     QCOMPARE(seen->name, QString(QTest::currentDataTag()));
     QCOMPARE(seen->mode, mode);
     QCOMPARE(seen->file_mode, int(QFileDialog::AnyFile));
-    QCOMPARE(seen->filters, QStringList{"Two taons (*.elec)"});
-    QCOMPARE(seen->suffix, QString("elec"));
+    QCOMPARE(seen->filters, QStringList{filter});
+    QCOMPARE(seen->suffix, suffix);
     QVERIFY(seen->non_native);
     QCOMPARE(seen->no_overwrite_question, mode == QFileDialog::AcceptSave);
   }
@@ -136,6 +144,41 @@ class FileMenuTest : public QObject {
     QCOMPARE(Find<QLineEdit>(window_.get(), "EditX1")->text(), QString("-12"));
     QCOMPARE(Find<QLineEdit>(window_.get(), "EditDifferent")->text(), Typed("0.0005"));
     QCOMPARE(window_->Field()->image().pixel(156, 477), qRgb(0, 255, 0));
+  }
+
+  // The picture holds the field as shown, trails included, and replaces an older one.
+  void save_picture_writes_the_field_as_shown() {
+    Find<QAbstractButton>(window_.get(), "System3")->click();
+    Find<QAbstractButton>(window_.get(), "Refresh")->click();
+    {
+      AtStep stop(window_.get(), 3000, [this] { Find<QPushButton>(window_.get(), "Go")->click(); });
+      Find<QPushButton>(window_.get(), "Go")->click();
+    }
+    const QString path = dir_->filePath("field.png");
+    {
+      QFile old(path);
+      QVERIFY(old.open(QIODevice::WriteOnly));
+      old.write("an older picture");
+    }
+    BoxAnswerer boxes(false);
+    FileDialogAnswerer save("SavePictureDialog", dir_->filePath("field"));
+    QTest::keyClick(window_.get(), Qt::Key_F4);
+    QVERIFY(save.answered);
+    QVERIFY(boxes.seen.empty());
+    const QImage picture(path, "PNG");
+    QCOMPARE(picture.size(), QSize(493, 526));
+    QCOMPARE(picture.convertToFormat(QImage::Format_RGB32), window_->Field()->shown());
+    int lit = 0;
+    for (int y = 0; y < picture.height(); ++y)
+      for (int x = 0; x < picture.width(); ++x) lit += picture.pixel(x, y) != qRgb(0, 0, 0);
+    QVERIFY(lit > 10);  // trails, not only the taons
+
+    // A link that leads back to itself can be named but never written.
+    QVERIFY(QFile::link("loop.png", dir_->filePath("loop.png")));
+    FileDialogAnswerer failing("SavePictureDialog", dir_->filePath("loop.png"));
+    Find<QAction>(window_.get(), "SavePicture1")->trigger();
+    QCOMPARE(boxes.seen.size(), std::size_t{1});
+    QCOMPARE(boxes.seen[0].text, QString("Invalid filename."));
   }
 
   void cancelled_dialogs_do_nothing() {

@@ -274,7 +274,7 @@ class MainWindowTest : public QObject {
     QVERIFY(file);
     QCOMPARE(file->title(), QString("File"));
     const auto actions = file->actions();
-    QCOMPARE(actions.size(), 5);
+    QCOMPARE(actions.size(), 6);
     const struct {
       const char* name;
       const char* caption;
@@ -282,14 +282,15 @@ class MainWindowTest : public QObject {
     } items[] = {{"New1", "New", QKeySequence(Qt::Key_F2)},
                  {"Open1", "Open", QKeySequence(Qt::Key_F3)},
                  {"Save1", "Save as ...", QKeySequence()},
+                 {"SavePicture1", "Save picture ...", QKeySequence(Qt::Key_F4)},
                  {"N1", "", QKeySequence()},
                  {"Exit1", "Exit", QKeySequence(Qt::ALT | Qt::Key_X)}};
-    for (int i = 0; i < 5; ++i) {
+    for (int i = 0; i < 6; ++i) {
       QCOMPARE(actions[i]->objectName(), QString(items[i].name));
       QCOMPARE(actions[i]->text(), QString(items[i].caption));
       QCOMPARE(actions[i]->shortcut(), items[i].key);
     }
-    QVERIFY(actions[3]->isSeparator());
+    QVERIFY(actions[4]->isSeparator());
   }
 
   void new_does_nothing() {
