@@ -7,6 +7,7 @@ packages=(
   qt6-base-dev fonts-dejavu-core fonts-liberation2
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth xdotool imagemagick locales
+  dpkg-dev lintian
 )
 
 missing=()
