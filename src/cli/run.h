@@ -22,8 +22,9 @@ struct RunReport {
   double seconds = 0;                 // the whole run, outputs included
 };
 
-// A run as another thread watches it.
-struct RunWatch {
+// A run as another thread watches it. A cache line of its own, so that runs side by
+// side do not slow each other down by counting their steps.
+struct alignas(64) RunWatch {
   std::atomic<bool> running{false};
   std::atomic<bool> ended{false};
   std::atomic<std::int64_t> steps_done{0};
