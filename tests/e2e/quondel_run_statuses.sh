@@ -25,8 +25,10 @@ run() {
 step "a run with no display writes its three outputs and one summary line"
 run System7 --steps 2000 --picture p.png --trace t.csv --every 100 --save s.elec
 [ "$status" = 0 ] || fail "status $status: $(cat err.txt)"
-[ "$(wc -l <err.txt)" = 1 ] && grep -q '^System7: 2000 steps in .*; wrote trace t.csv, picture p.png, state s.elec$' err.txt ||
+if [ "$(wc -l <err.txt)" != 1 ] ||
+  ! grep -q '^System7: 2000 steps in .*; wrote trace t.csv, picture p.png, state s.elec$' err.txt; then
   fail "stderr: $(cat err.txt)"
+fi
 [ "$(identify -format '%wx%h' p.png)" = 493x526 ] || fail "p.png is not a 493x526 picture"
 [ "$(wc -l <t.csv)" = $((1 + 20 * 7)) ] || fail "t.csv has $(wc -l <t.csv) lines"
 [ "$(stat -c %s s.elec)" = 576 ] || fail "s.elec is not one record"
@@ -36,8 +38,8 @@ run System7 --steps 10 --bogus
 [ "$status" = 2 ] || fail "an unknown option: status $status"
 [ "$(cat err.txt)" = "quondel-run: Unknown option 'bogus'." ] || fail "an unknown option: $(cat err.txt)"
 run missing.elec --steps 10
-[ "$status" = 2 ] && [ "$(cat err.txt)" = "quondel-run: missing.elec: File not found" ] ||
-  fail "a missing file: status $status, $(cat err.txt)"
+[ "$status" = 2 ] || fail "a missing file: status $status"
+[ "$(cat err.txt)" = "quondel-run: missing.elec: File not found" ] || fail "a missing file: $(cat err.txt)"
 
 step "a fault: status 3, the scenario, the step and the message"
 run System1 --steps 10 --time-step 1e200 --save f.elec
@@ -59,12 +61,13 @@ step "--help and --version"
 "$runner" --version | grep -q '^quondel-run [0-9]' || fail "--version: $("$runner" --version)"
 
 step "an interrupted run leaves the old trace and no other file"
+listing() { find . -mindepth 1 | sort; }
 echo "old trace" >long.csv
-before=$(ls -A | sort)
+before=$(listing)
 "$runner" System7 --steps 1000000000 --trace long.csv --save long.elec 2>err.txt &
 pid=$!
 for _ in $(seq 50); do
-  [ -n "$(ls -A | sort | comm -13 <(echo "$before") -)" ] && break
+  [ "$(listing)" != "$before" ] && break
   sleep 0.1
 done
 sleep 0.3
@@ -73,6 +76,6 @@ status=0
 wait "$pid" || status=$?
 [ "$status" = 130 ] || fail "interrupted: status $status, $(cat err.txt)"
 [ "$(cat long.csv)" = "old trace" ] || fail "the old trace was changed"
-[ "$(ls -A | sort)" = "$before" ] || fail "files left: $(ls -A | sort | comm -13 <(echo "$before") -)"
+[ "$(listing)" = "$before" ] || fail "files left: $(listing | comm -13 <(echo "$before") -)"
 grep -q '^System7: interrupted after [0-9]* steps; nothing written$' err.txt || fail "interrupted: $(cat err.txt)"
 step "done"
