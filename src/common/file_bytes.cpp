@@ -190,6 +190,12 @@ void SyncFolder(const std::string& folder) {
   ::close(fd);
 }
 
+// A device, a pipe or a socket, however many links lead to it.
+bool IsDevice(const std::string& path) {
+  struct stat st;
+  return ::stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode);
+}
+
 }  // namespace
 
 void ReadFileStart(const std::string& path, std::span<std::uint8_t> bytes) {
@@ -208,7 +214,10 @@ void ReplaceFileBytes(const std::string& path, std::span<const std::uint8_t> byt
   file.Commit();
 }
 
-FileReplacement::FileReplacement(const std::string& path) : target_(SaveTarget(path)) {
+// A device is opened by the name given: the system follows links such as /dev/stdout,
+// whose ends are no names of their own.
+FileReplacement::FileReplacement(const std::string& path)
+    : target_(IsDevice(path) ? path : SaveTarget(path)) {
   try {
     struct stat old;
     if (::stat(target_.c_str(), &old) != 0) {

@@ -20,12 +20,14 @@ e2e_click_structure 7
 e2e_click_refresh
 e2e_expect_field 10 "Refresh of System7" 7 156,477="$e2e_lime" 364,477="$e2e_red" 367,474="$e2e_white"
 e2e_click_show_time
-e2e_focus_main
-e2e_key Return
-e2e_wait_until 10 "Enter lights the red lamp" e2e_running_look
+e2e_click_go
+e2e_wait_until 10 "Go lights the red lamp" e2e_running_look
 sleep 1
+# Esc presses the button, now "Stop": a second click at the same point would wait for
+# a pointer motion that does not come.
+e2e_focus_main
 e2e_key Escape
-e2e_wait_until 10 "Esc lights the lime lamp" e2e_stopped_look
+e2e_wait_until 10 "Stop lights the lime lamp" e2e_stopped_look
 
 e2e_step "the count of steps read off LTime"
 steps=$(e2e_read_time "$(e2e_shot stopped)")

@@ -33,6 +33,10 @@ fi
 [ "$(wc -l <t.csv)" = $((1 + 20 * 7)) ] || fail "t.csv has $(wc -l <t.csv) lines"
 [ "$(stat -c %s s.elec)" = 576 ] || fail "s.elec is not one record"
 
+step "a trace on the standard output, through a pipe"
+lines=$("$runner" System1 --steps 3 --trace /dev/stdout 2>err.txt | wc -l)
+[ "$lines" = $((1 + 3 * 2)) ] || fail "--trace /dev/stdout gave $lines lines: $(cat err.txt)"
+
 step "bad input: one line, status 2"
 run System7 --steps 10 --bogus
 [ "$status" = 2 ] || fail "an unknown option: status $status"
