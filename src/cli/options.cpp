@@ -5,7 +5,9 @@
 
 #include <QCommandLineParser>
 #include <QFile>
+#include <algorithm>
 #include <charconv>
+#include <limits>
 #include <thread>
 
 #include "common/errors.h"

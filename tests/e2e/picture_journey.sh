@@ -30,7 +30,7 @@ e2e_key Escape
 e2e_wait_until 10 "Stop lights the lime lamp" e2e_stopped_look
 
 e2e_step "the count of steps read off LTime"
-steps=$(e2e_read_time "$(e2e_shot stopped)")
+steps=$(e2e_read_time_settled 10)
 [[ "$steps" =~ ^[1-9][0-9]*$ ]] || e2e_fail "LTime does not read as a count of steps: '$steps'"
 e2e_step "LTime shows $steps"
 

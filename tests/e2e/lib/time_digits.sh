@@ -22,8 +22,9 @@ e2e_learn_time_digits() {
 }
 
 # e2e_read_time SHOT: the number LTime shows in its place at Panel1's (56, 0). Digits
-# are equally wide: the places are told by the eight zeros of the reference, and each
-# place of the caption takes the digit whose pixels there differ least from its own.
+# are equally wide: the places are where the eight zeros of the reference stand, and
+# each place of the caption with ink in it takes the digit whose pixels there differ
+# least from its own.
 e2e_read_time() {
   local caption
   caption=$(e2e_path ltime.png)
@@ -31,17 +32,18 @@ e2e_read_time() {
   _e2e_ink "$caption" >"$e2e_time_glyphs/caption"
   (cd "$e2e_time_glyphs" && awk '
     FILENAME != "caption" { d = substr(FILENAME, 1, 1); ref[d, $1, $2] = 1; if (d == 0) zero[$1] = 1; next }
-    { seen[$1, $2] = 1; column[$1] = 1 }
+    { seen[$1, $2] = 1; ink[$1]++ }
     END {
-      # The zeros stand apart: the first column of each gives the width of a digit.
+      # The zeros stand apart: their first columns mark the places.
       for (x = 0; x < 200; x++) if (zero[x] && !zero[x - 1]) starts[n++] = x
       if (n != 8) { print "no eight zeros in the reference" > "/dev/stderr"; exit 1 }
-      advance = (starts[7] - starts[0]) / 7
+      starts[8] = starts[7] + (starts[7] - starts[0]) / 7
       for (place = 0; place < 8; place++) {
-        from = int(place * advance); to = int((place + 1) * advance)
+        from = starts[place] - starts[0]; to = int(starts[place + 1] - starts[0])
         lit = 0
-        for (x = from; x < to; x++) if (column[x]) lit = 1
-        if (!lit) break
+        for (x = from; x < to; x++) lit += ink[x]
+        # A few pixels at the edge are the end of the glyph before.
+        if (lit < 10) break
         best = ""; best_dist = 1e9
         for (d = 0; d <= 9; d++) {
           dist = 0
@@ -52,4 +54,18 @@ e2e_read_time() {
       }
       print number
     }' 0.ink 1.ink 2.ink 3.ink 4.ink 5.ink 6.ink 7.ink 8.ink 9.ink caption)
+}
+
+# e2e_read_time_settled SECONDS: the number LTime shows, once two screenshots a moment
+# apart read alike, so that no screenshot caught the caption while it was redrawn.
+e2e_read_time_settled() {
+  local deadline=$((SECONDS + $1)) before="" now
+  while :; do
+    now=$(e2e_read_time "$(e2e_shot time)")
+    [ -n "$now" ] && [ "$now" = "$before" ] && break
+    [ "$SECONDS" -ge "$deadline" ] && e2e_fail "LTime did not read alike twice within $1 s: '$before', '$now'"
+    before=$now
+    sleep 0.3
+  done
+  echo "$now"
 }
