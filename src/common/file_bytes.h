@@ -22,7 +22,8 @@ void ReadFileStart(const std::string& path, std::span<std::uint8_t> bytes);
 // more than its content (one with a second hard link, one whose owner or group this
 // user cannot give the new file, one in a folder this user may not write) is written
 // in place, and its old content is put back if the write fails. A device or a pipe is
-// written into. Throws FileError.
+// written into, by the name given, so that /dev/stdout is the program's own output.
+// Throws FileError.
 void ReplaceFileBytes(const std::string& path, std::span<const std::uint8_t> bytes);
 
 // The same replacement for content that is written piece by piece, such as a long
@@ -54,13 +55,12 @@ class FileReplacement {
 
   std::string target_;  // the file replaced: path, or what its symbolic links end at
   Way way_ = Way::Rename;
-  int folder_ = -1;         // Rename: the target's folder, which holds the temporary file
-  std::string temp_;        // Rename: the temporary file's name there
-  int content_ = -1;        // the new content: a temporary file, or the device itself
-  int target_fd_ = -1;      // InPlace: the target, open for writing
-  bool can_read_ = true;    // InPlace: its old content can be read, to put it back
-  long long old_size_ = 0;  // InPlace: its old size
-  long long size_ = 0;      // bytes written so far
+  int folder_ = -1;       // Rename: the target's folder, which holds the temporary file
+  std::string temp_;      // Rename: the temporary file's name there
+  int content_ = -1;      // the new content: a temporary file, or the device itself
+  int target_fd_ = -1;    // InPlace: the target, open for writing
+  bool can_read_ = true;  // InPlace: its old content can be read, to put it back
+  long long size_ = 0;    // bytes written so far
 };
 
 }  // namespace quondel
