@@ -112,7 +112,9 @@ void CheckMark(QPainter* painter, const QRect& r, QStyle::State state) {
 ClassicStyle::ClassicStyle() : QProxyStyle(QStyleFactory::create("Fusion")) {}
 
 // Half the width of a digit, as the classic toolkit leaves between mark and caption.
-int ClassicStyle::CaptionGap(const QFontMetrics& metrics) { return metrics.horizontalAdvance(QLatin1Char('0')) / 2; }
+int ClassicStyle::CaptionGap(const QFontMetrics& metrics) {
+  return metrics.horizontalAdvance(QLatin1Char('0')) / 2;
+}
 
 int ClassicStyle::pixelMetric(PixelMetric metric, const QStyleOption* option, const QWidget* widget) const {
   switch (metric) {
@@ -126,7 +128,8 @@ int ClassicStyle::pixelMetric(PixelMetric metric, const QStyleOption* option, co
   }
 }
 
-QRect ClassicStyle::subElementRect(SubElement element, const QStyleOption* option, const QWidget* widget) const {
+QRect ClassicStyle::subElementRect(SubElement element, const QStyleOption* option,
+                                   const QWidget* widget) const {
   switch (element) {
     case SE_RadioButtonIndicator:
     case SE_CheckBoxIndicator: return MarkRect(option->rect);
@@ -134,7 +137,8 @@ QRect ClassicStyle::subElementRect(SubElement element, const QStyleOption* optio
     case SE_CheckBoxContents: return CaptionRect(*option);
     case SE_RadioButtonFocusRect:
     case SE_CheckBoxFocusRect:
-      if (const auto* button = qstyleoption_cast<const QStyleOptionButton*>(option)) return FocusRect(*button);
+      if (const auto* button = qstyleoption_cast<const QStyleOptionButton*>(option))
+        return FocusRect(*button);
       break;
     // The whole button takes the click, caption and all.
     case SE_RadioButtonClickRect:
@@ -147,7 +151,8 @@ QRect ClassicStyle::subElementRect(SubElement element, const QStyleOption* optio
 QSize ClassicStyle::sizeFromContents(ContentsType type, const QStyleOption* option, const QSize& size,
                                      const QWidget* widget) const {
   if (type == CT_RadioButton || type == CT_CheckBox)
-    return QSize(kMarkSide + CaptionGap(option->fontMetrics) + size.width(), std::max(size.height(), kMarkSide));
+    return QSize(kMarkSide + CaptionGap(option->fontMetrics) + size.width(),
+                 std::max(size.height(), kMarkSide));
   return QProxyStyle::sizeFromContents(type, option, size, widget);
 }
 
@@ -164,7 +169,8 @@ QRect ClassicStyle::subControlRect(ComplexControl control, const QStyleOptionCom
     case SC_GroupBoxFrame: return r.adjusted(0, line, 0, 0);
     case SC_GroupBoxLabel:
       if (box->text.isEmpty()) return QRect();
-      return QRect(r.left() + kCaptionLeft, r.top(), box->fontMetrics.horizontalAdvance(box->text), text_height);
+      return QRect(r.left() + kCaptionLeft, r.top(), box->fontMetrics.horizontalAdvance(box->text),
+                   text_height);
     case SC_GroupBoxContents: return r.adjusted(2, text_height, -2, -2);
     default: return QRect();
   }
@@ -197,7 +203,8 @@ void ClassicStyle::drawControl(ControlElement element, const QStyleOption* optio
 void ClassicStyle::drawComplexControl(ComplexControl control, const QStyleOptionComplex* option,
                                       QPainter* painter, const QWidget* widget) const {
   const auto* box = qstyleoption_cast<const QStyleOptionGroupBox*>(option);
-  if (control != CC_GroupBox || !box) return QProxyStyle::drawComplexControl(control, option, painter, widget);
+  if (control != CC_GroupBox || !box)
+    return QProxyStyle::drawComplexControl(control, option, painter, widget);
   // Etched: a highlight frame one pixel down and right under a shadow frame; no fill.
   const QRect frame = subControlRect(control, option, SC_GroupBoxFrame, widget);
   Outline(painter, frame.adjusted(1, 1, 0, 0), kHighlight);

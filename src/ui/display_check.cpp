@@ -26,6 +26,8 @@ void OnMessage(QtMsgType type, const QMessageLogContext& context, const QString&
     std::fflush(stderr);
     std::_Exit(1);
   }
+  // Qt's notes on loading its platform plugin point to the plugin; the message says more.
+  if (context.category && std::string_view(context.category) == "qt.qpa.plugin") return;
   if (previous_handler) return previous_handler(type, context, text);
   std::fprintf(stderr, "%s\n", qPrintable(qFormatLogMessage(type, context, text)));
 }

@@ -1,10 +1,10 @@
 // A start without a display: when the program refuses to start, and what it says.
+#include "ui/display_check.h"
+
 #include <QtTest>
 #include <map>
 #include <string>
 #include <vector>
-
-#include "ui/display_check.h"
 
 using Variables = std::map<std::string, std::string>;
 Q_DECLARE_METATYPE(Variables)

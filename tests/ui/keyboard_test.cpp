@@ -33,18 +33,20 @@ class KeyboardTest : public QObject {
   void tab_order_data() {
     QTest::addColumn<QStringList>("checked");  // clicked before the round
     QTest::addColumn<QStringList>("stops");
-    const QStringList boxes7{"EditA7", "EditX7", "EditSpeedX7", "EditB7", "EditY7", "EditSpeedY7", "EditC7", "EditD7"};
+    const QStringList boxes7{"EditA7", "EditX7",      "EditSpeedX7", "EditB7",
+                             "EditY7", "EditSpeedY7", "EditC7",      "EditD7"};
     QTest::newRow("as the window opens")
-        << QStringList{} << QStringList{"EditDifferent", "ShowTime", "NewDiff", "Brake1", "Sc3", "PageControl1"} + boxes7 +
-                                QStringList{"TableOfData", "PES", "Go", "EditDifferent"};
+        << QStringList{}
+        << QStringList{"EditDifferent", "ShowTime", "NewDiff", "Brake1", "Sc3", "PageControl1"} + boxes7 +
+               QStringList{"TableOfData", "PES", "Go", "EditDifferent"};
     QTest::newRow("other buttons checked")
         << QStringList{"Brake4", "Sc7", "System8", "E"}
         << QStringList{"EditDifferent", "ShowTime", "NewDiff", "Brake4", "Sc7", "PageControl1"} + boxes7 +
                QStringList{"System8", "E", "Go", "EditDifferent"};
     QTest::newRow("the row of numbers checked")
         << QStringList{"RadioButton1"}
-        << QStringList{"EditDifferent", "ShowTime", "NewDiff", "Brake1", "RadioButton1", "PageControl1"} + boxes7 +
-               QStringList{"TableOfData", "PES", "Go", "EditDifferent"};
+        << QStringList{"EditDifferent", "ShowTime", "NewDiff", "Brake1", "RadioButton1", "PageControl1"} +
+               boxes7 + QStringList{"TableOfData", "PES", "Go", "EditDifferent"};
   }
   void tab_order() {
     QFETCH(QStringList, checked);
@@ -74,13 +76,18 @@ class KeyboardTest : public QObject {
     QTest::addColumn<QString>("from");
     QTest::addColumn<QList<int>>("keys");
     QTest::addColumn<QStringList>("checked");
-    QTest::newRow("structure") << "EditD7" << "TableOfData" << QList<int>{Qt::Key_Down, Qt::Key_Down, Qt::Key_Right, Qt::Key_Up}
+    QTest::newRow("structure") << "EditD7"
+                               << "TableOfData"
+                               << QList<int>{Qt::Key_Down, Qt::Key_Down, Qt::Key_Right, Qt::Key_Up}
                                << QStringList{"System1", "System2", "System7", "System6"};
-    QTest::newRow("law") << "TableOfData" << "PES" << QList<int>{Qt::Key_Left, Qt::Key_Down, Qt::Key_Right}
+    QTest::newRow("law") << "TableOfData"
+                         << "PES" << QList<int>{Qt::Key_Left, Qt::Key_Down, Qt::Key_Right}
                          << QStringList{"E", "PE", "PESE"};
-    QTest::newRow("scale") << "Brake1" << "Sc3" << QList<int>{Qt::Key_Right, Qt::Key_Right, Qt::Key_Left}
+    QTest::newRow("scale") << "Brake1"
+                           << "Sc3" << QList<int>{Qt::Key_Right, Qt::Key_Right, Qt::Key_Left}
                            << QStringList{"Sc4", "Sc5", "Sc4"};
-    QTest::newRow("brake") << "NewDiff" << "Brake1" << QList<int>{Qt::Key_Down, Qt::Key_Down, Qt::Key_Up}
+    QTest::newRow("brake") << "NewDiff"
+                           << "Brake1" << QList<int>{Qt::Key_Down, Qt::Key_Down, Qt::Key_Up}
                            << QStringList{"Brake2", "Brake3", "Brake2"};
   }
   void arrows_select() {
@@ -94,7 +101,8 @@ class KeyboardTest : public QObject {
     for (qsizetype i = 0; i < keys.size(); ++i) {
       QTest::keyClick(QApplication::focusWidget(), Qt::Key(keys[i]));
       QCOMPARE(FocusName(), checked[i]);
-      QVERIFY2(Find<QAbstractButton>(window_.get(), checked[i].toLatin1())->isChecked(), qPrintable(checked[i]));
+      QVERIFY2(Find<QAbstractButton>(window_.get(), checked[i].toLatin1())->isChecked(),
+               qPrintable(checked[i]));
     }
   }
 

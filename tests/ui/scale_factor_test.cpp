@@ -50,10 +50,10 @@ class ScaleFactorTest : public QObject {
     auto* brake = Find<QAbstractButton>(window_.get(), "Brake1");
     const QImage shot = panel1->grab().toImage();
     const QPoint at = 2 * brake->mapTo(panel1, QPoint(0, (brake->height() - ClassicStyle::kMarkSide) / 2));
-    const int c = ClassicStyle::kMarkSide;  // the centre, in device pixels
-    QVERIFY(qGray(shot.pixel(at + QPoint(c, 1))) >= 100);   // the shadow at the top
-    QVERIFY(qGray(shot.pixel(at + QPoint(6, c))) >= 230);   // the well left of the dot
-    QVERIFY(qGray(shot.pixel(at + QPoint(c, c))) <= 60);    // the dot
+    const int c = ClassicStyle::kMarkSide;                                    // the centre, in device pixels
+    QVERIFY(qGray(shot.pixel(at + QPoint(c, 1))) >= 100);                     // the shadow at the top
+    QVERIFY(qGray(shot.pixel(at + QPoint(6, c))) >= 230);                     // the well left of the dot
+    QVERIFY(qGray(shot.pixel(at + QPoint(c, c))) <= 60);                      // the dot
     QCOMPARE(shot.pixelColor(at + QPoint(2 * c + 4, c)), QColor(Qt::black));  // the panel beside it
   }
 

@@ -22,7 +22,8 @@ class TooltipsTest : public QObject {
       if (qobject_cast<QTabBar*>(w->parentWidget())) continue;  // the tab bar's own scroll buttons
       const bool control = qobject_cast<QAbstractButton*>(w) || qobject_cast<QLineEdit*>(w) ||
                            qobject_cast<quondel::ui::CircleShape*>(w) || w->objectName() == "LTime";
-      if (control && !w->objectName().isEmpty() && !w->objectName().startsWith("qt_") && w->toolTip().isEmpty())
+      if (control && !w->objectName().isEmpty() && !w->objectName().startsWith("qt_") &&
+          w->toolTip().isEmpty())
         missing << w->objectName();
     }
     auto* pages = Find<QTabWidget>(window_.get(), "PageControl1");

@@ -82,7 +82,8 @@ class BoxAnswerer : public QObject {
     connect(&timer_, &QTimer::timeout, this, [this, cancel_other_dialogs] {
       QWidget* modal = QApplication::activeModalWidget();
       if (auto* box = qobject_cast<QMessageBox*>(modal)) {
-        seen.push_back({box->windowTitle(), box->text(), box->icon(), int(box->buttons().size()), box->width()});
+        seen.push_back(
+            {box->windowTitle(), box->text(), box->icon(), int(box->buttons().size()), box->width()});
         box->button(QMessageBox::Ok)->click();
       } else if (auto* dialog = qobject_cast<QDialog*>(modal); dialog && cancel_other_dialogs) {
         seen.push_back({dialog->objectName(), QString(), QMessageBox::NoIcon, 0, dialog->width()});

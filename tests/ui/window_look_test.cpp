@@ -2,8 +2,8 @@
 // shows on its panel, checked and not, idle and during a run; Refresh greys while it is
 // disabled; every caption fits its place with the fonts the set-up installs.
 #include <QGroupBox>
-#include <QPainter>
 #include <QLabel>
+#include <QPainter>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabBar>
@@ -19,7 +19,8 @@ using quondel::ui::ClassicStyle;
 namespace {
 
 int Contrast(QColor a, QColor b) {
-  return std::max({std::abs(a.red() - b.red()), std::abs(a.green() - b.green()), std::abs(a.blue() - b.blue())});
+  return std::max(
+      {std::abs(a.red() - b.red()), std::abs(a.green() - b.green()), std::abs(a.blue() - b.blue())});
 }
 
 // The pixels of a button's mark, as Panel1 shows them, and the panel around it.
@@ -32,7 +33,8 @@ Mark MarkOf(QWidget* panel1, QAbstractButton* button) {
   const QImage shot = panel1->grab().toImage();
   const QPoint at = button->mapTo(panel1, QPoint(0, (button->height() - ClassicStyle::kMarkSide) / 2));
   const QPoint gap = button->mapTo(panel1, QPoint(ClassicStyle::kMarkSide + 1, button->height() / 2));
-  return {shot.copy(QRect(at, QSize(ClassicStyle::kMarkSide, ClassicStyle::kMarkSide))), shot.pixelColor(gap)};
+  return {shot.copy(QRect(at, QSize(ClassicStyle::kMarkSide, ClassicStyle::kMarkSide))),
+          shot.pixelColor(gap)};
 }
 
 const QStringList kStructure{"TableOfData", "System1", "System2", "System3", "System4",
@@ -94,7 +96,8 @@ class WindowLookTest : public QObject {
         if (check_box)
           button->setChecked(false);
         else
-          Find<QAbstractButton>(window_.get(), (buttons[0] == name ? buttons[1] : buttons[0]).toLatin1())->click();
+          Find<QAbstractButton>(window_.get(), (buttons[0] == name ? buttons[1] : buttons[0]).toLatin1())
+              ->click();
         const Mark off = MarkOf(panel1, button);
         button->click();
         const Mark on = MarkOf(panel1, button);
@@ -175,7 +178,8 @@ class WindowLookTest : public QObject {
     QStringList cut;
     const auto fits = [&](QWidget* w, const QString& text, int left, int room) {
       const int right = left + InkRight(w->font(), text);
-      if (right >= room) cut << QString("%1: \"%2\" reaches x %3 of %4").arg(w->objectName(), text).arg(right).arg(room);
+      if (right >= room)
+        cut << QString("%1: \"%2\" reaches x %3 of %4").arg(w->objectName(), text).arg(right).arg(room);
       if (QFontMetrics(w->font()).height() > w->height())
         cut << QString("%1: \"%2\" is higher than its place").arg(w->objectName(), text);
     };
@@ -183,22 +187,25 @@ class WindowLookTest : public QObject {
       if (!qobject_cast<QRadioButton*>(button) && !button->inherits("QCheckBox")) continue;
       // The row of numbers shows from the panel's edge on.
       const int room = button->objectName() == "RadioButton1" ? button->parentWidget()->width() - button->x()
-                                                               : button->width();
-      fits(button, button->text(), ClassicStyle::kMarkSide + ClassicStyle::CaptionGap(button->fontMetrics()), room);
+                                                              : button->width();
+      fits(button, button->text(), ClassicStyle::kMarkSide + ClassicStyle::CaptionGap(button->fontMetrics()),
+           room);
     }
     for (auto* label : window_->findChildren<QLabel*>()) {
       if (label->objectName() == "LTime") continue;  // sized to its text
       // A label of a sheet has the width up to the next column.
-      const bool on_sheet = label->parentWidget()->parentWidget()->parentWidget() ==
-                            Find(window_.get(), "PageControl1");
+      const bool on_sheet =
+          label->parentWidget()->parentWidget()->parentWidget() == Find(window_.get(), "PageControl1");
       fits(label, label->text(), 0, on_sheet ? 96 : label->width());
     }
     for (auto* frame : window_->findChildren<QGroupBox*>())
-      if (frame->objectName() != "RadioGroup3") fits(frame, frame->title(), 8, frame->width());  // outside its panel by design
+      if (frame->objectName() != "RadioGroup3")
+        fits(frame, frame->title(), 8, frame->width());  // outside its panel by design
     // Push buttons centre their caption within a frame of 2 pixels, Go beside its glyph.
     for (const char* name : {"NewDiff", "Refresh", "Go"}) {
       auto* button = Find<QAbstractButton>(window_.get(), name);
-      for (const QString& caption : QString(name) == "Go" ? QStringList{"Go", "Stop"} : QStringList{button->text()}) {
+      for (const QString& caption :
+           QString(name) == "Go" ? QStringList{"Go", "Stop"} : QStringList{button->text()}) {
         const int glyph = button->icon().isNull() ? 0 : button->iconSize().width() + 4;
         fits(button, caption, 0, button->width() - 4 - glyph);
       }
@@ -222,7 +229,8 @@ class WindowLookTest : public QObject {
       while (text[from] == ' ') ++from;
       int to = from;
       while (to < text.size() && text[to] != ' ') ++to;
-      const int middle = left + fm.horizontalAdvance(text.left(from)) + fm.horizontalAdvance(text.mid(from, to - from)) / 2;
+      const int middle =
+          left + fm.horizontalAdvance(text.left(from)) + fm.horizontalAdvance(text.mid(from, to - from)) / 2;
       auto* button = Find(window_.get(), scale.toLatin1());
       QVERIFY2(middle >= button->x() && middle < button->x() + button->width(),
                qPrintable(QString("%1 at %2").arg(text.mid(from, to - from)).arg(middle)));
