@@ -218,6 +218,22 @@ class WindowLookTest : public QObject {
     QVERIFY2(cut.isEmpty(), qPrintable(cut.join("; ")));
   }
 
+  // A scale's caption stands nearer to its own mark than to the next button's.
+  void scale_captions_beside_their_marks() {
+    for (int k = 0; k + 1 < kScale.size(); ++k) {
+      auto* scale = Find<QAbstractButton>(window_.get(), kScale[k].toLatin1());
+      auto* next = Find<QAbstractButton>(window_.get(), kScale[k + 1].toLatin1());
+      const int caption =
+          scale->x() + ClassicStyle::kMarkSide + ClassicStyle::CaptionGap(scale->fontMetrics());
+      const int own_gap = caption - (scale->x() + ClassicStyle::kMarkSide);
+      const int next_gap = next->x() - (caption + InkRight(scale->font(), scale->text()) + 1);
+      QVERIFY2(own_gap < next_gap, qPrintable(QString("%1: %2 px from its mark, %3 px from the next")
+                                                  .arg(kScale[k])
+                                                  .arg(own_gap)
+                                                  .arg(next_gap)));
+    }
+  }
+
   // Each number of the row under the scale buttons stands under its button.
   void numbers_stand_under_their_scales() {
     auto* numbers = Find<QRadioButton>(window_.get(), "RadioButton1");
