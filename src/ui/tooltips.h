@@ -106,6 +106,7 @@ inline constexpr Tooltip kTooltips[] = {
     {"New1", "Does nothing (F2)"},
     {"Open1", "Opens a scenario file (.elec) into the table of data and the field (F3); not during a run"},
     {"Save1", "Saves the scenario last loaded by Refresh or Open to a .elec file"},
+    {"SavePicture1", "Saves the field as it is shown, trails included, as a PNG picture (F4)"},
     {"Exit1", "Ends Quondel, also during a run (Alt+X)"},
 };
 

@@ -51,6 +51,7 @@ class TooltipsTest : public QObject {
     QTest::newRow("Go") << QStringList{"Enter", "Esc"};
     QTest::newRow("Open1") << QStringList{"F3"};
     QTest::newRow("Exit1") << QStringList{"Alt+X"};
+    QTest::newRow("SavePicture1") << QStringList{"F4", "PNG"};
   }
   void say_the_value_behind() {
     QFETCH(QStringList, fragments);
