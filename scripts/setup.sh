@@ -1,19 +1,25 @@
 #!/usr/bin/env bash
-# Installs what Quondel's build and tests need on Debian 12, and nothing when all is there.
+# Installs on Debian 12 what Quondel's build, tests and look need, and nothing when all is
+# there. apt's own output goes to a log, shown only when it fails.
 set -euo pipefail
 
+# Each package, and what it is for.
 packages=(
-  g++ make cmake pkg-config
-  qt6-base-dev fonts-dejavu-core fonts-liberation2
-  libgtest-dev libgmock-dev libbenchmark-dev
-  xvfb xauth xdotool imagemagick locales
-  dpkg-dev lintian
+  g++               # the compiler
+  make              # runs the build that cmake writes
+  cmake             # the build
+  qt6-base-dev      # Qt Widgets and Qt Test, moc, the X11 and offscreen platforms
+  fonts-liberation2 # Liberation Sans and Serif, with the metrics of the faces the window is designed with
+  fonts-dejavu-core # the face of the menus, dialogs and tooltips, and the stand-in for a missing face
+  libgtest-dev      # GoogleTest: the core's tests
+  libbenchmark-dev  # Google Benchmark: the programs in bench/, built with the rest
+  xvfb              # the X server of the end-to-end tests and of the README's picture
+  xdotool           # their keys and clicks
+  imagemagick       # their screenshots (import) and pixel reads (convert)
+  locales           # locale-gen, for the tests under a decimal comma (de_DE.UTF-8)
+  dpkg-dev          # dpkg-shlibdeps and dpkg-buildflags: the Debian package's dependencies and flags
+  lintian           # Debian's checker of the package
 )
-
-missing=()
-for p in "${packages[@]}"; do
-  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
-done
 
 as_root() {
   if [ "$(id -u)" -eq 0 ]; then
@@ -26,17 +32,35 @@ as_root() {
   fi
 }
 
+log=$(mktemp "${TMPDIR:-/tmp}/quondel-setup.XXXXXX.log")
+trap 'rm -f "$log"' EXIT
+# Runs a command with its output in the log; on failure shows the log and stops.
+quietly() {
+  if ! "$@" >>"$log" 2>&1; then
+    echo "setup: '$*' failed; its output:" >&2
+    cat "$log" >&2
+    exit 1
+  fi
+}
+
+missing=()
+for p in "${packages[@]}"; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
+done
+
 if [ ${#missing[@]} -gt 0 ]; then
-  echo "Installing: ${missing[*]}"
-  as_root apt-get update -qq
-  as_root env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${missing[@]}"
+  echo "setup: installing ${missing[*]}"
+  quietly as_root apt-get update
+  quietly as_root env DEBIAN_FRONTEND=noninteractive apt-get install -y --no-install-recommends "${missing[@]}"
+  echo "setup: installed ${missing[*]}"
 fi
 
 # A comma locale for the tests of the decimal separator.
 if ! locale -a 2>/dev/null | grep -qi '^de_DE\.utf-\?8$'; then
   if [ -f /etc/locale.gen ]; then
-    as_root sed -i 's/^# *\(de_DE.UTF-8 UTF-8\)/\1/' /etc/locale.gen
-    grep -q '^de_DE.UTF-8 UTF-8' /etc/locale.gen || echo 'de_DE.UTF-8 UTF-8' | as_root tee -a /etc/locale.gen >/dev/null
-    as_root locale-gen >/dev/null
+    echo "setup: making the locale de_DE.UTF-8"
+    quietly as_root sed -i 's/^# *\(de_DE.UTF-8 UTF-8\)/\1/' /etc/locale.gen
+    grep -q '^de_DE.UTF-8 UTF-8' /etc/locale.gen || echo 'de_DE.UTF-8 UTF-8' | quietly as_root tee -a /etc/locale.gen
+    quietly as_root locale-gen
   fi
 fi

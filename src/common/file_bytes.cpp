@@ -5,8 +5,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
+#include <cstdlib>
 #include <random>
 #include <string>
 #include <vector>
@@ -105,6 +107,33 @@ std::size_t ReadUpTo(int fd, std::uint8_t* data, std::size_t size) {
   return done;
 }
 
+// The first size bytes of from, written over the start of to.
+void CopyContent(int from, int to, off_t size) {
+  std::vector<std::uint8_t> buffer(static_cast<std::size_t>(std::min<off_t>(size, off_t{1} << 16)));
+  for (off_t at = 0; at < size;) {
+    const ssize_t n =
+        ::pread(from, buffer.data(),
+                static_cast<std::size_t>(std::min<off_t>(size - at, static_cast<off_t>(buffer.size()))), at);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) ThrowErrno(errno);
+    if (n == 0) throw FileError(file_code::kReadBeyondEnd);
+    WriteAll(to, buffer.data(), static_cast<std::size_t>(n), at);
+    at += n;
+  }
+}
+
+void CloseQuietly(int& fd) {
+  if (fd >= 0) ::close(fd);
+  fd = -1;
+}
+
+// Closes now and reports the failure of the close itself.
+void CloseChecked(int& fd) {
+  const int closing = fd;
+  fd = -1;
+  if (::close(closing) != 0 && errno != EINTR) ThrowErrno(errno);
+}
+
 // A short name, so that a temporary file fits wherever its target's name does.
 std::string TempName(std::mt19937_64& random) {
   static constexpr char kChars[] = "abcdefghijklmnopqrstuvwxyz0123456789";
@@ -115,15 +144,41 @@ std::string TempName(std::mt19937_64& random) {
 
 // A new file with a name of its own in folder, created with mode 0666 less the umask.
 // Returns -1 with errno set when the folder takes no new file.
-int CreateTemp(int folder, std::string& name) {
+int CreateTemp(int folder, std::string& name, int access) {
   std::random_device seed;
   std::mt19937_64 random(seed());
   for (int attempt = 0; attempt < 100; ++attempt) {
     name = TempName(random);
-    const int fd = ::openat(folder, name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    const int fd = ::openat(folder, name.c_str(), access | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     if (fd >= 0 || errno != EEXIST) return fd;
   }
   return -1;
+}
+
+std::string SystemTempFolder() {
+  const char* tmpdir = std::getenv("TMPDIR");
+  return tmpdir && *tmpdir ? tmpdir : "/tmp";
+}
+
+// A file without a name, open for reading and writing: it goes with its descriptor,
+// however the program ends. In folder where it takes one, else in the system's
+// temporary folder.
+int AnonymousTemp(const std::string& folder) {
+  int err = 0;
+  for (const std::string& place : {folder, SystemTempFolder()}) {
+    const int dir = ::open(place.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+    if (dir < 0) {
+      err = errno;
+      continue;
+    }
+    std::string name;
+    const int fd = CreateTemp(dir, name, O_RDWR);
+    err = errno;
+    if (fd >= 0) ::unlinkat(dir, name.c_str(), 0);
+    ::close(dir);
+    if (fd >= 0) return fd;
+  }
+  ThrowErrno(err);
 }
 
 // Makes the rename itself durable. The new file is complete either way, so a folder
@@ -135,71 +190,10 @@ void SyncFolder(const std::string& folder) {
   ::close(fd);
 }
 
-// A device or a pipe is written into as it stands: renaming a file over it would
-// replace the device itself.
-void WriteIntoDevice(const std::string& target, std::span<const std::uint8_t> bytes) {
-  FileDescriptor file(::open(target.c_str(), O_WRONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY));
-  if (file.get() < 0) ThrowErrno(errno);
-  WriteStream(file.get(), bytes.data(), bytes.size());
-  file.Close();
-}
-
-// Overwrites the file through fd, which it has opened for writing, and truncates it
-// to the new size. A failure puts the old bytes and size back where it can read them.
-void WriteInPlace(FileDescriptor& file, const struct stat& old, std::span<const std::uint8_t> bytes,
-                  bool can_read) {
-  std::vector<std::uint8_t> old_start(bytes.size());
-  if (can_read) old_start.resize(ReadUpTo(file.get(), old_start.data(), old_start.size()));
-  try {
-    WriteAll(file.get(), bytes.data(), bytes.size(), 0);
-    if (::ftruncate(file.get(), static_cast<off_t>(bytes.size())) != 0) ThrowErrno(errno);
-    if (::fsync(file.get()) != 0) ThrowErrno(errno);
-    file.Close();
-  } catch (...) {
-    if (can_read && file.get() >= 0) {
-      [[maybe_unused]] const ssize_t n = ::pwrite(file.get(), old_start.data(), old_start.size(), 0);
-      [[maybe_unused]] const int t = ::ftruncate(file.get(), old.st_size);
-    }
-    throw;
-  }
-}
-
-// Writes a complete new file beside the target and renames it over the target. Returns
-// false, having changed nothing, where that would change the old file in more than its
-// content or the folder takes no new file.
-bool ReplaceByRename(const std::string& target, const struct stat* old, std::span<const std::uint8_t> bytes) {
-  const std::string folder = FolderOf(target);
-  FileDescriptor dir(::open(folder.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
-  // No folder to write into reads better as a bad name than as a missing file.
-  if (dir.get() < 0) {
-    if (errno == ENOENT) throw FileError(file_code::kInvalidFilename);
-    ThrowErrno(errno);
-  }
-  std::string temp;
-  FileDescriptor file(CreateTemp(dir.get(), temp));
-  if (file.get() < 0) {
-    if (old && (errno == EACCES || errno == EPERM)) return false;
-    ThrowErrno(errno);
-  }
-  try {
-    if (old) {
-      // The mode comes after the owner, as a change of owner clears the set-id bits.
-      if (::fchown(file.get(), old->st_uid, old->st_gid) != 0) {
-        ::unlinkat(dir.get(), temp.c_str(), 0);
-        return false;
-      }
-      if (::fchmod(file.get(), old->st_mode & 07777) != 0) ThrowErrno(errno);
-    }
-    WriteAll(file.get(), bytes.data(), bytes.size(), 0);
-    if (::fsync(file.get()) != 0) ThrowErrno(errno);
-    file.Close();
-    if (::renameat(dir.get(), temp.c_str(), dir.get(), NameOf(target).c_str()) != 0) ThrowErrno(errno);
-  } catch (...) {
-    ::unlinkat(dir.get(), temp.c_str(), 0);
-    throw;
-  }
-  SyncFolder(folder);
-  return true;
+// A device, a pipe or a socket, however many links lead to it.
+bool IsDevice(const std::string& path) {
+  struct stat st;
+  return ::stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode);
 }
 
 }  // namespace
@@ -215,29 +209,155 @@ void ReadFileStart(const std::string& path, std::span<std::uint8_t> bytes) {
 }
 
 void ReplaceFileBytes(const std::string& path, std::span<const std::uint8_t> bytes) {
-  const std::string target = SaveTarget(path);
-  struct stat old;
-  if (::stat(target.c_str(), &old) != 0) {
-    if (errno != ENOENT) ThrowErrno(errno);
-    ReplaceByRename(target, nullptr, bytes);
-    return;
-  }
-  if (S_ISDIR(old.st_mode)) throw FileError(file_code::kAccessDenied);
-  if (!S_ISREG(old.st_mode)) return WriteIntoDevice(target, bytes);
+  FileReplacement file(path);
+  file.Write(bytes);
+  file.Commit();
+}
 
-  // The file's own protection decides, not the folder's: a rename alone would replace
-  // a file that this user may not write.
-  bool can_read = true;
-  int fd = ::open(target.c_str(), O_RDWR | O_CLOEXEC | O_NOCTTY);
-  if (fd < 0 && errno == EACCES) {
-    can_read = false;
-    fd = ::open(target.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY);
+// A device is opened by the name given: the system follows links such as /dev/stdout,
+// whose ends are no names of their own.
+FileReplacement::FileReplacement(const std::string& path)
+    : target_(IsDevice(path) ? path : SaveTarget(path)) {
+  try {
+    struct stat old;
+    if (::stat(target_.c_str(), &old) != 0) {
+      if (errno != ENOENT) ThrowErrno(errno);
+      StartRename(nullptr);
+      return;
+    }
+    if (S_ISDIR(old.st_mode)) throw FileError(file_code::kAccessDenied);
+    if (!S_ISREG(old.st_mode)) {
+      // A device or a pipe is written into as it stands: renaming a file over it would
+      // replace the device itself. Opened without waiting, so that a pipe without a
+      // reader fails at once; written waiting for a slow reader.
+      way_ = Way::Device;
+      content_ = ::open(target_.c_str(), O_WRONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+      if (content_ < 0) ThrowErrno(errno);
+      const int flags = ::fcntl(content_, F_GETFL);
+      if (flags < 0 || ::fcntl(content_, F_SETFL, flags & ~O_NONBLOCK) != 0) ThrowErrno(errno);
+      return;
+    }
+    // The file's own protection decides, not the folder's: a rename alone would replace
+    // a file that this user may not write.
+    target_fd_ = ::open(target_.c_str(), O_RDWR | O_CLOEXEC | O_NOCTTY);
+    if (target_fd_ < 0 && errno == EACCES) {
+      can_read_ = false;
+      target_fd_ = ::open(target_.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY);
+    }
+    if (target_fd_ < 0) ThrowErrno(errno);
+    // A second name of the file sees the new content too, as it would in an editor.
+    const Owner owner{old.st_uid, old.st_gid, old.st_mode & 07777};
+    if (old.st_nlink == 1 && StartRename(&owner)) {
+      CloseQuietly(target_fd_);
+      return;
+    }
+    way_ = Way::InPlace;
+    content_ = AnonymousTemp(FolderOf(target_));
+  } catch (...) {
+    Discard();
+    throw;
   }
-  if (fd < 0) ThrowErrno(errno);
-  FileDescriptor file(fd);
-  // A second name of the file sees the new content too, as it would in an editor.
-  if (old.st_nlink == 1 && ReplaceByRename(target, &old, bytes)) return;
-  WriteInPlace(file, old, bytes, can_read);
+}
+
+FileReplacement::~FileReplacement() { Discard(); }
+
+void FileReplacement::Discard() noexcept {
+  if (way_ == Way::Rename && !temp_.empty() && folder_ >= 0) ::unlinkat(folder_, temp_.c_str(), 0);
+  temp_.clear();
+  CloseQuietly(content_);
+  CloseQuietly(target_fd_);
+  CloseQuietly(folder_);
+}
+
+// Returns false, having changed nothing, where a rename would change the old file in
+// more than its content or the folder takes no new file.
+bool FileReplacement::StartRename(const Owner* old) {
+  folder_ = ::open(FolderOf(target_).c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+  // No folder to write into reads better as a bad name than as a missing file.
+  if (folder_ < 0) {
+    if (errno == ENOENT) throw FileError(file_code::kInvalidFilename);
+    ThrowErrno(errno);
+  }
+  content_ = CreateTemp(folder_, temp_, O_WRONLY);
+  if (content_ < 0) {
+    const int err = errno;
+    temp_.clear();
+    CloseQuietly(folder_);
+    if (old && (err == EACCES || err == EPERM)) return false;
+    ThrowErrno(err);
+  }
+  way_ = Way::Rename;
+  if (old) {
+    // The mode comes after the owner, as a change of owner clears the set-id bits.
+    if (::fchown(content_, old->uid, old->gid) != 0) {
+      ::unlinkat(folder_, temp_.c_str(), 0);
+      temp_.clear();
+      CloseQuietly(content_);
+      CloseQuietly(folder_);
+      return false;
+    }
+    if (::fchmod(content_, old->mode) != 0) ThrowErrno(errno);
+  }
+  return true;
+}
+
+void FileReplacement::Write(std::span<const std::uint8_t> bytes) {
+  if (way_ == Way::Device)
+    WriteStream(content_, bytes.data(), bytes.size());
+  else
+    WriteAll(content_, bytes.data(), bytes.size(), static_cast<off_t>(size_));
+  size_ += static_cast<long long>(bytes.size());
+}
+
+void FileReplacement::Commit() {
+  switch (way_) {
+    case Way::Rename: CommitRename(); break;
+    case Way::InPlace: CommitInPlace(); break;
+    case Way::Device: CloseChecked(content_); break;
+  }
+}
+
+void FileReplacement::CommitRename() {
+  if (::fsync(content_) != 0) ThrowErrno(errno);
+  CloseChecked(content_);
+  if (::renameat(folder_, temp_.c_str(), folder_, NameOf(target_).c_str()) != 0) ThrowErrno(errno);
+  temp_.clear();
+  SyncFolder(FolderOf(target_));
+  CloseQuietly(folder_);
+}
+
+// Overwrites the target with the new content and cuts it to the new size. A failure
+// puts the old content back where it could be read.
+void FileReplacement::CommitInPlace() {
+  int old_content = -1;
+  struct stat old;
+  if (::fstat(target_fd_, &old) != 0) ThrowErrno(errno);
+  if (can_read_) {
+    old_content = AnonymousTemp(FolderOf(target_));
+    try {
+      CopyContent(target_fd_, old_content, old.st_size);
+    } catch (...) {
+      CloseQuietly(old_content);
+      throw;
+    }
+  }
+  try {
+    CopyContent(content_, target_fd_, static_cast<off_t>(size_));
+    if (::ftruncate(target_fd_, static_cast<off_t>(size_)) != 0) ThrowErrno(errno);
+    if (::fsync(target_fd_) != 0) ThrowErrno(errno);
+    CloseChecked(target_fd_);
+  } catch (...) {
+    if (old_content >= 0 && target_fd_ >= 0) {
+      try {
+        CopyContent(old_content, target_fd_, old.st_size);
+      } catch (...) {
+      }
+      [[maybe_unused]] const int t = ::ftruncate(target_fd_, old.st_size);
+    }
+    CloseQuietly(old_content);
+    throw;
+  }
+  CloseQuietly(old_content);
 }
 
 }  // namespace quondel

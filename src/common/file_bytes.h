@@ -22,7 +22,45 @@ void ReadFileStart(const std::string& path, std::span<std::uint8_t> bytes);
 // more than its content (one with a second hard link, one whose owner or group this
 // user cannot give the new file, one in a folder this user may not write) is written
 // in place, and its old content is put back if the write fails. A device or a pipe is
-// written into. Throws FileError.
+// written into, by the name given, so that /dev/stdout is the program's own output.
+// Throws FileError.
 void ReplaceFileBytes(const std::string& path, std::span<const std::uint8_t> bytes);
+
+// The same replacement for content that is written piece by piece, such as a long
+// trace: the rules of ReplaceFileBytes, decided when it is made, and the old file left
+// as it was until Commit. Without Commit (a failure, an interrupted program) the old
+// file stays and no file is left behind. Throws FileError.
+class FileReplacement {
+ public:
+  // Checks now that path may be replaced, and how; nothing of path changes yet.
+  explicit FileReplacement(const std::string& path);
+  ~FileReplacement();
+  FileReplacement(const FileReplacement&) = delete;
+  FileReplacement& operator=(const FileReplacement&) = delete;
+
+  // Appends bytes to the new content. A device gets them at once.
+  void Write(std::span<const std::uint8_t> bytes);
+  // Makes what was written the whole content of path. Once only.
+  void Commit();
+
+ private:
+  enum class Way { Rename, InPlace, Device };
+  struct Owner {  // of the file replaced, given to its replacement
+    unsigned uid, gid, mode;
+  };
+  bool StartRename(const Owner* old);
+  void Discard() noexcept;  // the temporary file removed, every descriptor closed
+  void CommitRename();
+  void CommitInPlace();
+
+  std::string target_;  // the file replaced: path, or what its symbolic links end at
+  Way way_ = Way::Rename;
+  int folder_ = -1;       // Rename: the target's folder, which holds the temporary file
+  std::string temp_;      // Rename: the temporary file's name there
+  int content_ = -1;      // the new content: a temporary file, or the device itself
+  int target_fd_ = -1;    // InPlace: the target, open for writing
+  bool can_read_ = true;  // InPlace: its old content can be read, to put it back
+  long long size_ = 0;    // bytes written so far
+};
 
 }  // namespace quondel

@@ -107,6 +107,12 @@ Extended BrakeFactor(const Controls& controls) {
   return result;
 }
 
+int MovingTaonCount(Structure structure) {
+  for (const BranchRule& branch : kBranches)
+    if (branch.structure == structure) return branch.moving;
+  return 0;
+}
+
 void MakeStep(TaonTable& table, Controls& controls) { Step<StepForces>(table, controls); }
 
 void MakeDirectStep(TaonTable& table, Controls& controls) { Step<DirectForces>(table, controls); }

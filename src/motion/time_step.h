@@ -9,6 +9,9 @@ namespace quondel {
 
 Extended BrakeFactor(const Controls& controls);
 
+// How many taons a step of the structure moves: taons 1 to that number.
+int MovingTaonCount(Structure structure);
+
 // Advances the moving taons, counts the step, shows it when ShowTime is checked, draws.
 void MakeStep(TaonTable& table, Controls& controls);
 

@@ -10,7 +10,11 @@
 namespace quondel {
 
 void OpenScenarioFile(TaonTable& table, Controls& controls, const std::string& path) {
-  table.TaonRecord = ReadScenarioFile(path);
+  OpenScenarioRecord(table, controls, ReadScenarioFile(path));
+}
+
+void OpenScenarioRecord(TaonTable& table, Controls& controls, const TaonRecordBytes& record) {
+  table.TaonRecord = record;
   UnpackTaonRecord(table.TaonRecord, table);
   ShowTaonTable(table, controls);
   controls.SetDifferentText(ValueToText(table.Different, controls.DecimalSeparator()));

@@ -13,4 +13,8 @@ namespace quondel {
 // and the errors of the drawing.
 void OpenScenarioFile(TaonTable& table, Controls& controls, const std::string& path);
 
+// The same load from a record already read whole: what Open does once the file is read.
+// Throws the errors of the drawing.
+void OpenScenarioRecord(TaonTable& table, Controls& controls, const TaonRecordBytes& record);
+
 }  // namespace quondel

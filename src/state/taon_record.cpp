@@ -34,6 +34,22 @@ void PackTaonRecord(TaonTable& table, const Controls& controls) {
   table.TaonRecord = record;
 }
 
+TaonRecordBytes PackStateRecord(const TaonTable& table) {
+  TaonRecordBytes record = table.TaonRecord;
+  for (int i = 1; i <= kTaonCount; ++i) {
+    SetRecordValue(record, RecordOffset(Box::A, i), table.ParamA[i]);
+    SetRecordValue(record, RecordOffset(Box::B, i), table.ParamB[i]);
+    SetRecordValue(record, RecordOffset(Box::C, i), table.ParamC[i]);
+    SetRecordValue(record, RecordOffset(Box::D, i), table.ParamD[i]);
+    SetRecordValue(record, RecordOffset(Box::X, i), table.CurX[i]);
+    SetRecordValue(record, RecordOffset(Box::Y, i), table.CurY[i]);
+    SetRecordValue(record, RecordOffset(Box::SpeedX, i), table.CurVX[i]);
+    SetRecordValue(record, RecordOffset(Box::SpeedY, i), table.CurVY[i]);
+  }
+  SetRecordValue(record, kTimeStepOffset, table.Different);
+  return record;
+}
+
 void UnpackTaonRecord(const TaonRecordBytes& record, TaonTable& table) {
   for (int i = 1; i <= kTaonCount; ++i) {
     table.ParamA[i] = RecordValue(record, RecordOffset(Box::A, i));

@@ -22,6 +22,12 @@ static_assert(kPaddingOffset + 6 == kTaonRecordSize);
 Extended RecordValue(const TaonRecordBytes& record, std::size_t offset);
 void SetRecordValue(TaonRecordBytes& record, std::size_t offset, Extended v);
 
+// The state the table has reached, as a record that loads back into the same state:
+// A to D, the positions CurX, CurY, the speeds CurVX, CurVY and the time step, bit for
+// bit, and the padding of TaonRecord. A run continued from it goes on as the run that
+// never stopped, since after a complete step the Next and Pos values equal the Cur ones.
+TaonRecordBytes PackStateRecord(const TaonTable& table);
+
 // Loads every taon and the time step from the record, bit for bit and unchecked: the
 // position into Pos, Cur and Next, the speed into Cur and Next.
 void UnpackTaonRecord(const TaonRecordBytes& record, TaonTable& table);

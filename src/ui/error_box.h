@@ -8,6 +8,8 @@
 
 namespace quondel::ui {
 
+inline constexpr int kErrorBoxMinimumWidth = 320;
+
 // Shows the box: title "Quondel", error icon, one OK, the message with its full stop.
 void ShowErrorBox(QWidget* parent, const std::string& message);
 

@@ -1,18 +1,26 @@
 // Quondel's entry: the application titled "Quondel" and its main window.
 #include <QApplication>
-
 #include <cstdio>
+#include <cstdlib>
 
+#include "ui/application_setup.h"
 #include "ui/command_line.h"
+#include "ui/display_check.h"
 #include "ui/main_form.h"
-#include "ui/window_icon.h"
 
 int main(int argc, char* argv[]) {
+  // --help and --version answer without a display.
   if (const auto status = quondel::ui::AnswerCommandLine(argc, argv, stdout)) return *status;
+  const std::string program = argc > 0 ? argv[0] : "quondel";
+  const bool watch = !quondel::ui::PlatformChosen(std::getenv, argc, argv);
+  if (watch && quondel::ui::LacksDisplay(std::getenv)) {
+    std::fputs(quondel::ui::NoDisplayMessage(std::getenv, program).c_str(), stderr);
+    return 1;
+  }
+  if (watch) quondel::ui::WatchDisplayOpening(program);
   QApplication app(argc, argv);
-  QApplication::setApplicationName("Quondel");
-  QApplication::setApplicationDisplayName("Quondel");
-  QApplication::setWindowIcon(quondel::ui::WindowIcon());
+  if (watch) quondel::ui::DisplayOpened();
+  quondel::ui::SetUpApplication();
   TMainForm MainForm;
   MainForm.show();
   return QApplication::exec();

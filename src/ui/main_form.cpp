@@ -6,6 +6,7 @@
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QMenuBar>
+#include <QShortcut>
 #include <QShowEvent>
 #include <exception>
 
@@ -15,6 +16,7 @@
 #include "scenarios/refresh.h"
 #include "scenarios/startup.h"
 #include "state/scenario_file.h"
+#include "ui/tooltips.h"
 #include "ui/window_icon.h"
 #include "ui/window_layout.h"
 #include "view/field_drawing.h"
@@ -49,10 +51,16 @@ TMainForm::TMainForm(QWidget* parent) : QMainWindow(parent), errors_(this) {
   setCentralWidget(client);
   BuildMenu();
 
-  // The border is not dragged smaller than the design; a size hint with equal minimum
-  // and maximum would also take the maximise button away under X11.
+  // The border is fixed at the design size, yet the window can be maximised. X11 window
+  // managers offer maximising only to a window they may resize, so the window lets them
+  // and takes back any other size it is given outside the maximised state.
   resize(minimumSizeHint());
   setMinimumSize(size());
+  design_size_ = size();
+  keep_design_size_.setSingleShot(true);
+  keep_design_size_.setInterval(100);
+  connect(&keep_design_size_, &QTimer::timeout, this, &TMainForm::KeepDesignSize);
+  quondel::ui::ApplyTooltips(this);
 
   controls_ =
       std::make_unique<quondel::ui::WindowControls>(widgets_, field_, open1_, [this] { errors_.Forget(); });
@@ -80,6 +88,13 @@ void TMainForm::BuildMenu() {
   QAction* save_picture1 = item("SavePicture1", "Save picture ...", QKeySequence(Qt::Key_F4));
   file->addSeparator()->setObjectName("N1");
   QAction* exit1 = item("Exit1", "Exit", QKeySequence(Qt::ALT | Qt::Key_X));
+  // Alt+F and F10 open the menu, as the first letter and the menu key do on the classic
+  // desktop; the caption stays "File", without a mnemonic mark.
+  for (const QKeySequence& key : {QKeySequence(Qt::ALT | Qt::Key_F), QKeySequence(Qt::Key_F10)})
+    connect(new QShortcut(key, this), &QShortcut::activated, this, [this, file] {
+      menuBar()->setActiveAction(file->menuAction());
+      if (!file->actions().isEmpty()) file->setActiveAction(file->actions().first());
+    });
   connect(open1_, &QAction::triggered, this, &TMainForm::Open1Click);
   connect(save1, &QAction::triggered, this, &TMainForm::Save1Click);
   connect(save_picture1, &QAction::triggered, this, &TMainForm::SavePicture1Click);
@@ -188,6 +203,30 @@ void TMainForm::showEvent(QShowEvent* event) {
 void TMainForm::closeEvent(QCloseEvent* event) {
   quondel::FormCloseQuery(table_);
   event->accept();
+}
+
+void TMainForm::resizeEvent(QResizeEvent* event) {
+  QMainWindow::resizeEvent(event);
+  keep_design_size_.start();
+}
+
+void TMainForm::changeEvent(QEvent* event) {
+  QMainWindow::changeEvent(event);
+  if (event->type() == QEvent::WindowStateChange) keep_design_size_.start();
+}
+
+// A window manager may refuse a size while the user still drags the border, so the size
+// is asked for again until it is right; a manager that never grants it is left alone.
+void TMainForm::KeepDesignSize() {
+  constexpr int kMaxRequests = 20;
+  if (windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen | Qt::WindowMinimized) ||
+      size() == design_size_) {
+    size_requests_ = 0;
+    return;
+  }
+  if (++size_requests_ > kMaxRequests) return;
+  resize(design_size_);
+  keep_design_size_.start();
 }
 
 // Keys the focused control leaves alone arrive here: a focused push button takes Enter

@@ -4,6 +4,7 @@
 
 #include <QFileDialog>
 #include <QMainWindow>
+#include <QTimer>
 #include <memory>
 
 #include "state/taon_table.h"
@@ -37,12 +38,16 @@ class TMainForm : public QMainWindow {
   void showEvent(QShowEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
+  void changeEvent(QEvent* event) override;
 
  private:
   // Runs a handler; an error that escapes it goes to the error box and no further.
   template <typename Handler>
   void Guarded(Handler&& handler);
   void BuildMenu();
+  // Outside the maximised and full-screen states the window has its design size.
+  void KeepDesignSize();
   // The path chosen in the open or save dialog; empty when the dialog is cancelled.
   // filter and suffix say what the dialog asks for: a scenario or a picture.
   QString ChooseFile(const char* name, QFileDialog::AcceptMode mode, const char* filter, const char* suffix);
@@ -55,4 +60,7 @@ class TMainForm : public QMainWindow {
   quondel::ui::ErrorReporter errors_;
   std::unique_ptr<quondel::ui::WindowControls> controls_;
   bool shown_ = false;
+  QSize design_size_;
+  QTimer keep_design_size_;  // runs KeepDesignSize once the window manager has settled
+  int size_requests_ = 0;    // design sizes asked for since the size was last right
 };

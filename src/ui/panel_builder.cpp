@@ -10,6 +10,7 @@
 #include <QTabWidget>
 #include <string>
 
+#include "ui/radio_tab_stops.h"
 #include "ui/window_layout.h"
 
 namespace quondel::ui {
@@ -46,9 +47,11 @@ void ApplyLook(QWidget* w, const Look& look) {
   if (!look.text && !look.back) return;
   QPalette palette = w->palette();
   if (look.text) {
+    // The disabled look keeps the style's grey: a disabled Refresh is not green.
     const QColor c = ToQColor(*look.text);
-    for (const auto role : {QPalette::WindowText, QPalette::ButtonText, QPalette::Text})
-      palette.setColor(role, c);
+    for (const auto group : {QPalette::Active, QPalette::Inactive})
+      for (const auto role : {QPalette::WindowText, QPalette::ButtonText, QPalette::Text})
+        palette.setColor(group, role, c);
   }
   if (look.back) {
     const QColor c = ToQColor(*look.back);
@@ -125,6 +128,19 @@ QButtonGroup* GroupFor(Group g, PanelWidgets& out) {
   return nullptr;
 }
 
+// The panel's reading order; the boxes of every sheet follow the page control, and Qt
+// passes over those of the sheets behind.
+void SetTabOrder(const QHash<QString, QWidget*>& by_name, const PanelWidgets& out) {
+  QList<QWidget*> order;
+  for (const char* name : kTabOrder) {
+    order.append(by_name.value(QString::fromUtf8(name)));
+    if (QString::fromUtf8(name) != QString::fromUtf8(kBoxesAfter)) continue;
+    for (int taon = 1; taon <= kTaonCount; ++taon)
+      for (const Box box : kSheetReadingOrder) order.append(out.box(box, taon));
+  }
+  for (qsizetype i = 1; i < order.size(); ++i) QWidget::setTabOrder(order[i - 1], order[i]);
+}
+
 }  // namespace
 
 QFont WindowFont() { return FaceFont(Face::Sans); }
@@ -160,6 +176,8 @@ PanelWidgets BuildPanel(QWidget* client) {
   auto* pages = static_cast<QTabWidget*>(by_name.value("PageControl1"));
   for (int taon = 1; taon <= kTaonCount; ++taon) BuildSheet(pages, taon, out);
   pages->setCurrentIndex(kFrontSheet);
+  for (QButtonGroup* group : {out.structure, out.law, out.scale, out.brake}) KeepTabStopOnChecked(group);
+  SetTabOrder(by_name, out);
 
   out.edit_different = static_cast<QLineEdit*>(by_name.value("EditDifferent"));
   out.time = static_cast<QLabel*>(by_name.value("LTime"));

@@ -1,9 +1,13 @@
 // CaptionPanel, CircleShape and Go's two glyphs.
 #include "ui/panel_widgets.h"
 
+#include <QApplication>
 #include <QIcon>
+#include <QIconEngine>
 #include <QPainter>
 #include <QPixmap>
+#include <QStyle>
+#include <QStyleOption>
 
 namespace quondel::ui {
 
@@ -39,18 +43,43 @@ void CircleShape::paintEvent(QPaintEvent*) {
 
 namespace {
 
-constexpr int kGlyphSide = 18;
+constexpr qreal kGlyphSide = 18;
 
-QIcon Glyph(const QColor& colour, void (*draw)(QPainter&)) {
-  QPixmap pixmap(kGlyphSide, kGlyphSide);
-  pixmap.fill(Qt::transparent);
-  QPainter painter(&pixmap);
-  painter.setRenderHint(QPainter::Antialiasing);
-  painter.setPen(QPen(colour, 3, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-  draw(painter);
-  painter.end();
-  return QIcon(pixmap);  // the greyed form for a disabled button comes from QIcon
-}
+// Go's glyphs are drawn at the size and pixel density asked for, so that they stay sharp
+// at every scale factor; the disabled form is the style's greyed one.
+class GlyphEngine : public QIconEngine {
+ public:
+  GlyphEngine(QColor colour, void (*draw)(QPainter&)) : colour_(colour), draw_(draw) {}
+  QIconEngine* clone() const override { return new GlyphEngine(colour_, draw_); }
+
+  QPixmap pixmap(const QSize& size, QIcon::Mode mode, QIcon::State) override {
+    QPixmap pixmap(size);
+    pixmap.fill(Qt::transparent);
+    QPainter painter(&pixmap);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.scale(size.width() / kGlyphSide, size.height() / kGlyphSide);
+    painter.setPen(QPen(colour_, 3, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    draw_(painter);
+    painter.end();
+    if (mode != QIcon::Disabled) return pixmap;
+    QStyleOption option;
+    option.palette = QApplication::palette();
+    return QApplication::style()->generatedIconPixmap(QIcon::Disabled, pixmap, &option);
+  }
+
+  void paint(QPainter* painter, const QRect& rect, QIcon::Mode mode, QIcon::State state) override {
+    const qreal ratio = painter->device()->devicePixelRatioF();
+    QPixmap drawn = pixmap(rect.size() * ratio, mode, state);
+    drawn.setDevicePixelRatio(ratio);
+    painter->drawPixmap(rect.topLeft(), drawn);
+  }
+
+ private:
+  QColor colour_;
+  void (*draw_)(QPainter&);
+};
+
+QIcon Glyph(const QColor& colour, void (*draw)(QPainter&)) { return QIcon(new GlyphEngine(colour, draw)); }
 
 }  // namespace
 

@@ -277,4 +277,19 @@ inline constexpr BoxDesign kSheetBoxes[] = {
 };
 static_assert(std::size(kSheetBoxes) == std::size(kBoxes));
 
+// The keyboard's way through the panel in reading order: the top band left to right, the
+// scale, the table of data (its tabs, then the boxes of the sheet in front, row by row),
+// the structure, the function, Go. In a radio group only the checked button is a stop.
+inline constexpr const char* kTabOrder[] = {
+    "EditDifferent", "ShowTime",    "NewDiff", "Brake1",  "Brake2",  "Brake3",  "Brake4",  "Brake5",
+    "Sc1",           "Sc2",         "Sc3",     "Sc4",     "Sc5",     "Sc6",     "Sc7",     "RadioButton1",
+    "PageControl1",  "TableOfData", "System1", "System2", "System3", "System4", "System5", "System6",
+    "System7",       "System8",     "System9", "E",       "PE",      "PES",     "PESE",    "Go",
+};
+// The boxes of a sheet follow the page control, row by row.
+inline constexpr const char* kBoxesAfter = "PageControl1";
+inline constexpr Box kSheetReadingOrder[] = {Box::A, Box::X,      Box::SpeedX, Box::B,
+                                             Box::Y, Box::SpeedY, Box::C,      Box::D};
+static_assert(std::size(kSheetReadingOrder) == std::size(kBoxes));
+
 }  // namespace quondel::ui

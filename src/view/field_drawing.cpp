@@ -38,7 +38,8 @@ class ATextMemo {
   std::array<Entry, kTaonCount> entries_;
 };
 
-ATextMemo a_text_memo;
+// One per thread: runs side by side each draw on a thread of their own.
+thread_local ATextMemo a_text_memo;
 
 }  // namespace
 

@@ -39,6 +39,11 @@ class FileDialogAnswerer : public QObject {
   QTimer timer_;
 };
 
+bool WriteFile(const QString& path, const QByteArray& bytes) {
+  QFile file(path);
+  return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+}
+
 }  // namespace
 
 class FileMenuTest : public QObject {
@@ -122,11 +127,7 @@ class FileMenuTest : public QObject {
   // asking, and read back by F3 into the boxes.
   void save_then_open() {
     const QString path = dir_->filePath("scene.elec");
-    {
-      QFile old(path);
-      QVERIFY(old.open(QIODevice::WriteOnly));
-      old.write("an older file of another length");
-    }
+    QVERIFY(WriteFile(path, "an older file of another length"));
     BoxAnswerer boxes(false);
     FileDialogAnswerer save("SaveDialog", dir_->filePath("scene"));
     Find<QAction>(window_.get(), "Save1")->trigger();
@@ -155,11 +156,7 @@ class FileMenuTest : public QObject {
       Find<QPushButton>(window_.get(), "Go")->click();
     }
     const QString path = dir_->filePath("field.png");
-    {
-      QFile old(path);
-      QVERIFY(old.open(QIODevice::WriteOnly));
-      old.write("an older picture");
-    }
+    QVERIFY(WriteFile(path, "an older picture"));
     BoxAnswerer boxes(false);
     FileDialogAnswerer save("SavePictureDialog", dir_->filePath("field"));
     QTest::keyClick(window_.get(), Qt::Key_F4);

@@ -304,19 +304,32 @@ class MainWindowTest : public QObject {
     QCOMPARE(window_->Table().TimeCount, 0);
   }
 
-  // Maximised, Panel1 stays at the right edge, the field takes the rest and keeps its trails.
-  void growing_window() {
+  // The border holds the design size; maximised, Panel1 stays at the right edge and the
+  // field takes the rest, keeping its trails; restored, the design size comes back.
+  void fixed_border_and_maximising() {
+    const QSize design = window_->size();
     const QRgb taon1 = window_->Field()->image().pixel(156, 477);
     QCOMPARE(taon1, qRgb(0, 255, 0));
-    window_->resize(1200, 800);
-    QTRY_COMPARE(window_->centralWidget()->width(), 1200);
+
+    window_->showMaximized();
+    QTRY_VERIFY(window_->centralWidget()->width() > 791);
+    QTest::qWait(300);  // the border's watch must leave a maximised window as it is
+    QVERIFY(window_->isMaximized());
     const int client_width = window_->centralWidget()->width();
     const int client_height = window_->centralWidget()->height();
     QCOMPARE(Find(window_.get(), "Panel1")->geometry(), QRect(client_width - 298, 0, 298, client_height));
     QCOMPARE(window_->Field()->geometry(), QRect(0, 0, client_width - 298, client_height));
     QCOMPARE(window_->Field()->image().size(), QSize(client_width - 298, client_height));
     QCOMPARE(window_->Field()->image().pixel(156, 477), taon1);
-    QCOMPARE(window_->Field()->image().pixel(800, 700), qRgb(0, 0, 0));
+    QCOMPARE(window_->Field()->image().pixel(client_width - 299, client_height - 1), qRgb(0, 0, 0));
+
+    window_->showNormal();
+    QTRY_COMPARE(window_->size(), design);
+    // Dragged or asked larger, the border goes back to the design size.
+    window_->resize(1200, 800);
+    QTRY_COMPARE(window_->size(), design);
+    QCOMPARE(window_->centralWidget()->size(), QSize(791, 526));
+    QCOMPARE(window_->Field()->image().pixel(156, 477), taon1);
   }
 
  private:

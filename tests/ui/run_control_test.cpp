@@ -178,6 +178,7 @@ class RunControlTest : public QObject {
     QCOMPARE(boxes.seen[0].text, QString("'2x' is not a valid floating point value."));
     QCOMPARE(boxes.seen[0].icon, QMessageBox::Critical);
     QCOMPARE(boxes.seen[0].buttons, 1);
+    QVERIFY(boxes.seen[0].width >= quondel::ui::kErrorBoxMinimumWidth);  // the title is not cut
     QCOMPARE(Look(), kRunningLook);
     QVERIFY(!window_->Table().Stopped);
     const std::int64_t halted_at = window_->Table().TimeCount;

@@ -12,12 +12,14 @@
 #include <memory>
 #include <vector>
 
+#include "ui/application_setup.h"
 #include "ui/main_form.h"
 
 namespace quondel::ui::test {
 
-// The window as the program makes it, shown and active.
+// The window as the program makes it, in the program's application set-up, shown and active.
 inline std::unique_ptr<TMainForm> ShownWindow() {
+  quondel::ui::SetUpApplication();
   QApplication::setQuitOnLastWindowClosed(false);
   auto window = std::make_unique<TMainForm>();
   window->show();
@@ -72,6 +74,7 @@ class BoxAnswerer : public QObject {
     QString title, text;
     QMessageBox::Icon icon;
     int buttons;
+    int width;
   };
 
   explicit BoxAnswerer(bool cancel_other_dialogs = true) {
@@ -79,10 +82,11 @@ class BoxAnswerer : public QObject {
     connect(&timer_, &QTimer::timeout, this, [this, cancel_other_dialogs] {
       QWidget* modal = QApplication::activeModalWidget();
       if (auto* box = qobject_cast<QMessageBox*>(modal)) {
-        seen.push_back({box->windowTitle(), box->text(), box->icon(), int(box->buttons().size())});
+        seen.push_back(
+            {box->windowTitle(), box->text(), box->icon(), int(box->buttons().size()), box->width()});
         box->button(QMessageBox::Ok)->click();
       } else if (auto* dialog = qobject_cast<QDialog*>(modal); dialog && cancel_other_dialogs) {
-        seen.push_back({dialog->objectName(), QString(), QMessageBox::NoIcon, 0});
+        seen.push_back({dialog->objectName(), QString(), QMessageBox::NoIcon, 0, dialog->width()});
         dialog->reject();
       }
     });

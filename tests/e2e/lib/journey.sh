@@ -21,3 +21,5 @@ source "$e2e_lib_dir/panel.sh"
 source "$e2e_lib_dir/files.sh"
 # shellcheck source=lib/dialogs.sh
 source "$e2e_lib_dir/dialogs.sh"
+# shellcheck source=lib/time_digits.sh
+source "$e2e_lib_dir/time_digits.sh"

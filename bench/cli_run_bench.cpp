@@ -1,0 +1,156 @@
+// quondel-run's speed, measured in one run as ratios:
+// - one run through RunScenario, the function the program runs, with a picture and a
+//   trace row every 1000 steps, against MakeStep alone on the same headless controls
+//   from the same load (goal: at least 0.97);
+// - K runs side by side through RunSideBySide against one run alone, as total steps per
+//   second (goal: at least 0.8 K), for K = 1, 2, 4, ... up to the cores.
+// The outputs go to a fresh folder under TMPDIR (or /tmp).
+//
+//   cli_run_bench [--benchmark_filter=Run|SideBySide] [--benchmark_repetitions=N]
+#include <benchmark/benchmark.h>
+#include <stdlib.h>
+
+#include <chrono>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "cli/headless_controls.h"
+#include "cli/options.h"
+#include "cli/run.h"
+#include "cli/scenario_source.h"
+#include "cli/side_by_side.h"
+#include "motion/time_step.h"
+
+namespace quondel::cli {
+namespace {
+
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+
+double Seconds(Clock::duration d) { return std::chrono::duration<double>(d).count(); }
+
+fs::path OutputFolder() {
+  static const fs::path folder = [] {
+    std::string templ = (fs::temp_directory_path() / "quondel-run-bench-XXXXXX").string();
+    if (!::mkdtemp(templ.data())) std::abort();
+    return fs::path(templ);
+  }();
+  return folder;
+}
+
+RunPlan PlanFor(const std::string& scenario, const std::string& tag) {
+  const fs::path base = OutputFolder() / (scenario + "-" + tag);
+  return {ScenarioFromArgument(scenario), {base.string() + ".png", base.string() + ".csv", ""}};
+}
+
+RunSettings SettingsFor(std::int64_t steps) {
+  RunSettings settings;
+  settings.steps = steps;
+  settings.every = 1000;
+  return settings;
+}
+
+// MakeStep alone, N times, from the load that the run makes.
+double StepAloneSeconds(const RunPlan& plan, const RunSettings& settings) {
+  TaonTable table;
+  HeadlessControls controls(plan.scenario.OwnStructure(), settings.law, settings.brake, settings.scale);
+  LoadScenario(plan.scenario, table, controls);
+  const Clock::time_point start = Clock::now();
+  for (std::int64_t n = 0; n < settings.steps; ++n) MakeStep(table, controls);
+  const double seconds = Seconds(Clock::now() - start);
+  benchmark::DoNotOptimize(table.CurX[1]);
+  return seconds;
+}
+
+double RunSeconds(const RunPlan& plan, const RunSettings& settings) {
+  RunWatch watch;
+  const std::atomic<bool> stop{false};
+  const Clock::time_point start = Clock::now();
+  const RunReport report = RunScenario(plan, settings, watch, stop);
+  const double seconds = Seconds(Clock::now() - start);
+  if (report.fault || !report.failures.empty()) std::abort();
+  return seconds;
+}
+
+// Each iteration makes both, one after the other, so that both see the same machine.
+void BM_RunAgainstStep(benchmark::State& state, std::string scenario) {
+  const RunPlan plan = PlanFor(scenario, "run");
+  const RunSettings settings = SettingsFor(state.range(0));
+  double alone = 0, run = 0;
+  for (auto _ : state) {
+    alone += StepAloneSeconds(plan, settings);
+    run += RunSeconds(plan, settings);
+  }
+  const double steps = static_cast<double>(settings.steps) * static_cast<double>(state.iterations());
+  state.counters["step_alone/s"] = steps / alone;
+  state.counters["run/s"] = steps / run;
+  state.counters["ratio"] = alone / run;
+}
+
+class Quiet : public RunObserver {
+ public:
+  void Tick(const std::vector<RunWatch>&) override {}
+  void Ended(std::size_t, const RunReport& report) override {
+    if (report.fault || !report.failures.empty()) std::abort();
+  }
+};
+
+double SideBySideSeconds(const std::vector<RunPlan>& plans, const RunSettings& settings) {
+  Quiet quiet;
+  const std::atomic<bool> stop{false};
+  const Clock::time_point start = Clock::now();
+  RunSideBySide(plans, settings, static_cast<int>(plans.size()), stop, quiet);
+  return Seconds(Clock::now() - start);
+}
+
+// K runs of System7 side by side, and one alone, in each iteration.
+void BM_SideBySide(benchmark::State& state) {
+  const int k = static_cast<int>(state.range(0));
+  const RunSettings settings = SettingsFor(state.range(1));
+  std::vector<RunPlan> one = {PlanFor("System7", "alone")}, many;
+  for (int i = 0; i < k; ++i) many.push_back(PlanFor("System7", "side-" + std::to_string(i)));
+  double alone = 0, side = 0;
+  for (auto _ : state) {
+    alone += SideBySideSeconds(one, settings);
+    side += SideBySideSeconds(many, settings);
+  }
+  const double steps = static_cast<double>(settings.steps) * static_cast<double>(state.iterations());
+  state.counters["one/s"] = steps / alone;
+  state.counters["k_runs/s"] = steps * k / side;
+  state.counters["k_ratio"] = steps * k / side / (steps / alone);
+  state.counters["goal"] = 0.8 * k;
+}
+
+}  // namespace
+}  // namespace quondel::cli
+
+int main(int argc, char** argv) {
+  using namespace quondel::cli;
+  // About two seconds a round for each scenario.
+  benchmark::RegisterBenchmark("Run/System1", BM_RunAgainstStep, std::string("System1"))
+      ->Arg(300000)
+      ->Iterations(3)
+      ->Unit(benchmark::kSecond)
+      ->UseRealTime();
+  benchmark::RegisterBenchmark("Run/System7", BM_RunAgainstStep, std::string("System7"))
+      ->Arg(60000)
+      ->Iterations(3)
+      ->Unit(benchmark::kSecond)
+      ->UseRealTime();
+  benchmark::RegisterBenchmark("Run/start-up", BM_RunAgainstStep, std::string("start-up"))
+      ->Arg(60000)
+      ->Iterations(3)
+      ->Unit(benchmark::kSecond)
+      ->UseRealTime();
+  auto* side = benchmark::RegisterBenchmark("SideBySide/System7", BM_SideBySide);
+  const int cores = AvailableCores();
+  for (int k = 1; k < cores; k *= 2) side->Args({k, 30000});
+  side->Args({cores, 30000})->Iterations(2)->Unit(benchmark::kSecond)->UseRealTime();
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  std::filesystem::remove_all(OutputFolder());
+  return 0;
+}

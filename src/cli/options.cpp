@@ -1,0 +1,176 @@
+// ParseCommandLine: Qt's parser for the syntax, then every value checked.
+#include "cli/options.h"
+
+#include <sched.h>
+
+#include <QCommandLineParser>
+#include <QFile>
+#include <algorithm>
+#include <charconv>
+#include <limits>
+#include <thread>
+
+#include "common/errors.h"
+#include "common/number_text.h"
+#include "common/version.h"
+
+namespace quondel::cli {
+
+namespace {
+
+constexpr const char* kDescription =
+    "Runs Quondel's scenarios without a window, each for --steps time steps, and writes\n"
+    "what they reach: the picture of the field, a trace of the moving taons, the state.\n"
+    "Every value is computed as in the window, bit for bit.\n"
+    "\n"
+    "SCENARIO is a scenario file (.elec), loaded as File > Open loads it, or the name\n"
+    "of a preset: start-up (the scenario the window opens with) or System1 to System9\n"
+    "(loaded as Refresh loads it). A file named like a preset is given as ./NAME.\n"
+    "Several SCENARIOs run side by side; the output names then take {name}: the file's\n"
+    "name without \".elec\", or the preset's name. Numbers use \".\" in any locale.";
+
+constexpr const char* kExitStatuses =
+    "\n"
+    "Exit status:\n"
+    "  0    every run made its steps and wrote its outputs\n"
+    "  2    bad input: nothing ran (an option, a number, a scenario, an output)\n"
+    "  3    a run ended on a fault; its outputs hold the state after its last\n"
+    "       complete step, and the other runs went on\n"
+    "  4    an output could not be written at the end of a run\n"
+    "  130  interrupted (143 terminated): outputs not written, old files kept\n"
+    "The highest that applies is given.\n";
+
+std::string Text(const QString& s) { return s.toStdString(); }
+
+std::string ValueOf(const QCommandLineParser& parser, const QCommandLineOption& option) {
+  return Text(parser.value(option));
+}
+
+// A file name as the system spells it.
+std::string FileName(const QString& name) { return QFile::encodeName(name).toStdString(); }
+
+std::int64_t WholeNumber(const std::string& option, const std::string& text, std::int64_t low,
+                         std::int64_t high) {
+  std::int64_t value = 0;
+  const char* end = text.data() + text.size();
+  const auto [ptr, ec] = std::from_chars(text.data(), end, value);
+  if (text.empty() || ec != std::errc() || ptr != end || value < low || value > high)
+    throw BadInput("--" + option + ": '" + text + "' is not a whole number from " + std::to_string(low) +
+                   " to " + std::to_string(high));
+  return value;
+}
+
+Structure StructureNamed(const std::string& name) {
+  if (name == "TableOfData") return Structure::TableOfData;
+  for (int k = 1; k <= 9; ++k)
+    if (name == "System" + std::to_string(k)) return static_cast<Structure>(k);
+  throw BadInput("--structure: '" + name + "' is not TableOfData or System1 to System9");
+}
+
+LawForm LawNamed(const std::string& name) {
+  constexpr struct {
+    const char* name;
+    LawForm law;
+  } kLaws[] = {{"E", LawForm::E}, {"PE", LawForm::PE}, {"PES", LawForm::PES}, {"PESE", LawForm::PESE}};
+  for (const auto& l : kLaws)
+    if (name == l.name) return l.law;
+  throw BadInput("--law: '" + name + "' is not E, PE, PES or PESE");
+}
+
+Extended TimeStep(const std::string& text) {
+  try {
+    return TextToValue(text, ".");
+  } catch (const ConvertError& e) {
+    throw BadInput(std::string("--time-step: ") + e.what());
+  }
+}
+
+}  // namespace
+
+int AvailableCores() {
+  cpu_set_t set;
+  if (::sched_getaffinity(0, sizeof set, &set) == 0 && CPU_COUNT(&set) > 0) return CPU_COUNT(&set);
+  return std::max(1u, std::thread::hardware_concurrency());
+}
+
+ParsedCommandLine ParseCommandLine(const QStringList& arguments) {
+  QCommandLineParser parser;
+  parser.setApplicationDescription(kDescription);
+  const QCommandLineOption help = parser.addHelpOption();
+  const QCommandLineOption version = parser.addVersionOption();
+  const QCommandLineOption steps("steps", "Make N time steps (required).", "N");
+  const QCommandLineOption structure(
+      "structure",
+      "Move the taons of NAME: TableOfData, System1 to System9 (default: the preset's own, "
+      "TableOfData for start-up and files).",
+      "NAME");
+  const QCommandLineOption law("law", "The law under TableOfData: E, PE, PES or PESE (default PES).", "FORM");
+  const QCommandLineOption brake("brake", "Hand-brake 1 to 5: 0, 0.01, 0.1, 1 or 10 % (default 1).", "K");
+  const QCommandLineOption scale("scale", "Scale Sc1 to Sc7 of the picture (default 3).", "K");
+  const QCommandLineOption time_step("time-step", "The time step (default: the scenario's own).", "VALUE");
+  const QCommandLineOption picture("picture", "Write the field after the run as a PNG, 493 x 526 pixels.",
+                                   "FILE.png");
+  const QCommandLineOption trace(
+      "trace",
+      "Write step, taon, x, y, speed x, speed y of each moving taon, every K-th step and the last, "
+      "as CSV; each value reads back to the same 80-bit value.",
+      "FILE.csv");
+  const QCommandLineOption every("every", "A trace row every K steps (default 1).", "K");
+  const QCommandLineOption save(
+      "save", "Write the state after the run as a scenario file; a run from it goes on bit for bit.",
+      "FILE.elec");
+  const QCommandLineOption jobs("jobs",
+                                "Run up to N scenarios side by side (default: the cores, here " +
+                                    QString::number(AvailableCores()) + ").",
+                                "N");
+  const QCommandLineOption quiet("quiet", "No progress on stderr.");
+  for (const QCommandLineOption* o :
+       {&steps, &structure, &law, &brake, &scale, &time_step, &picture, &trace, &every, &save, &jobs, &quiet})
+    parser.addOption(*o);
+  parser.addPositionalArgument("SCENARIO", "A scenario file, start-up, or System1 to System9.",
+                               "SCENARIO...");
+
+  const bool parsed = parser.parse(arguments);
+  ParsedCommandLine result;
+  if (parser.isSet(help)) {
+    result.request = Request::Help;
+    result.text = Text(parser.helpText()) + kExitStatuses;
+    return result;
+  }
+  if (!parsed) throw BadInput(Text(parser.errorText()));
+  if (parser.isSet(version)) {
+    result.request = Request::Version;
+    result.text = std::string("quondel-run ") + quondel::kVersion + "\n";
+    return result;
+  }
+
+  CommandLine& c = result.command;
+  RunSettings& s = c.settings;
+  if (!parser.isSet(steps)) throw BadInput("--steps N is required");
+  constexpr std::int64_t kMost = std::numeric_limits<std::int64_t>::max();
+  s.steps = WholeNumber("steps", ValueOf(parser, steps), 0, kMost);
+  if (parser.isSet(structure)) s.structure = StructureNamed(ValueOf(parser, structure));
+  if (parser.isSet(law)) s.law = LawNamed(ValueOf(parser, law));
+  if (parser.isSet(brake))
+    s.brake = static_cast<Brake>(WholeNumber("brake", ValueOf(parser, brake), 1, 5) - 1);
+  if (parser.isSet(scale))
+    s.scale = static_cast<Scale>(WholeNumber("scale", ValueOf(parser, scale), 1, 7) - 1);
+  if (parser.isSet(time_step)) s.time_step = TimeStep(ValueOf(parser, time_step));
+  if (parser.isSet(every)) {
+    if (!parser.isSet(trace)) throw BadInput("--every needs --trace");
+    s.every = WholeNumber("every", ValueOf(parser, every), 1, kMost);
+  }
+  c.outputs = {FileName(parser.value(picture)), FileName(parser.value(trace)), FileName(parser.value(save))};
+  for (const auto& [option, name] :
+       {std::pair{"picture", c.outputs.picture}, {"trace", c.outputs.trace}, {"save", c.outputs.save}})
+    if (parser.isSet(option) && name.empty()) throw BadInput(std::string("--") + option + ": no file name");
+  c.jobs = parser.isSet(jobs) ? static_cast<int>(WholeNumber("jobs", ValueOf(parser, jobs), 1, 4096))
+                              : AvailableCores();
+  c.quiet = parser.isSet(quiet);
+  for (const QString& scenario : parser.positionalArguments()) c.scenarios.push_back(FileName(scenario));
+  if (c.scenarios.empty())
+    throw BadInput("no SCENARIO given: a scenario file, start-up, or System1 to System9");
+  return result;
+}
+
+}  // namespace quondel::cli

@@ -1,0 +1,41 @@
+// One run: the scenario loaded, the steps made, the outputs written.
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "cli/options.h"
+#include "cli/run_plan.h"
+
+namespace quondel::cli {
+
+// How a run went, for the lines it leaves and the exit status.
+struct RunReport {
+  std::int64_t steps_done = 0;        // complete steps: the state the outputs hold
+  std::optional<std::string> fault;   // "step S: MESSAGE" of the fault that ended the run
+  std::vector<std::string> written;   // "picture p.png", ...
+  std::vector<std::string> failures;  // "picture p.png: Disk full", ...
+  bool interrupted = false;           // stopped from outside: nothing written
+  double seconds = 0;                 // the whole run, outputs included
+};
+
+// A run as another thread watches it. A cache line of its own, so that runs side by
+// side do not slow each other down by counting their steps.
+struct alignas(64) RunWatch {
+  std::atomic<bool> running{false};
+  std::atomic<bool> ended{false};
+  std::atomic<std::int64_t> steps_done{0};
+  std::atomic<std::int64_t> started_ns{0};  // steady clock, when the run started
+};
+
+// Loads the scenario as the window does, makes settings.steps steps, and writes the
+// outputs. A fault ends the run as it ends a run in the window: the outputs then hold
+// the state after the last complete step. stop is looked at before every step; once it
+// is set the run ends and writes nothing.
+RunReport RunScenario(const RunPlan& plan, const RunSettings& settings, RunWatch& watch,
+                      const std::atomic<bool>& stop);
+
+}  // namespace quondel::cli

@@ -1,0 +1,104 @@
+// PlanRuns: every error of the input found before the first step.
+#include "cli/run_plan.h"
+
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <map>
+
+#include "common/errors.h"
+#include "common/file_bytes.h"
+
+namespace quondel::cli {
+
+namespace {
+
+constexpr std::string_view kNameField = "{name}";
+
+struct Output {
+  const char* option;
+  std::string OutputNames::*name;
+};
+constexpr Output kOutputs[] = {
+    {"picture", &OutputNames::picture}, {"trace", &OutputNames::trace}, {"save", &OutputNames::save}};
+
+// The file a name will write: an existing file by its identity, whatever names lead to
+// it; a new one by its absolute name. A device is no file that runs could share.
+std::optional<std::string> FileIdentity(const std::string& name) {
+  struct stat st;
+  if (::stat(name.c_str(), &st) == 0) {
+    if (!S_ISREG(st.st_mode)) return std::nullopt;
+    return std::to_string(st.st_dev) + ":" + std::to_string(st.st_ino);
+  }
+  std::error_code error;
+  const std::filesystem::path absolute = std::filesystem::absolute(name, error);
+  return (error ? std::filesystem::path(name) : absolute).lexically_normal().string();
+}
+
+// Replacing the file now, and giving up at once, tells whether it may be replaced at
+// the end, and leaves it as it was. A named pipe is not opened: its reader would see
+// the end of what it reads.
+void CheckWritable(const std::string& name) {
+  struct stat st;
+  if (::stat(name.c_str(), &st) == 0 && S_ISFIFO(st.st_mode)) return;
+  FileReplacement probe(name);
+}
+
+}  // namespace
+
+std::string OutputName(const std::string& pattern, const std::string& name) {
+  std::string out;
+  for (std::size_t at = 0;;) {
+    const std::size_t field = pattern.find(kNameField, at);
+    if (field == std::string::npos) return out + pattern.substr(at);
+    out += pattern.substr(at, field - at);
+    out += name;
+    at = field + kNameField.size();
+  }
+}
+
+std::vector<RunPlan> PlanRuns(const CommandLine& command) {
+  std::vector<RunPlan> plans;
+  for (const std::string& argument : command.scenarios) {
+    try {
+      plans.push_back({ScenarioFromArgument(argument), {}});
+    } catch (const FileError& e) {
+      throw BadInput(argument + ": " + e.what());
+    }
+  }
+
+  for (const Output& o : kOutputs) {
+    const std::string& pattern = command.outputs.*o.name;
+    if (plans.size() > 1 && !pattern.empty() && pattern.find(kNameField) == std::string::npos)
+      throw BadInput(std::string("--") + o.option + " " + pattern +
+                     ": with several SCENARIOs the name needs {name}, or the runs would write one file");
+    for (RunPlan& plan : plans)
+      if (!pattern.empty()) plan.outputs.*o.name = OutputName(pattern, plan.scenario.name);
+  }
+
+  std::map<std::string, std::string> writers;  // a file's identity: who writes it
+  for (const RunPlan& plan : plans)
+    for (const Output& o : kOutputs) {
+      const std::string& name = plan.outputs.*o.name;
+      if (name.empty()) continue;
+      const std::string writer = std::string("--") + o.option + " of " + plan.scenario.label;
+      const std::optional<std::string> identity = FileIdentity(name);
+      if (!identity) continue;
+      const auto [it, added] = writers.emplace(*identity, writer);
+      if (!added) throw BadInput(name + ": written twice, by " + it->second + " and by " + writer);
+    }
+
+  for (const RunPlan& plan : plans)
+    for (const Output& o : kOutputs) {
+      const std::string& name = plan.outputs.*o.name;
+      if (name.empty()) continue;
+      try {
+        CheckWritable(name);
+      } catch (const FileError& e) {
+        throw BadInput(std::string("--") + o.option + " " + name + ": " + e.what());
+      }
+    }
+  return plans;
+}
+
+}  // namespace quondel::cli

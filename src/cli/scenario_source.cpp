@@ -1,0 +1,56 @@
+// ScenarioFromArgument and LoadScenario.
+#include "cli/scenario_source.h"
+
+#include "scenarios/open_scenario.h"
+#include "scenarios/refresh.h"
+#include "scenarios/startup.h"
+#include "state/scenario_file.h"
+#include "view/field_drawing.h"
+
+namespace quondel::cli {
+
+namespace {
+
+std::string FileNameWithoutElec(const std::string& path) {
+  const std::size_t slash = path.find_last_of('/');
+  std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+  constexpr std::string_view kElec = ".elec";
+  if (name.size() > kElec.size() && name.ends_with(kElec)) name.resize(name.size() - kElec.size());
+  return name;
+}
+
+}  // namespace
+
+Scenario ScenarioFromArgument(const std::string& argument) {
+  Scenario s;
+  s.label = argument;
+  s.name = argument;
+  if (argument == "start-up") return s;
+  for (int k = 1; k <= 9; ++k)
+    if (argument == "System" + std::to_string(k)) {
+      s.kind = ScenarioKind::Preset;
+      s.preset = static_cast<Structure>(k);
+      return s;
+    }
+  s.kind = ScenarioKind::File;
+  s.name = FileNameWithoutElec(argument);
+  s.record = ReadScenarioFile(argument);
+  return s;
+}
+
+void LoadScenario(const Scenario& scenario, TaonTable& table, HeadlessControls& controls) {
+  switch (scenario.kind) {
+    case ScenarioKind::File: OpenScenarioRecord(table, controls, scenario.record); break;
+    case ScenarioKind::Preset:
+      controls.Check(scenario.preset);
+      RefreshClick(table, controls);
+      break;
+    case ScenarioKind::Startup:
+      LoadStartupScenario(table, controls);
+      ClearField(controls);
+      DrawTaons(table, controls);
+      break;
+  }
+}
+
+}  // namespace quondel::cli

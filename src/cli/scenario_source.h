@@ -1,0 +1,36 @@
+// The SCENARIO of a command line: a scenario file or a preset, and its load as the
+// window loads it.
+#pragma once
+
+#include <string>
+
+#include "cli/headless_controls.h"
+#include "common/controls.h"
+#include "state/taon_table.h"
+
+namespace quondel::cli {
+
+enum class ScenarioKind { File, Preset, Startup };
+
+struct Scenario {
+  std::string label;  // as given on the command line, for messages
+  std::string name;   // what {name} stands for: a file's name without ".elec", a preset's name
+  ScenarioKind kind = ScenarioKind::Startup;
+  Structure preset = Structure::TableOfData;  // Preset: its structure button
+  TaonRecordBytes record{};                   // File: its first record, read before any run
+
+  // The structure a run moves unless told otherwise.
+  Structure OwnStructure() const { return kind == ScenarioKind::Preset ? preset : Structure::TableOfData; }
+};
+
+// "start-up", "System1" to "System9", or else a file, whose first record is read now.
+// Throws FileError with Open's messages.
+Scenario ScenarioFromArgument(const std::string& argument);
+
+// Loads the scenario into a fresh table as the window would: a file as File > Open
+// does, a preset as Refresh does with its button checked, start-up as the window's
+// creation and first showing do. Each ends with the field cleared and drawn. Throws the
+// errors of that drawing.
+void LoadScenario(const Scenario& scenario, TaonTable& table, HeadlessControls& controls);
+
+}  // namespace quondel::cli

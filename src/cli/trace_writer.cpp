@@ -1,0 +1,74 @@
+// TraceWriter: rows gathered in a buffer and streamed to the file's replacement.
+#include "cli/trace_writer.h"
+
+#include <charconv>
+#include <span>
+
+#include "common/extended.h"
+
+namespace quondel::cli {
+
+namespace {
+
+constexpr std::size_t kFlushAt = 1 << 16;
+
+void AppendShortest(std::string& out, Extended v) {
+  // The value the arithmetic takes: an encoding it would read otherwise has no text.
+  char text[64];
+  const auto end = std::to_chars(text, text + sizeof text, CanonicalExtended(v)).ptr;
+  out.append(text, end);
+}
+
+void AppendWhole(std::string& out, std::int64_t n) {
+  char text[24];
+  const auto end = std::to_chars(text, text + sizeof text, n).ptr;
+  out.append(text, end);
+}
+
+}  // namespace
+
+std::string ShortestText(Extended v) {
+  std::string text;
+  AppendShortest(text, v);
+  return text;
+}
+
+void AppendTraceRows(std::string& out, std::int64_t step, int moving, const TaonTable& table) {
+  for (int i = 1; i <= moving; ++i) {
+    AppendWhole(out, step);
+    out += ',';
+    AppendWhole(out, i);
+    for (const Extended v : {table.CurX[i], table.CurY[i], table.CurVX[i], table.CurVY[i]}) {
+      out += ',';
+      AppendShortest(out, v);
+    }
+    out += '\n';
+  }
+}
+
+TraceWriter::TraceWriter(const std::string& path, int moving) : file_(path), moving_(moving) {
+  buffer_ = kTraceHeader;
+}
+
+void TraceWriter::Step(std::int64_t step, const TaonTable& table) {
+  if (failed_) return;
+  AppendTraceRows(buffer_, step, moving_, table);
+  if (buffer_.size() >= kFlushAt) Flush();
+}
+
+void TraceWriter::Flush() {
+  try {
+    file_.Write(std::span(reinterpret_cast<const std::uint8_t*>(buffer_.data()), buffer_.size()));
+  } catch (const FileError& e) {
+    failed_ = e;
+  }
+  buffer_.clear();
+}
+
+void TraceWriter::Commit() {
+  if (!failed_) Flush();
+  if (failed_) throw *failed_;
+  file_.Commit();
+}
+
+}  // namespace quondel::cli

@@ -1,0 +1,128 @@
+// Bad input: one clear line on stderr and exit status 2, before any run starts; and the
+// values that a good command line gives.
+#include "cli/options.h"
+
+#include <clocale>
+
+#include "cli/cli_fixture.h"
+#include "cli/exit_status.h"
+
+namespace quondel::cli {
+namespace {
+
+class BadInputTest : public CliTest {
+ protected:
+  void SetUp() override {
+    CliTest::SetUp();
+    WriteFile(dir_ / "short.elec", std::string(575, '\0'));
+    WriteFile(dir_ / "whole.elec", std::string(576, '\0'));
+    fs::create_directory(dir_ / "folder.elec");
+  }
+  // "@" in an expected message stands for the test's folder and a slash.
+  std::string Expand(std::string text) const {
+    for (std::size_t at; (at = text.find('@')) != std::string::npos;)
+      text.replace(at, 1, dir_.string() + "/");
+    return text;
+  }
+};
+
+TEST_F(BadInputTest, EachBadCommandLineGetsOneLineAndStatusTwoAndWritesNothing) {
+  const struct {
+    std::initializer_list<std::string> arguments;
+    const char* message;
+  } cases[] = {
+      {{"System1", "--steps", "10", "--bogus"}, "Unknown option 'bogus'."},
+      {{"System1", "--steps"}, "Missing value after '--steps'."},
+      {{"System1"}, "--steps N is required"},
+      {{"--steps", "10"}, "no SCENARIO given: a scenario file, start-up, or System1 to System9"},
+      {{"System1", "--steps", "1.5"}, "--steps: '1.5' is not a whole number from 0 to 9223372036854775807"},
+      {{"System1", "--steps", "-1"}, "--steps: '-1' is not a whole number from 0 to 9223372036854775807"},
+      {{"System1", "--steps", "99999999999999999999"},
+       "--steps: '99999999999999999999' is not a whole number from 0 to 9223372036854775807"},
+      {{"System1", "--steps", "10", "--brake", "6"}, "--brake: '6' is not a whole number from 1 to 5"},
+      {{"System1", "--steps", "10", "--scale", "0"}, "--scale: '0' is not a whole number from 1 to 7"},
+      {{"System1", "--steps", "10", "--jobs", "0"}, "--jobs: '0' is not a whole number from 1 to 4096"},
+      {{"System1", "--steps", "10", "--law", "pes"}, "--law: 'pes' is not E, PE, PES or PESE"},
+      {{"System1", "--steps", "10", "--structure", "System10"},
+       "--structure: 'System10' is not TableOfData or System1 to System9"},
+      {{"System1", "--steps", "10", "--time-step", "0,001"},
+       "--time-step: '0,001' is not a valid floating point value"},
+      {{"System1", "--steps", "10", "--time-step", "1e5000"},
+       "--time-step: '1e5000' is not a valid floating point value"},
+      {{"System1", "--steps", "10", "--every", "5"}, "--every needs --trace"},
+      {{"System1", "--steps", "10", "--trace", "@t.csv", "--every", "0"},
+       "--every: '0' is not a whole number from 1 to 9223372036854775807"},
+      {{"@missing.elec", "--steps", "10"}, "@missing.elec: File not found"},
+      {{"@short.elec", "--steps", "10"}, "@short.elec: Read beyond end of file"},
+      {{"@folder.elec", "--steps", "10"}, "@folder.elec: File access denied"},
+      {{"System1", "--steps", "10", "--picture", "@none/p.png"}, "--picture @none/p.png: Invalid filename"},
+      {{"System1", "--steps", "10", "--save", "@folder.elec"}, "--save @folder.elec: File access denied"},
+      {{"System1", "System2", "--steps", "10", "--picture", "@p.png"},
+       "--picture @p.png: with several SCENARIOs the name needs {name}, or the runs would write one file"},
+      {{"System1", "--steps", "10", "--picture", "@same", "--trace", "@same"},
+       "@same: written twice, by --picture of System1 and by --trace of System1"},
+      {{"System1", "@whole.elec", "@folder.elec/../whole.elec", "--steps", "10", "--save", "@{name}.out"},
+       "@whole.out: written twice, by --save of @whole.elec and by --save of @folder.elec/../whole.elec"},
+  };
+  for (const auto& c : cases) {
+    const auto before = std::distance(fs::directory_iterator(dir_), fs::directory_iterator());
+    const Outcome outcome = Run(c.arguments);
+    EXPECT_EQ(outcome.status, exit_status::kBadInput) << c.message;
+    EXPECT_EQ(outcome.stderr_text, "quondel-run: " + Expand(c.message) + "\n");
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir_), fs::directory_iterator()), before)
+        << c.message << ": a file was written";
+  }
+}
+
+TEST_F(BadInputTest, AnOutputThatMayNotBeReplacedStopsEverythingBeforeTheFirstRun) {
+  // Root may write a file of mode 0444, but no one replaces a folder by a file.
+  WriteFile(dir_ / "ro.png", "old");
+  fs::permissions(dir_ / "ro.png", fs::perms(0444));
+  const std::string denied = ::geteuid() == 0 ? "folder.elec" : "ro.png";
+  const Outcome outcome = Run({"System1", "--steps", "10", "--save", "@s.elec", "--picture", "@" + denied});
+  EXPECT_EQ(outcome.status, exit_status::kBadInput);
+  EXPECT_EQ(outcome.stderr_text, "quondel-run: --picture " + Path(denied) + ": File access denied\n");
+  EXPECT_FALSE(fs::exists(dir_ / "s.elec"));
+  EXPECT_EQ(Read("ro.png"), "old");
+}
+
+QStringList Arguments(std::initializer_list<const char*> arguments) {
+  QStringList list{"quondel-run"};
+  for (const char* a : arguments) list << a;
+  return list;
+}
+
+TEST(Options, DefaultsAreTheWindowsStartUpSettings) {
+  const CommandLine c = ParseCommandLine(Arguments({"start-up", "--steps", "0"})).command;
+  EXPECT_EQ(c.settings.steps, 0);
+  EXPECT_FALSE(c.settings.structure);
+  EXPECT_EQ(c.settings.law, LawForm::PES);
+  EXPECT_EQ(c.settings.brake, Brake::Brake1);
+  EXPECT_EQ(c.settings.scale, Scale::Sc3);
+  EXPECT_FALSE(c.settings.time_step);
+  EXPECT_EQ(c.settings.every, 1);
+  EXPECT_EQ(c.jobs, AvailableCores());
+  EXPECT_FALSE(c.quiet);
+}
+
+TEST(Options, NumbersUseAPointWhateverTheLocale) {
+  // The program's locale is the user's once Qt has started.
+  const std::string old = std::setlocale(LC_ALL, nullptr);
+  if (!std::setlocale(LC_ALL, "de_DE.UTF-8")) GTEST_SKIP() << "no de_DE.UTF-8 locale";
+  const CommandLine c =
+      ParseCommandLine(Arguments({"System3", "--steps=5", "--time-step", "0.001", "--structure", "System7",
+                                  "--law", "PESE", "--brake", "5", "--scale", "7", "--jobs", "3", "--quiet"}))
+          .command;
+  std::setlocale(LC_ALL, old.c_str());
+  EXPECT_EQ(c.settings.steps, 5);
+  EXPECT_EQ(c.settings.time_step, 0.001L);
+  EXPECT_EQ(c.settings.structure, Structure::System7);
+  EXPECT_EQ(c.settings.law, LawForm::PESE);
+  EXPECT_EQ(c.settings.brake, Brake::Brake5);
+  EXPECT_EQ(c.settings.scale, Scale::Sc7);
+  EXPECT_EQ(c.jobs, 3);
+  EXPECT_TRUE(c.quiet);
+}
+
+}  // namespace
+}  // namespace quondel::cli

@@ -1,0 +1,198 @@
+// Runs as quondel-run makes them: a run continued from its saved state, a fault, runs
+// side by side, the trace, an interruption, an output that cannot be written.
+#include "cli/run.h"
+
+#include <sstream>
+#include <vector>
+
+#include "cli/cli_fixture.h"
+#include "cli/exit_status.h"
+#include "cli/trace_writer.h"
+#include "common/number_text.h"
+#include "state/taon_record.h"
+
+namespace quondel::cli {
+namespace {
+
+std::vector<std::string> Lines(const std::string& text) {
+  std::vector<std::string> lines;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  return lines;
+}
+
+// A trace row without its step number: what a continued run, which counts its steps
+// afresh, must have too.
+std::string WithoutStep(const std::string& row) { return row.substr(row.find(',')); }
+
+TaonRecordBytes RecordOf(const std::string& bytes) {
+  TaonRecordBytes record{};
+  EXPECT_EQ(bytes.size(), record.size());
+  std::copy_n(bytes.begin(), std::min(bytes.size(), record.size()), record.begin());
+  return record;
+}
+
+using RunTest = CliTest;
+
+TEST_F(RunTest, ARunContinuedFromItsSavedStateIsTheRunThatNeverStopped) {
+  const struct {
+    std::string scenario, structure;
+    std::vector<std::string> settings;
+  } cases[] = {
+      {"System7", "System7", {}},
+      {"start-up", "TableOfData", {"--law", "PESE", "--brake", "3", "--time-step", "0.001"}},
+  };
+  for (const auto& c : cases) {
+    auto run = [&](std::vector<std::string> arguments) {
+      arguments.insert(arguments.end(), c.settings.begin(), c.settings.end());
+      QStringList list{"quondel-run"};
+      for (const std::string& a : arguments) list << QString::fromStdString(a);
+      ::testing::internal::CaptureStderr();
+      const int status = RunCommandLine(list);
+      ::testing::internal::GetCapturedStderr();
+      return status;
+    };
+    ASSERT_EQ(run({c.scenario, "--steps", "300", "--save", Path("first.elec")}), 0);
+    ASSERT_EQ(run({Path("first.elec"), "--structure", c.structure, "--steps", "200", "--save",
+                   Path("then.elec"), "--trace", Path("then.csv")}),
+              0);
+    ASSERT_EQ(run({c.scenario, "--steps", "500", "--save", Path("whole.elec"), "--trace", Path("whole.csv")}),
+              0);
+    EXPECT_EQ(Read("then.elec"), Read("whole.elec")) << c.scenario;
+    const auto then = Lines(Read("then.csv")), whole = Lines(Read("whole.csv"));
+    ASSERT_EQ(then.size(), 1 + 200 * 7u);
+    ASSERT_EQ(whole.size(), 1 + 500 * 7u);
+    for (std::size_t row = 1; row <= 200 * 7; ++row)
+      ASSERT_EQ(WithoutStep(then[row]), WithoutStep(whole[300 * 7 + row])) << c.scenario << " row " << row;
+  }
+}
+
+TEST_F(RunTest, TheTraceHasEveryKthStepAndTheLastAndReadsBackToTheSavedState) {
+  ASSERT_EQ(
+      Run({"System3", "--steps", "25", "--trace", "@t.csv", "--every", "10", "--save", "@s.elec"}).status, 0);
+  const auto rows = Lines(Read("t.csv"));
+  ASSERT_EQ(rows.size(), 1 + 3 * 3u);  // System3 moves taons 1 to 3
+  EXPECT_EQ(rows[0], "step,taon,x,y,speed_x,speed_y");
+  for (std::size_t r = 1; r < rows.size(); ++r)
+    EXPECT_EQ(rows[r].substr(0, rows[r].find(',', rows[r].find(',') + 1)),
+              std::to_string(r <= 3   ? 10
+                             : r <= 6 ? 20
+                                      : 25) +
+                  "," + std::to_string((r - 1) % 3 + 1));
+  // The last rows hold the saved state's positions and speeds bit for bit.
+  const TaonRecordBytes saved = RecordOf(Read("s.elec"));
+  for (int taon = 1; taon <= 3; ++taon) {
+    std::istringstream row(rows[6 + static_cast<std::size_t>(taon)]);
+    std::string field;
+    std::getline(row, field, ',');
+    std::getline(row, field, ',');
+    for (const Box box : {Box::X, Box::Y, Box::SpeedX, Box::SpeedY}) {
+      std::getline(row, field, ',');
+      const Extended read = TextToValue(field, ".");
+      const Extended stored = RecordValue(saved, RecordOffset(box, taon));
+      EXPECT_EQ(std::memcmp(&read, &stored, kExtendedBytes), 0) << "taon " << taon << ": " << field;
+    }
+  }
+}
+
+TEST(ShortestText, EveryFiniteValueReadsBackToItsBits) {
+  std::vector<Extended> values = {0.0L,     -0.0L,    0.0005L,       -12.3L,         1e-4940L, 1.18e4932L,
+                                  LDBL_MIN, LDBL_MAX, LDBL_TRUE_MIN, -LDBL_TRUE_MIN, 1.0L / 3};
+  std::uint64_t state = 12345;
+  for (int n = 0; n < 20000; ++n) {  // random significands over every exponent
+    std::uint8_t bytes[kExtendedBytes];
+    for (std::uint8_t& b : bytes)
+      b = static_cast<std::uint8_t>((state = state * 6364136223846793005u + 1) >> 56);
+    bytes[7] |= 0x80;                                                    // a normal number: integer bit set
+    if ((bytes[9] & 0x7F) == 0x7F && bytes[8] == 0xFF) bytes[8] = 0xFE;  // not infinite or NaN
+    values.push_back(ExtendedFromBytes(bytes));
+  }
+  for (const Extended v : values) {
+    const std::string text = ShortestText(v);
+    const Extended read = TextToValue(text, ".");
+    ASSERT_EQ(std::memcmp(&read, &v, kExtendedBytes), 0) << text;
+  }
+}
+
+TEST_F(RunTest, AFaultEndsTheRunWithItsStepAndMessageAndOutputsOfTheLastCompleteStep) {
+  // With this time step the second step overflows.
+  const Outcome faulted = Run({"System1", "--steps", "10", "--time-step", "1e200", "--picture", "@f.png",
+                               "--trace", "@f.csv", "--save", "@f.elec"});
+  EXPECT_EQ(faulted.status, exit_status::kRunFaulted);
+  const auto lines = Lines(faulted.stderr_text);
+  ASSERT_EQ(lines.size(), 2u) << faulted.stderr_text;
+  EXPECT_EQ(lines[0], "System1: step 2: Floating point overflow");
+  EXPECT_TRUE(lines[1].starts_with("System1: 1 step in ")) << lines[1];
+  EXPECT_TRUE(lines[1].ends_with("; wrote trace " + Path("f.csv") + ", picture " + Path("f.png") +
+                                 ", state " + Path("f.elec")))
+      << lines[1];
+
+  ASSERT_EQ(Run({"System1", "--steps", "1", "--time-step", "1e200", "--picture", "@one.png", "--trace",
+                 "@one.csv", "--save", "@one.elec"})
+                .status,
+            0);
+  EXPECT_EQ(Read("f.png"), Read("one.png"));
+  EXPECT_EQ(Read("f.csv"), Read("one.csv"));
+  EXPECT_EQ(Read("f.elec"), Read("one.elec"));
+}
+
+TEST_F(RunTest, AFaultInTheFirstStepLeavesTheLoadedState) {
+  // Taon 2 put on taon 1: the law divides by their distance.
+  ASSERT_EQ(Run({"System1", "--steps", "0", "--save", "@s.elec"}).status, 0);
+  std::string bytes = Read("s.elec");
+  std::copy_n(bytes.begin() + RecordOffset(Box::X, 1), kExtendedBytes,
+              bytes.begin() + RecordOffset(Box::X, 2));
+  WriteFile(dir_ / "s.elec", bytes);
+  const Outcome outcome =
+      Run({"@s.elec", "System2", "--structure", "System1", "--steps", "5", "--save", "@{name}.out"});
+  EXPECT_EQ(outcome.status, exit_status::kRunFaulted);
+  EXPECT_NE(outcome.stderr_text.find(Path("s.elec") + ": step 1: Floating point division by zero\n"),
+            std::string::npos)
+      << outcome.stderr_text;
+  EXPECT_NE(outcome.stderr_text.find("System2: 5 steps in "), std::string::npos) << "the other run goes on";
+  EXPECT_EQ(Read("s.out"), bytes);
+}
+
+TEST_F(RunTest, RunsSideBySideGiveWhatEachGivesAlone) {
+  const std::vector<std::string> scenarios = {"System1", "System5", "System7", "start-up"};
+  ASSERT_EQ(
+      Run({"System1", "System5", "System7", "start-up", "--jobs", "4", "--steps", "400", "--picture",
+           "@all-{name}.png", "--trace", "@all-{name}.csv", "--every", "7", "--save", "@all-{name}.elec"})
+          .status,
+      0);
+  for (const std::string& s : scenarios) {
+    ASSERT_EQ(Run({s, "--steps", "400", "--picture", "@one.png", "--trace", "@one.csv", "--every", "7",
+                   "--save", "@one.elec"})
+                  .status,
+              0);
+    EXPECT_EQ(Read("all-" + s + ".png"), Read("one.png")) << s;
+    EXPECT_EQ(Read("all-" + s + ".csv"), Read("one.csv")) << s;
+    EXPECT_EQ(Read("all-" + s + ".elec"), Read("one.elec")) << s;
+  }
+}
+
+TEST_F(RunTest, AnOutputThatFailsAtTheEndIsToldAndTheOthersAreWritten) {
+  if (!fs::is_character_file("/dev/full")) GTEST_SKIP() << "no /dev/full";
+  const Outcome outcome = Run({"System1", "--steps", "3", "--picture", "/dev/full", "--save", "@s.elec"});
+  EXPECT_EQ(outcome.status, exit_status::kOutputFailed);
+  EXPECT_TRUE(outcome.stderr_text.starts_with("System1: picture /dev/full: Disk full\n"))
+      << outcome.stderr_text;
+  EXPECT_EQ(Read("s.elec").size(), kTaonRecordSize);
+}
+
+TEST_F(RunTest, AnInterruptedRunWritesNothingAndKeepsTheOldFiles) {
+  WriteFile(dir_ / "t.csv", "old trace");
+  RunPlan plan{ScenarioFromArgument("System1"), {Path("p.png"), Path("t.csv"), Path("s.elec")}};
+  RunSettings settings;
+  settings.steps = 1000;
+  RunWatch watch;
+  const std::atomic<bool> stop{true};
+  const RunReport report = RunScenario(plan, settings, watch, stop);
+  EXPECT_TRUE(report.interrupted);
+  EXPECT_EQ(report.steps_done, 0);
+  EXPECT_EQ(Read("t.csv"), "old trace");
+  EXPECT_EQ(std::distance(fs::directory_iterator(dir_), fs::directory_iterator()), 1) << "a file was left";
+}
+
+}  // namespace
+}  // namespace quondel::cli
