@@ -44,10 +44,12 @@ e2e_read_time() {
         for (x = from; x < to; x++) lit += ink[x]
         # A few pixels at the edge are the end of the glyph before.
         if (lit < 10) break
+        # The font kerns some pairs ("11"), so a glyph may stand a pixel or two off the
+        # place its reference has: each digit is tried a few pixels either way.
         best = ""; best_dist = 1e9
-        for (d = 0; d <= 9; d++) {
+        for (d = 0; d <= 9; d++) for (shift = -3; shift <= 3; shift++) {
           dist = 0
-          for (x = from; x < to; x++) for (y = 0; y < 26; y++) if (((d, x, y) in ref) != ((x, y) in seen)) dist++
+          for (x = from; x < to; x++) for (y = 0; y < 26; y++) if (((d, x - shift, y) in ref) != ((x, y) in seen)) dist++
           if (dist < best_dist) { best_dist = dist; best = d }
         }
         number = number best
