@@ -9,7 +9,7 @@
 
 #include <cfenv>
 #include <chrono>
-#include <system_error>
+#include <exception>
 
 #include "common/fp_faults.h"
 
@@ -62,7 +62,7 @@ StepPool::StepPool(int workers) : beds_(new Bed[static_cast<std::size_t>(workers
         ClearFaultFlags();
         Work(i);
       });
-    } catch (const std::system_error&) {
+    } catch (const std::exception&) {
       break;  // the steps share the threads that could be started
     }
   }

@@ -29,7 +29,7 @@ int Budget(int own) { return std::clamp(IdleCores(own) - 1, 1, StepThreads::kMax
 
 StepThreads::StepThreads(int threads)
     : automatic_(threads < 1),
-      limit_(automatic_ ? std::min(FreeCores() - 1, kMaxAutomatic) : std::min(threads, kMaxThreads)),
+      limit_(automatic_ ? std::clamp(FreeCores() - 1, 1, kMaxAutomatic) : std::min(threads, kMaxThreads)),
       budget_(automatic_ ? Budget(1) : limit_),
       assessed_(std::chrono::steady_clock::now()) {
   if (limit_ <= 1) return;

@@ -33,7 +33,7 @@ StepForces& ThreadedLaw::ForStep(const TaonTable& table, const Controls& control
     }
   }
   basis_ = basis;
-  Start(table, basis, false);
+  Start(table, basis);
   return *forces_;
 }
 
@@ -54,7 +54,7 @@ void ThreadedLaw::StartNext(const TaonTable& table, int moving) {
   for (ExtendedPerTaon TaonTable::*param :
        {&TaonTable::ParamA, &TaonTable::ParamB, &TaonTable::ParamC, &TaonTable::ParamD})
     if (!SameBits(snapshot_.*param, table.*param)) snapshot_.*param = table.*param;
-  Start(snapshot_, basis, true);
+  Start(snapshot_, basis);
   ahead_ = basis;
 }
 
@@ -69,15 +69,14 @@ bool ThreadedLaw::AheadFits(const TaonTable& table, const Basis& basis) const {
 }
 
 // A new evaluator on law_table, its units handed to the pool when the step is worth more
-// than one thread. Returns the number of threads.
-int ThreadedLaw::Start(const TaonTable& law_table, const Basis& basis, bool ahead) {
+// than one thread; on one, it is the evaluator of the step on one thread.
+void ThreadedLaw::Start(const TaonTable& law_table, const Basis& basis) {
   pool_.Cancel();  // the evaluator of the work under way goes
   forces_.emplace(law_table, basis.structure, basis.function);
   const int threads = threads_.ForStep(basis.moving);
-  if (threads <= 1 && !ahead) return 1;
+  if (threads <= 1) return;
   const int units = forces_->SplitIntoUnits(basis.moving);
   pool_.Start(threads - 1, units, &ComputeUnits, this);
-  return threads;
 }
 
 void ThreadedLaw::ComputeUnits(void* law, StepPool::Claims& claims) {

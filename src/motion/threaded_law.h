@@ -30,6 +30,8 @@ class ThreadedLaw {
   void AwaitTaon(int k);
   // After the branch: every unit done.
   void EndBranch() { pool_.Finish(); }
+  // After a fault in the branch: the units not yet started are dropped.
+  void DropWork() { pool_.Cancel(); }
   // After a complete step: starts the next step's law on the workers, for the same
   // structure and function.
   void StartNext(const TaonTable& table, int moving);
@@ -42,7 +44,7 @@ class ThreadedLaw {
   };
 
   bool AheadFits(const TaonTable& table, const Basis& basis) const;
-  int Start(const TaonTable& law_table, const Basis& basis, bool ahead);
+  void Start(const TaonTable& law_table, const Basis& basis);
   static void ComputeUnits(void* law, StepPool::Claims& claims);
 
   StepPool& pool_;

@@ -106,7 +106,12 @@ struct ThreadedBranch {
   ThreadedLaw& law;
   void operator()(TaonTable& t, Controls& controls, const BranchRule& branch) const {
     ThreadedForces forces(law, law.ForStep(t, controls, branch.moving));
-    AdvanceBranch(t, controls, forces, branch);
+    try {
+      AdvanceBranch(t, controls, forces, branch);
+    } catch (...) {
+      law.DropWork();  // no unit reads the table once the step has ended
+      throw;
+    }
     law.EndBranch();
     law.StartNext(t, branch.moving);
   }
