@@ -285,20 +285,28 @@ Extended StepForces::Ring(int i, Extended d) const {
   return 0;
 }
 
+// Under E and PE a profile is a few exponentials: the six of a taon make one unit, for
+// a unit must outweigh the lines that go from core to core to hand it out. Under PES and
+// PESE, with their shells, three make one.
 int StepForces::SplitIntoUnits(int moving) {
   split_ = true;
-  return 2 * moving;
+  const bool light =
+      structure_ == Structure::TableOfData && (function_ == LawForm::E || function_ == LawForm::PE);
+  parts_ = light ? 1 : 2;
+  for (int k = 1; k <= moving; ++k) taons_[static_cast<std::size_t>(k - 1)].parts_left.store(parts_);
+  return parts_ * moving;
 }
 
-// A half of the unit of taon k. Its pairs are its own copies, computed as the step
+// A part of the law of taon k. Its pairs are its own copies, computed as the step
 // computes them; each is a window of its own, and inside the safe box nothing that a
 // pair or a source keeps for later raises a flag, so what a profile records is its own.
 void StepForces::Lane::Compute(int unit) {
-  const int k = unit / 2 + 1, half = unit % 2;
+  const int parts = f_.parts_;
+  const int k = unit / parts + 1, part = unit % parts;
   TaonSlot& taon = f_.taons_[static_cast<std::size_t>(k - 1)];
   bool complete = true;
   for (int i = 1, n = 0; i <= kTaonCount; ++i) {
-    if (i == k || n++ / 3 != half) continue;
+    if (i == k || n++ * parts / (kTaonCount - 1) != part) continue;
     Pair pair;
     f_.ComputePair(k, i, pair);
     Source& src = sources_.Of(f_.t_, i);
@@ -311,10 +319,10 @@ void StepForces::Lane::Compute(int unit) {
     taon.have[i - 1] = true;
     taon.distances[i - 1] = pair.distance.d();
   }
-  taon.complete[half] = complete;
-  // The other half's values are visible here once the count reaches 0.
-  if (taon.halves_left.fetch_sub(1) != 1) return;
-  if (taon.complete[0] && taon.complete[1]) f_.SumAhead(k);
+  taon.complete[part] = complete;
+  // The other part's values are visible here once the count reaches 0.
+  if (taon.parts_left.fetch_sub(1) != 1) return;
+  if (taon.complete[0] && (parts == 1 || taon.complete[1])) f_.SumAhead(k);
   taon.done.store(true, std::memory_order_release);
 }
 

@@ -32,10 +32,10 @@ class StepForces {
   Extended ForceY(int k);
 
   // The law of a step split into units that other threads may compute before the step
-  // asks for its forces: two units for each moving taon (taons 1 to moving), one for
-  // the first three other taons and one for the last three, each of which computes the
-  // distances of those pairs and, inside the safe box, the taon's profiles. The unit that
-  // ends second sums the taon's forces, as the step would. A unit writes nothing but its
+  // asks for its forces: one or two units for each moving taon (taons 1 to moving), each
+  // for a share of the other taons, which computes the distances of those pairs and,
+  // inside the safe box, the taon's profiles. The unit that ends last sums the taon's
+  // forces, as the step would. A unit writes nothing but its
   // own share of its taon's values, so units may run on any threads in any order. What a
   // unit leaves (a pair or a source outside the safe box, a sum with a fault) the step
   // computes when it meets it, as it would without units. Returns the number of units.
@@ -70,9 +70,9 @@ class StepForces {
   // What a taon's units compute lies in lines of their own, so threads that compute other
   // units do not take them from each other. A new evaluator sets only the first line.
   struct alignas(64) TaonSlot {
-    std::atomic<int> halves_left{2};
+    std::atomic<int> parts_left{2};
     std::atomic<bool> done{false};
-    bool complete[2] = {};       // each half computed every profile of its share
+    bool complete[2] = {};       // each part computed every profile of its share
     bool clean[2] = {};          // ForceX and ForceY summed by a unit
     bool have[kTaonCount] = {};  // [i - 1]: the profile of source i is computed
     Extended sums[2] = {};
@@ -109,6 +109,7 @@ class StepForces {
   std::array<std::optional<Pair>, kTaonCount*(kTaonCount - 1) / 2> pairs_;
   std::array<TaonSlot, kTaonCount> taons_;
   bool split_ = false;
+  int parts_ = 2;  // units per moving taon
 };
 
 class alignas(64) StepForces::LaneSources {

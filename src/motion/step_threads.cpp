@@ -40,9 +40,13 @@ StepThreads::StepThreads(int threads)
 
 StepThreads::~StepThreads() = default;
 
-// A taon's law is two units of work; the caller takes part in them too.
+// A taon's law is two units of work, which the caller shares too. The law of two moving
+// taons takes some 4 us on one thread: as long as the hand-offs and the lines that go from
+// core to core, measured here as anywhere between 0.9 and 1.6 times as fast on threads.
+// From three moving taons on, every thread up to the budget gains.
 int StepThreads::ForStep(int moving) const {
   if (!automatic_) return limit_;
+  if (moving <= 2) return 1;
   return std::min({limit_, budget_, 2 * moving + 1});
 }
 

@@ -78,7 +78,8 @@ TEST(StepThreads, TheAutomaticChoiceStaysWithinTheCoresAndTheWork) {
   EXPECT_GE(automatic.limit(), 1);
   EXPECT_LE(automatic.limit(), StepThreads::kMaxAutomatic);
   EXPECT_LT(automatic.limit(), FreeCores() + 1);
-  for (const int moving : {2, 7}) {
+  EXPECT_EQ(automatic.ForStep(2), 1) << "two moving taons stay on one thread";
+  for (const int moving : {3, 7}) {
     EXPECT_GE(automatic.ForStep(moving), 1);
     EXPECT_LE(automatic.ForStep(moving), std::min(automatic.limit(), 2 * moving + 1));
   }
