@@ -5,7 +5,8 @@
 // step: a pair's profile is computed once for both components, the core term once for
 // the two directions of a pair, the factors of each source once. A fault found on the
 // way is recorded with the term it belongs to and raised when the direct evaluation
-// would meet it, with the same message.
+// would meet it, with the same message. Split into units for several threads, each
+// direction of a pair has its own distance and core term, computed alike.
 #pragma once
 
 #include <array>
