@@ -37,6 +37,16 @@ StepForces& ThreadedLaw::ForStep(const TaonTable& table, const Controls& control
   return *forces_;
 }
 
+int ThreadedLaw::ThreadsFor(int moving) {
+  threads_.Reassess();
+  return threads_.ForStep(moving);
+}
+
+void ThreadedLaw::Idle() {
+  pool_.Cancel();
+  ahead_.reset();
+}
+
 void ThreadedLaw::AwaitTaon(int k) {
   StepPool::Backoff backoff;
   while (!forces_->UnitsDone(k))
@@ -46,8 +56,7 @@ void ThreadedLaw::AwaitTaon(int k) {
 void ThreadedLaw::StartNext(const TaonTable& table, int moving) {
   Basis basis = basis_;
   basis.moving = moving;
-  threads_.Reassess();
-  if (threads_.ForStep(moving) <= 1) return;
+  if (ThreadsFor(moving) <= 1) return;
   snapshot_.CurX = table.CurX;
   snapshot_.CurY = table.CurY;
   // The parameters seldom change: the workers' copies of their lines stay good.

@@ -24,6 +24,10 @@ class ThreadedLaw {
   ThreadedLaw(const ThreadedLaw&) = delete;
   ThreadedLaw& operator=(const ThreadedLaw&) = delete;
 
+  // The threads that a step that moves taons 1 to moving uses.
+  int ThreadsFor(int moving);
+  // For a step on one thread: no work of this law is under way any more.
+  void Idle();
   // The evaluator for a step that moves taons 1 to moving, its units under way.
   StepForces& ForStep(const TaonTable& table, const Controls& controls, int moving);
   // Until the units of taon k are done, the caller computes units of its own.

@@ -105,6 +105,11 @@ class ThreadedForces {
 struct ThreadedBranch {
   ThreadedLaw& law;
   void operator()(TaonTable& t, Controls& controls, const BranchRule& branch) const {
+    if (law.ThreadsFor(branch.moving) <= 1) {  // the step on one thread, as it is without threads
+      law.Idle();
+      OwnForces<StepForces>{}(t, controls, branch);
+      return;
+    }
     ThreadedForces forces(law, law.ForStep(t, controls, branch.moving));
     try {
       AdvanceBranch(t, controls, forces, branch);
