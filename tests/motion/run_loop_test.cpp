@@ -4,10 +4,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <fstream>
 #include <functional>
 #include <string>
+#include <thread>
 
 #include "common/errors.h"
 #include "motion/run_control.h"
@@ -21,6 +23,13 @@ int ProcessThreads() {
   for (std::string line; std::getline(status, line);)
     if (line.rfind("Threads:", 0) == 0) return std::stoi(line.substr(8));
   return -1;
+}
+
+// A joined thread may still be counted for a moment while the system takes it down.
+int ThreadsAfterARun(int before) {
+  const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+  while (ProcessThreads() > before && std::chrono::steady_clock::now() < give_up) std::this_thread::yield();
+  return ProcessThreads();
 }
 
 struct RunResult {
@@ -64,10 +73,10 @@ TEST_F(RunLoopTest, ARunOnThreadsIsTheRunOnOne) {
     if (n == 160) c.structure = Structure::System1;
     if (n == 200) t.Stopped = true;  // Stop pressed
   };
-  const int before = ProcessThreads();
+  const int before = ThreadsAfterARun(1);  // none left of an earlier run
   const RunResult one = RunWith(t, controls, "1", messages);
   const RunResult many = RunWith(t, controls, "4", messages);
-  EXPECT_EQ(ProcessThreads(), before) << "the run's threads end with the run";
+  EXPECT_EQ(ThreadsAfterARun(before), before) << "the run's threads end with the run";
   EXPECT_EQ(one.threads_seen, before);
   EXPECT_EQ(many.threads_seen, before + 3);
   EXPECT_EQ(one.error, "");
@@ -86,10 +95,10 @@ TEST_F(RunLoopTest, AFaultHaltsBothRunsAlike) {
   const auto messages = [](int n, TaonTable& t, FakeControls&) {
     if (n == 30) t.CurX[5] = t.NextX[5] = t.CurX[3], t.CurY[5] = t.NextY[5] = t.CurY[3];
   };
-  const int before = ProcessThreads();
+  const int before = ThreadsAfterARun(1);  // none left of an earlier run
   const RunResult one = RunWith(t, controls, "1", messages);
   const RunResult many = RunWith(t, controls, "3", messages);
-  EXPECT_EQ(ProcessThreads(), before);
+  EXPECT_EQ(ThreadsAfterARun(before), before);
   EXPECT_EQ(one.error, "Floating point division by zero");
   EXPECT_EQ(many.error, one.error);
   EXPECT_EQ(many.table.TimeCount, 30);
