@@ -3,7 +3,9 @@
 // dx and dy are independent, so their faults can come in any order of kinds (an
 // infinity minus an infinity in dx, an overflow in dy), and the window's flags alone
 // cannot tell which came first; the distance is then gone through again one operation
-// at a time.
+// at a time. In every other window of the law and of the step an invalid operation
+// comes only after a division by zero or an overflow of the same values, or leaves a NaN
+// that raises nothing more, so there the kinds of the flags tell the first (FaultOf).
 #pragma once
 
 #include "common/extended.h"
