@@ -1,10 +1,11 @@
 // The window's run loop against MakeStep alone, measured in one run: steps per second
-// of each from the start-up scenario, their ratio, and how often the field reached the
-// screen during the window's run. The goals: a ratio of at least 0.9, and at least 30
+// of each from the start-up scenario, on the same number of threads (QUONDEL_THREADS, or
+// the automatic choice for both), their ratio, and how often the field reached the
+// screen during the window's run. The goals: a ratio of at least 0.95, and at least 30
 // screen updates a second.
 //
 // Offscreen by default; on a display of its own with run_under_xvfb.sh:
-//   run_loop_bench [--benchmark_repetitions=N]
+//   [QUONDEL_THREADS=N] run_loop_bench [--benchmark_repetitions=N]
 //   bench/ui/run_under_xvfb.sh <build>/bench/run_loop_bench
 #include <benchmark/benchmark.h>
 
@@ -18,6 +19,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "motion/step_threads.h"
 #include "motion/time_step.h"
 #include "scenarios/startup.h"
 #include "ui/main_form.h"
@@ -70,21 +72,25 @@ struct Tally {
   std::int64_t steps = 0;
   int updates = 0;
   int faults = 0;
+  int threads = 1;
 };
 
 double Seconds(Clock::duration d) { return std::chrono::duration<double>(d).count(); }
 
-// MakeStep alone from the start-up scenario for one round; a fault starts it afresh.
+// MakeStep alone from the start-up scenario for one round, on the threads that the
+// window's run has (QUONDEL_THREADS, or the automatic choice); a fault starts it afresh.
 void RoundAlone(bool show_time, Tally& tally) {
   BareControls controls;
   controls.show_time = show_time;
   quondel::TaonTable table;
   quondel::LoadStartupScenario(table, controls);
+  quondel::StepThreads threads(quondel::ThreadsFromEnvironment());
+  tally.threads = threads.ForStep(quondel::kTaonCount);
   const Clock::time_point start = Clock::now();
   Clock::time_point now = start;
   while (now - start < kRound) {
     try {
-      for (int i = 0; i < 64; ++i) quondel::MakeStep(table, controls);
+      for (int i = 0; i < 64; ++i) quondel::MakeStep(table, controls, threads);
       tally.steps += 64;
     } catch (const std::exception&) {
       ++tally.faults;
@@ -135,6 +141,7 @@ void BM_RunLoopAgainstStep(benchmark::State& state) {
   state.counters["ratio"] = window_rate / alone_rate;
   state.counters["updates_per_s"] = windowed.updates / windowed.seconds;
   state.counters["faults"] = alone.faults + windowed.faults;
+  state.counters["threads"] = alone.threads;
   window.close();
 }
 BENCHMARK(BM_RunLoopAgainstStep)

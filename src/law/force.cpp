@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "common/fp_faults.h"
+#include "law/distance_fault.h"
 #include "law/pair_law.h"
 #include "law/terms.h"
 
@@ -14,11 +15,9 @@ namespace {
 
 enum class Component { X, Y };
 
-// The profile of the pair (k, i) under its law, with the flags as the distance left them. The core term and
-// the three shells are evaluated whatever the law, so their faults hold under E and PE too.
-Extended PairProfile(const TaonTable& t, LawForm law, int i, Extended d) {
-  const Extended s0 = CoreTerm(d);  // d = 0 divides by zero here
-  CheckFaults();
+// The profile of the pair (k, i) under its law, once its distance and core term s0 are clean. The
+// three shells are evaluated whatever the law, so their faults hold under E and PE too.
+Extended PairProfile(const TaonTable& t, LawForm law, int i, Extended d, Extended s0) {
   const Extended sb = ShellTerm(t.ParamB[i], d);
   CheckFaults();
   const Extended sc = ShellTerm(t.ParamC[i], d);
@@ -43,7 +42,10 @@ Extended Force(const TaonTable& t, const Controls& controls, int k, Component co
     const Extended dx = t.CurX[k] - t.CurX[i];
     const Extended dy = t.CurY[k] - t.CurY[i];
     const Extended d = sqrtl(dy * dy + dx * dx);
-    const Extended s = PairProfile(t, law, i, d);
+    const Extended s0 = CoreTerm(d);  // d = 0 divides by zero here
+    if (const FaultFlags f = RaisedFaultFlags())
+      RaiseFault(PairWindowFault(f, t.CurX[k], t.CurY[k], t.CurX[i], t.CurY[i]));
+    const Extended s = PairProfile(t, law, i, d, s0);
     const Extended along = component == Component::X ? dx : dy;
     result = result - t.ParamA[i] * s * along / d;
     CheckFaults();

@@ -15,7 +15,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
+#include "law/distance_fault.h"
 #include "law/pair_law.h"
 #include "law/power.h"
 #include "law/terms.h"
@@ -24,60 +26,102 @@ namespace quondel {
 
 namespace {
 
-constexpr std::size_t Slot(int k, int i) { return static_cast<std::size_t>((k - 1) * kTaonCount + (i - 1)); }
+// The pairs a < b in the order (1, 2), (1, 3), ..., (1, 7), (2, 3), ..., (6, 7).
+constexpr std::size_t PairIndex(int k, int i) {
+  const int a = k < i ? k : i, b = k < i ? i : k;
+  return static_cast<std::size_t>((a - 1) * (2 * kTaonCount - a) / 2 + (b - a - 1));
+}
+static_assert(PairIndex(1, 2) == 0 && PairIndex(2, 1) == 0 && PairIndex(1, 7) == 5 && PairIndex(2, 3) == 6 &&
+              PairIndex(6, 7) == 20);
 
 }  // namespace
 
 StepForces::StepForces(const TaonTable& table, const Controls& controls)
-    : t_(table), structure_(controls.CheckedStructure()), function_(controls.CheckedLaw()) {
-  for (int i = 1; i <= kTaonCount; ++i) {
-    Source& s = sources_[static_cast<std::size_t>(i - 1)];
-    s.shell_b = ShellFactors(t_.ParamB[i]);
-    s.shell_c = ShellFactors(t_.ParamC[i]);
-    s.shell_d = ShellFactors(t_.ParamD[i]);
+    : StepForces(table, controls.CheckedStructure(), controls.CheckedLaw()) {}
+
+StepForces::StepForces(const TaonTable& table, Structure structure, LawForm function)
+    : t_(table), structure_(structure), function_(function) {}
+
+StepForces::Source::Source(const TaonTable& t, int i)
+    : shell_b(t.ParamB[i]), shell_c(t.ParamC[i]), shell_d(t.ParamD[i]) {}
+
+// The factors of a source once it is first met; their divisions raise nothing, since
+// they are taken only for a length inside the safe box.
+StepForces::Source& StepForces::SourceOf(const TaonTable& t, Sources& sources, int i) {
+  std::optional<Source>& s = sources[static_cast<std::size_t>(i - 1)];
+  if (!s) s.emplace(t, i);
+  return *s;
+}
+
+// The factors of a source are those of its parameters' bits, whichever step made them.
+StepForces::Source& StepForces::LaneSources::Of(const TaonTable& t, int i) {
+  Entry& e = entries_[static_cast<std::size_t>(i - 1)];
+  const auto same = [](const Extended& a, const Extended& b) {
+    return std::memcmp(&a, &b, kExtendedBytes) == 0;
+  };
+  if (!e.source || !same(e.b, t.ParamB[i]) || !same(e.c, t.ParamC[i]) || !same(e.d, t.ParamD[i])) {
+    e.source.emplace(t, i);
+    e.b = t.ParamB[i];
+    e.c = t.ParamC[i];
+    e.d = t.ParamD[i];
   }
+  return *e.source;
 }
 
 Extended StepForces::ForceX(int k) { return Force(k, Component::X); }
 Extended StepForces::ForceY(int k) { return Force(k, Component::Y); }
 
 Extended StepForces::Force(int k, Component component) {
+  const TaonSlot& taon = taons_[static_cast<std::size_t>(k - 1)];
+  if (taon.clean[static_cast<int>(component)]) return taon.sums[static_cast<int>(component)];
   const Profile* profiles[kTaonCount + 1] = {};
-  FaultFlags recorded = 0;
+  Distances d{};
   for (int i = 1; i <= kTaonCount; ++i) {
     if (i == k) continue;
     profiles[i] = &ProfileOf(k, i);
-    recorded |= profiles[i]->term_flags | profiles[i]->flags;
+    d[static_cast<std::size_t>(i)] = PairOf(k, i).distance.d();
   }
   Extended result = 0;
-  if (recorded == 0) {
-    ClearFaultFlags();
-    for (int i = 1; i <= kTaonCount; ++i)
-      if (i != k) result = result - Contribution(k, i, component, *profiles[i]);
-    if (RaisedFaultFlags() == 0) return result;
-  }
+  if (FastSum(k, component, profiles, d, result)) return result;
+  // Within a pair's last window the profile's faults come before the contribution's, and
+  // an invalid operation leaves a NaN that raises nothing more: the kinds of the flags
+  // tell the first fault.
   result = 0;
   for (int i = 1; i <= kTaonCount; ++i) {
     if (i == k) continue;
     if (profiles[i]->term_flags) RaiseFault(profiles[i]->term_flags);
     ClearFaultFlags();
-    result = result - Contribution(k, i, component, *profiles[i]);
+    result = result - Contribution(k, i, component, *profiles[i], d[static_cast<std::size_t>(i)]);
     if (const FaultFlags f = RaisedFaultFlags() | profiles[i]->flags) RaiseFault(f);
   }
   return result;
 }
 
-Extended StepForces::Contribution(int k, int i, Component component, const Profile& profile) {
+// When no window of the sum has raised a flag, one check serves the whole sum.
+bool StepForces::FastSum(int k, Component component, const Profile* const* profiles, const Distances& d,
+                         Extended& sum) {
+  FaultFlags recorded = 0;
+  for (int i = 1; i <= kTaonCount; ++i)
+    if (i != k) recorded |= profiles[i]->term_flags | profiles[i]->flags;
+  if (recorded != 0) return false;
+  ClearFaultFlags();
+  Extended result = 0;
+  for (int i = 1; i <= kTaonCount; ++i)
+    if (i != k) result = result - Contribution(k, i, component, *profiles[i], d[static_cast<std::size_t>(i)]);
+  if (RaisedFaultFlags() != 0) return false;
+  sum = result;
+  return true;
+}
+
+Extended StepForces::Contribution(int k, int i, Component component, const Profile& profile, Extended d) {
   if (profile.silent) return 0;
   const Extended along = component == Component::X ? t_.CurX[k] - t_.CurX[i] : t_.CurY[k] - t_.CurY[i];
-  return t_.ParamA[i] * profile.s * along / PairOf(k, i).distance.d();
+  return t_.ParamA[i] * profile.s * along / d;
 }
 
 // The distance and, where it lies outside the safe box, the core term: the window that
 // the direct evaluation opens for them.
-StepForces::Pair& StepForces::PairOf(int k, int i) {
-  Pair& pair = pairs_[k < i ? Slot(k, i) : Slot(i, k)];
-  if (pair.ready) return pair;
+void StepForces::ComputePair(int k, int i, Pair& pair) const {
   ClearFaultFlags();
   const Extended dx = t_.CurX[k] - t_.CurX[i];
   const Extended dy = t_.CurY[k] - t_.CurY[i];
@@ -86,9 +130,13 @@ StepForces::Pair& StepForces::PairOf(int k, int i) {
     pair.core = CoreTerm(pair.distance.d());  // d = 0 divides by zero here
     pair.have_core = true;
   }
-  pair.flags = RaisedFaultFlags();
-  pair.ready = true;
-  return pair;
+  pair.flags = PairWindowFault(RaisedFaultFlags(), t_.CurX[k], t_.CurY[k], t_.CurX[i], t_.CurY[i]);
+}
+
+StepForces::Pair& StepForces::PairOf(int k, int i) {
+  std::optional<Pair>& slot = pairs_[PairIndex(k, i)];
+  if (!slot) ComputePair(k, i, slot.emplace());
+  return *slot;
 }
 
 Extended StepForces::CoreOf(Pair& pair) {
@@ -100,21 +148,22 @@ Extended StepForces::CoreOf(Pair& pair) {
 }
 
 const StepForces::Profile& StepForces::ProfileOf(int k, int i) {
-  Profile& profile = profiles_[Slot(k, i)];
-  if (!profile.ready) {
-    ComputeProfile(i, PairOf(k, i), profile);
-    profile.ready = true;
+  TaonSlot& taon = taons_[static_cast<std::size_t>(k - 1)];
+  Profile& profile = taon.profiles[i - 1];
+  if (!taon.have[i - 1]) {
+    ComputeProfile(i, PairOf(k, i), profile, SourceOf(t_, sources_, i));
+    taon.have[i - 1] = true;
   }
   return profile;
 }
 
-void StepForces::ComputeProfile(int i, Pair& pair, Profile& profile) {
+void StepForces::ComputeProfile(int i, Pair& pair, Profile& profile, Source& src) {
+  profile = Profile{false, 0, 0, 0};
   if (pair.flags) {
     profile.term_flags = pair.flags;
     return;
   }
   const LawForm law = PairLaw(structure_, function_, i);
-  Source& src = sources_[static_cast<std::size_t>(i - 1)];
   PairDistance& distance = pair.distance;
   const bool safe = InSafeBox(distance.d()) && src.shell_b.safe() && src.shell_c.safe() && src.shell_d.safe();
   if (safe && law != LawForm::PE && std::fpclassify(t_.ParamA[i]) == FP_ZERO) {
@@ -124,7 +173,7 @@ void StepForces::ComputeProfile(int i, Pair& pair, Profile& profile) {
   const bool shells = law == LawForm::PES || law == LawForm::PESE;
   if (safe && shells) {
     ClearFaultFlags();  // only a ring term of a strong source can fault here
-    profile.s = SafeSum(i, pair, law);
+    profile.s = SafeSum(i, pair, law, src);
     profile.flags = RaisedFaultFlags();
     return;
   }
@@ -133,7 +182,7 @@ void StepForces::ComputeProfile(int i, Pair& pair, Profile& profile) {
   const Extended sc = Shell(src.shell_c, t_.ParamC[i], distance, shells);
   const Extended sd = Shell(src.shell_d, t_.ParamD[i], distance, law == LawForm::PES);
   if (RaisedFaultFlags()) {
-    profile.term_flags = FirstShellFault(i, distance, law);
+    profile.term_flags = FirstShellFault(i, distance, law, src);
     return;
   }
   const Extended d = distance.d();
@@ -154,8 +203,7 @@ void StepForces::ComputeProfile(int i, Pair& pair, Profile& profile) {
 // out; a run of them at the start is left out when the first term that follows cannot
 // feel their sum. Whatever the bounds cannot settle is computed, and if that leaves
 // nothing settled, every term is computed and summed as written.
-Extended StepForces::SafeSum(int i, Pair& pair, LawForm law) {
-  Source& src = sources_[static_cast<std::size_t>(i - 1)];
+Extended StepForces::SafeSum(int i, Pair& pair, LawForm law, Source& src) {
   PairDistance& distance = pair.distance;
   const Extended d = distance.d();
   ShellFactors* const shells[] = {nullptr, &src.shell_b, &src.shell_c, &src.shell_d};
@@ -210,8 +258,7 @@ Extended StepForces::SafeSum(int i, Pair& pair, LawForm law) {
 }
 
 // The shells once more, each in a window of its own, for the one that faults first.
-FaultFlags StepForces::FirstShellFault(int i, PairDistance& distance, LawForm law) {
-  Source& src = sources_[static_cast<std::size_t>(i - 1)];
+FaultFlags StepForces::FirstShellFault(int i, PairDistance& distance, LawForm law, Source& src) {
   const bool shells = law == LawForm::PES || law == LawForm::PESE;
   ClearFaultFlags();
   Shell(src.shell_b, t_.ParamB[i], distance, shells);
@@ -236,6 +283,62 @@ Extended StepForces::Ring(int i, Extended d) const {
   if (d < 4 * b) return -c * a * b * Power(4 * b - d, -2) * expl(-c * b / (4 * b - d));
   if (d > 4 * b) return c * a * b * Power(d - 4 * b, -2) * expl(-c * b / (d - 4 * b));
   return 0;
+}
+
+// Under E and PE a profile is a few exponentials: the six of a taon make one unit, for
+// a unit must outweigh the lines that go from core to core to hand it out. Under PES and
+// PESE, with their shells, three make one.
+int StepForces::SplitIntoUnits(int moving) {
+  split_ = true;
+  const bool light =
+      structure_ == Structure::TableOfData && (function_ == LawForm::E || function_ == LawForm::PE);
+  parts_ = light ? 1 : 2;
+  for (int k = 1; k <= moving; ++k) taons_[static_cast<std::size_t>(k - 1)].parts_left.store(parts_);
+  return parts_ * moving;
+}
+
+// A part of the law of taon k. Its pairs are its own copies, computed as the step
+// computes them; each is a window of its own, and inside the safe box nothing that a
+// pair or a source keeps for later raises a flag, so what a profile records is its own.
+void StepForces::Lane::Compute(int unit) {
+  const int parts = f_.parts_;
+  const int k = unit / parts + 1, part = unit % parts;
+  TaonSlot& taon = f_.taons_[static_cast<std::size_t>(k - 1)];
+  bool complete = true;
+  for (int i = 1, n = 0; i <= kTaonCount; ++i) {
+    if (i == k || n++ * parts / (kTaonCount - 1) != part) continue;
+    Pair pair;
+    f_.ComputePair(k, i, pair);
+    Source& src = sources_.Of(f_.t_, i);
+    if (pair.flags || !InSafeBox(pair.distance.d()) || !src.shell_b.safe() || !src.shell_c.safe() ||
+        !src.shell_d.safe()) {
+      complete = false;  // left to the step
+      continue;
+    }
+    f_.ComputeProfile(i, pair, taon.profiles[i - 1], src);
+    taon.have[i - 1] = true;
+    taon.distances[i - 1] = pair.distance.d();
+  }
+  taon.complete[part] = complete;
+  // The other part's values are visible here once the count reaches 0.
+  if (taon.parts_left.fetch_sub(1) != 1) return;
+  if (taon.complete[0] && (parts == 1 || taon.complete[1])) f_.SumAhead(k);
+  taon.done.store(true, std::memory_order_release);
+}
+
+void StepForces::SumAhead(int k) {
+  TaonSlot& taon = taons_[static_cast<std::size_t>(k - 1)];
+  const Profile* profiles[kTaonCount + 1] = {};
+  Distances d{};
+  for (int i = 1; i <= kTaonCount; ++i) {
+    if (i == k) continue;
+    profiles[i] = &taon.profiles[i - 1];
+    d[static_cast<std::size_t>(i)] = taon.distances[i - 1];
+  }
+  for (const Component component : {Component::X, Component::Y}) {
+    const int c = static_cast<int>(component);
+    taon.clean[c] = FastSum(k, component, profiles, d, taon.sums[c]);
+  }
 }
 
 }  // namespace quondel

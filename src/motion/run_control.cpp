@@ -18,9 +18,11 @@ void GoClick(TaonTable& table, Controls& controls) {
   RunLoop(table, controls);
 }
 
+// The run's threads live as long as the loop: when no run is going, no thread is.
 void RunLoop(TaonTable& table, Controls& controls) {
+  StepThreads threads(ThreadsFromEnvironment());
   do {
-    MakeStep(table, controls);
+    MakeStep(table, controls, threads);
     controls.ProcessMessages();
   } while (!table.Stopped);
 }

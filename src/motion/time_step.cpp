@@ -6,6 +6,7 @@
 #include "common/fp_faults.h"
 #include "law/force.h"
 #include "law/step_forces.h"
+#include "motion/threaded_law.h"
 #include "view/field_drawing.h"
 
 namespace quondel {
@@ -64,8 +65,7 @@ constexpr BranchRule kBranches[] = {
 };
 
 template <typename Forces>
-void RunBranch(TaonTable& t, Controls& controls, const BranchRule& branch) {
-  Forces forces(t, controls);
+void AdvanceBranch(TaonTable& t, Controls& controls, Forces& forces, const BranchRule& branch) {
   for (int i = 1; i <= branch.moving; ++i) AdvanceTaon(t, controls, forces, i, branch.brake_y);
   for (int j = 1; j <= branch.moving; ++j) {
     t.CurX[j] = t.NextX[j];
@@ -78,10 +78,55 @@ void RunBranch(TaonTable& t, Controls& controls, const BranchRule& branch) {
 }
 
 template <typename Forces>
-void Step(TaonTable& table, Controls& controls) {
+struct OwnForces {
+  void operator()(TaonTable& t, Controls& controls, const BranchRule& branch) const {
+    Forces forces(t, controls);
+    AdvanceBranch(t, controls, forces, branch);
+  }
+};
+
+// The law on the run's threads: each taon advances as soon as its units are done, while
+// the workers compute those of the next taons; once the branch is complete, the next
+// step's law starts on the workers while this step counts, draws and returns.
+class ThreadedForces {
+ public:
+  ThreadedForces(ThreadedLaw& law, StepForces& forces) : law_(law), forces_(forces) {}
+  Extended ForceX(int k) {
+    law_.AwaitTaon(k);
+    return forces_.ForceX(k);
+  }
+  Extended ForceY(int k) { return forces_.ForceY(k); }
+
+ private:
+  ThreadedLaw& law_;
+  StepForces& forces_;
+};
+
+struct ThreadedBranch {
+  ThreadedLaw& law;
+  void operator()(TaonTable& t, Controls& controls, const BranchRule& branch) const {
+    if (law.ThreadsFor(branch.moving) <= 1) {  // the step on one thread, as it is without threads
+      law.Idle();
+      OwnForces<StepForces>{}(t, controls, branch);
+      return;
+    }
+    ThreadedForces forces(law, law.ForStep(t, controls, branch.moving));
+    try {
+      AdvanceBranch(t, controls, forces, branch);
+    } catch (...) {
+      law.DropWork();  // no unit reads the table once the step has ended
+      throw;
+    }
+    law.EndBranch();
+    law.StartNext(t, branch.moving);
+  }
+};
+
+template <typename RunBranch>
+void Step(TaonTable& table, Controls& controls, const RunBranch& run_branch) {
   // Each button is tested on its own, in this order; the group lets only one be checked.
   for (const BranchRule& branch : kBranches)
-    if (controls.CheckedStructure() == branch.structure) RunBranch<Forces>(table, controls, branch);
+    if (controls.CheckedStructure() == branch.structure) run_branch(table, controls, branch);
   table.TimeCount = table.TimeCount + 1;
   if (controls.ShowTimeChecked()) {
     char text[24];
@@ -113,8 +158,17 @@ int MovingTaonCount(Structure structure) {
   return 0;
 }
 
-void MakeStep(TaonTable& table, Controls& controls) { Step<StepForces>(table, controls); }
+void MakeStep(TaonTable& table, Controls& controls) { Step(table, controls, OwnForces<StepForces>{}); }
 
-void MakeDirectStep(TaonTable& table, Controls& controls) { Step<DirectForces>(table, controls); }
+void MakeStep(TaonTable& table, Controls& controls, StepThreads& threads) {
+  if (ThreadedLaw* law = threads.law())
+    Step(table, controls, ThreadedBranch{*law});
+  else
+    MakeStep(table, controls);
+}
+
+void MakeDirectStep(TaonTable& table, Controls& controls) {
+  Step(table, controls, OwnForces<DirectForces>{});
+}
 
 }  // namespace quondel

@@ -72,8 +72,12 @@ inline Extended Force(const TaonTable& t, Structure s, LawForm f, int k, bool y)
   for (int i = 1; i <= 7; ++i) {
     if (i == k) continue;
     Open();
-    Extended dx = t.CurX[k] - t.CurX[i], dy = t.CurY[k] - t.CurY[i];
+    volatile Extended dx = t.CurX[k] - t.CurX[i];  // dx, then dy, then d: the first fault decides
+    Close();
+    volatile Extended dy = t.CurY[k] - t.CurY[i];
+    Close();
     Extended d = std::sqrt(dy * dy + dx * dx);
+    Close();
     Extended s0 = S0(d);
     Close();
     Extended sb = SP(t.ParamB[i], d);
@@ -111,7 +115,9 @@ inline void Advance(TaonTable& t, Structure s, LawForm f, Brake brake) {
   for (int i = 1; i <= n; ++i) {
     Extended ax = Force(t, s, f, i, false);
     Open();
-    Extended vx = BrakeOf(brake) * t.NextVX[i] + ax * t.Different;
+    volatile Extended tx = ax * t.Different;
+    Close();
+    Extended vx = BrakeOf(brake) * t.NextVX[i] + tx;
     Close();
     t.NextVX[i] = vx;
     Extended x = t.NextX[i] + vx * t.Different;
@@ -119,8 +125,9 @@ inline void Advance(TaonTable& t, Structure s, LawForm f, Brake brake) {
     t.NextX[i] = x;
     Extended ay = Force(t, s, f, i, true);
     Open();
-    Extended vy =
-        (s == Structure::TableOfData ? BrakeOf(brake) * t.NextVY[i] : t.NextVY[i]) + ay * t.Different;
+    volatile Extended ty = ay * t.Different;
+    Close();
+    Extended vy = (s == Structure::TableOfData ? BrakeOf(brake) * t.NextVY[i] : t.NextVY[i]) + ty;
     Close();
     t.NextVY[i] = vy;
     Extended yy = t.NextY[i] + vy * t.Different;

@@ -1,0 +1,199 @@
+// The pool's hand-off. The caller publishes a job in one word (its epoch, the next unit,
+// the number of units), raises the signal and calls the sleeping workers it wants; a
+// worker claims units by raising the next unit while the epoch is still that of the job,
+// so a worker that comes after its job has ended claims nothing and touches nothing of it.
+#include "motion/step_pool.h"
+
+#include <pthread.h>
+#include <sched.h>
+
+#include <cfenv>
+#include <chrono>
+#include <exception>
+
+#include "common/fp_faults.h"
+
+namespace quondel {
+
+namespace {
+
+// How long a worker spins after its last job before it sleeps: long enough to span the
+// few microseconds between two steps of a run, short enough that a paused run costs
+// nothing to speak of. After the first part of it, a waiting thread yields its core now
+// and then.
+constexpr auto kSpin = std::chrono::microseconds(50);
+constexpr auto kSpinAlone = std::chrono::microseconds(10);
+
+constexpr std::uint64_t kEpochMask = 0xFFFFFFFFu;
+
+}  // namespace
+
+int StepPool::Claims::Next() {
+  if (first_ >= 0) {
+    const int unit = first_;
+    first_ = -1;
+    return unit;
+  }
+  if (taken_ >= limit_) return -1;
+  std::uint64_t word = pool_.claim_.load(std::memory_order_acquire);
+  for (;;) {
+    const int next = static_cast<int>(word >> 16 & 0xFFFF);
+    const int count = static_cast<int>(word & 0xFFFF);
+    if ((word >> 32) != epoch_ || next >= count) return -1;
+    if (pool_.claim_.compare_exchange_weak(word, word + (std::uint64_t{1} << 16), std::memory_order_acq_rel,
+                                           std::memory_order_acquire)) {
+      ++taken_;
+      return next;
+    }
+  }
+}
+
+StepPool::StepPool(int workers) : beds_(new Bed[static_cast<std::size_t>(workers > 0 ? workers : 0)]) {
+  // The workers compute with the caller's rounding and precision, whatever the system's
+  // default for a new thread.
+  std::fenv_t env;
+  std::fegetenv(&env);
+  workers_.reserve(static_cast<std::size_t>(workers > 0 ? workers : 0));
+  for (int i = 0; i < workers; ++i) {
+    try {
+      workers_.emplace_back([this, i, env] {
+        pthread_setname_np(pthread_self(), "quondel-step");  // as ps and top show it
+        std::fesetenv(&env);
+        ClearFaultFlags();
+        Work(i);
+      });
+    } catch (const std::exception&) {
+      break;  // the steps share the threads that could be started
+    }
+  }
+}
+
+StepPool::~StepPool() {
+  if (busy_) Cancel();
+  stop_.store(true, std::memory_order_release);
+  signal_.fetch_add(1, std::memory_order_seq_cst);
+  for (int i = 0; i < workers(); ++i) Call(beds_[static_cast<std::size_t>(i)]);
+  for (std::thread& t : workers_) t.join();
+}
+
+void StepPool::Start(int helpers, int units, Task task, void* context) {
+  if (busy_) Cancel();
+  task_ = task;
+  context_ = context;
+  units_ = units < 0 ? 0 : units > 0xFFFF ? 0xFFFF : units;
+  taken_by_caller_ = 0;
+  done_.store(0, std::memory_order_relaxed);
+  epoch_ = (epoch_ + 1) & kEpochMask;
+  claim_.store(Word(epoch_, 0, units_), std::memory_order_release);
+  busy_ = true;
+  const int wanted = helpers < 0 ? 0 : helpers < workers() ? helpers : workers();
+  wanted_.store(wanted, std::memory_order_relaxed);
+  signal_.fetch_add(1, std::memory_order_seq_cst);
+  for (int i = 0; i < wanted; ++i) {
+    Bed& bed = beds_[static_cast<std::size_t>(i)];
+    if (bed.asleep.load(std::memory_order_seq_cst)) Call(bed);
+  }
+}
+
+void StepPool::Finish() {
+  if (!busy_) return;
+  TakePart(1 << 16);
+  AwaitDone(units_ - taken_by_caller_);
+  busy_ = false;
+}
+
+void StepPool::Cancel() {
+  if (!busy_) return;
+  std::uint64_t word = claim_.load(std::memory_order_acquire);
+  int claimed = 0;
+  for (;;) {
+    claimed = static_cast<int>(word >> 16 & 0xFFFF);
+    if (claimed > units_) claimed = units_;
+    if (claim_.compare_exchange_weak(word, Word(epoch_, claimed, claimed), std::memory_order_acq_rel,
+                                     std::memory_order_acquire))
+      break;
+  }
+  AwaitDone(claimed - taken_by_caller_);
+  busy_ = false;
+}
+
+bool StepPool::HelpOnce() {
+  if (!busy_) return false;
+  const int before = taken_by_caller_;
+  TakePart(1);
+  return taken_by_caller_ > before;
+}
+
+void StepPool::TakePart(int limit) {
+  Claims claims(*this, claim_.load(std::memory_order_relaxed), 0);
+  claims.limit_ = limit;
+  claims.first_ = claims.Next();
+  if (claims.first_ >= 0) task_(context_, claims);
+  taken_by_caller_ += claims.taken_;
+}
+
+// The last units are in the workers' hands and take a few microseconds at most.
+void StepPool::AwaitDone(int units) {
+  Backoff backoff;
+  while (done_.load(std::memory_order_acquire) < units) backoff.Pause();
+}
+
+void StepPool::Work(int index) {
+  Bed& bed = beds_[static_cast<std::size_t>(index)];
+  std::uint32_t seen = 0;
+  for (;;) {
+    WaitForJob(bed, index, seen);
+    if (stop_.load(std::memory_order_acquire)) return;
+    Claims claims(*this, claim_.load(std::memory_order_acquire), index + 1);
+    claims.first_ = claims.Next();
+    if (claims.first_ < 0) continue;
+    // A claimed unit keeps the job open, so its task and context are still the job's.
+    task_(context_, claims);
+    done_.fetch_add(claims.taken_, std::memory_order_release);
+  }
+}
+
+bool StepPool::Wanted(int index) const {
+  return stop_.load(std::memory_order_acquire) || index < wanted_.load(std::memory_order_acquire);
+}
+
+// Spins for a while after the last job, since the next one comes within microseconds
+// during a run, then sleeps until a job wants this worker.
+void StepPool::WaitForJob(Bed& bed, int index, std::uint32_t& seen) {
+  Backoff backoff;
+  for (;;) {
+    const std::uint32_t s = signal_.load(std::memory_order_acquire);
+    if (s != seen) {
+      seen = s;
+      if (Wanted(index)) return;
+    }
+    if (!backoff.Pause()) break;
+  }
+  // Asleep is announced before the last look at the signal, and the caller looks at it
+  // after raising the signal: one of the two sees the other, so no call is missed. A
+  // job that does not want this worker lets it sleep on.
+  bed.asleep.store(true, std::memory_order_seq_cst);
+  const std::uint32_t call = bed.call.load(std::memory_order_seq_cst);
+  const std::uint32_t s = signal_.load(std::memory_order_seq_cst);
+  if (s == seen || !Wanted(index))
+    while (bed.call.load(std::memory_order_seq_cst) == call) bed.call.wait(call, std::memory_order_seq_cst);
+  bed.asleep.store(false, std::memory_order_relaxed);
+  seen = signal_.load(std::memory_order_acquire);
+}
+
+bool StepPool::Backoff::Pause() {
+  StepPool::Relax();
+  if (++pauses_ % 64 != 0) return true;
+  const auto waited = std::chrono::steady_clock::now() - start_;
+  // Past the first microseconds a thread that waits leaves its core to one with work,
+  // should the system have put both on it.
+  if (waited > kSpinAlone) sched_yield();
+  return waited <= kSpin;
+}
+
+void StepPool::Call(Bed& bed) {
+  bed.call.fetch_add(1, std::memory_order_seq_cst);
+  bed.call.notify_one();
+}
+
+}  // namespace quondel

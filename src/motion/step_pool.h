@@ -1,0 +1,113 @@
+// A small pool of worker threads for the steps of one run. One job at a time: a number
+// of units that the workers and the caller claim one by one, so a worker that comes late
+// or is descheduled leaves its share to the others.
+//
+// A worker waits for a job by spinning on the pool's signal, for a bounded time after its
+// last job, and then sleeps in the kernel (futex) on a word of its own, until a job wants
+// it: a hand-off during a run costs well under a microsecond, and a pool whose run is
+// paused (a dialog open) or that has nothing to do uses no CPU.
+#pragma once
+
+#include <atomic>
+#include <chrono>
+#include <cstdint>
+#include <memory>
+#include <thread>
+#include <vector>
+
+namespace quondel {
+
+class StepPool {
+ public:
+  // The units of the job in progress, handed out one at a time.
+  class Claims {
+   public:
+    // The next unit, or -1 when none is left.
+    int Next();
+    // The thread that takes them: 0 for the caller, 1 to workers() for the workers.
+    int lane() const { return lane_; }
+
+   private:
+    friend class StepPool;
+    Claims(StepPool& pool, std::uint64_t word, int lane) : pool_(pool), epoch_(word >> 32), lane_(lane) {}
+
+    StepPool& pool_;
+    std::uint64_t epoch_;
+    int lane_;
+    int first_ = -1;  // claimed before the task started
+    int taken_ = 0;
+    int limit_ = 1 << 16;
+  };
+  // Runs on each thread that takes part: calls claims.Next() until it gives -1.
+  using Task = void (*)(void* context, Claims& claims);
+
+  // Starts up to `workers` threads besides the caller's; fewer if the system refuses.
+  explicit StepPool(int workers);
+  ~StepPool();  // cancels the job in progress and joins the workers
+  StepPool(const StepPool&) = delete;
+  StepPool& operator=(const StepPool&) = delete;
+
+  int workers() const { return static_cast<int>(workers_.size()); }
+
+  // Hands `units` units to `helpers` workers (at most workers()) and returns at once.
+  // The context must live until Finish or Cancel returns.
+  void Start(int helpers, int units, Task task, void* context);
+  // The caller takes part in the job and returns when every unit is done.
+  void Finish();
+  // The caller computes one unit of the job, if one is left; false if none is.
+  bool HelpOnce();
+  // No unit is started any more; returns when those already started are done.
+  void Cancel();
+  bool busy() const { return busy_; }
+  // A pause in a spin on another thread's work.
+  static void Relax() {
+#if defined(__x86_64__) || defined(__i386__)
+    __builtin_ia32_pause();
+#endif
+  }
+  // A spin on another thread's work: pauses, and after the first microseconds yields the
+  // core now and then.
+  class Backoff {
+   public:
+    bool Pause();  // false once the spin has lasted long enough to sleep instead, if one can
+
+   private:
+    std::chrono::steady_clock::time_point start_ = std::chrono::steady_clock::now();
+    unsigned pauses_ = 0;
+  };
+
+ private:
+  struct alignas(64) Bed {               // one line per worker, where it sleeps
+    std::atomic<std::uint32_t> call{0};  // raised to wake it
+    std::atomic<bool> asleep{false};
+  };
+
+  void Work(int index);
+  void WaitForJob(Bed& bed, int index, std::uint32_t& seen);
+  bool Wanted(int index) const;
+  void Call(Bed& bed);
+  void TakePart(int limit);
+  void AwaitDone(int units);
+
+  static std::uint64_t Word(std::uint64_t epoch, int next, int count) {
+    return epoch << 32 | static_cast<std::uint64_t>(next) << 16 | static_cast<std::uint64_t>(count);
+  }
+
+  // epoch (32 bits) | next unit (16) | units (16): a unit is claimed by raising next
+  // while the epoch is that of the job.
+  alignas(64) std::atomic<std::uint64_t> claim_{0};
+  alignas(64) std::atomic<std::uint32_t> signal_{0};  // raised for each job, spun on by the workers
+  alignas(64) std::atomic<int> done_{0};              // units finished by the workers
+  std::atomic<bool> stop_{false};
+  std::atomic<int> wanted_{0};  // workers 0 to wanted - 1 take part in the job
+  Task task_ = nullptr;         // read by a worker only after it has claimed a unit
+  void* context_ = nullptr;
+  std::uint64_t epoch_ = 0;
+  int units_ = 0;
+  int taken_by_caller_ = 0;
+  bool busy_ = false;
+  std::unique_ptr<Bed[]> beds_;
+  std::vector<std::thread> workers_;
+};
+
+}  // namespace quondel

@@ -1,0 +1,69 @@
+// The threads of one run: how many threads a step may use, and the pool that lives as
+// long as the run. The window's run makes one in RunLoop; a program that runs scenarios
+// without a window makes one per run and hands it to each MakeStep of that run.
+//
+//   StepThreads threads(ThreadsFromEnvironment());  // or StepThreads threads(n) for --threads n
+//   while (...) MakeStep(table, controls, threads);
+//
+// Whatever the number of threads, every step gives the bits, the faults and the state
+// after a fault of the step on one thread.
+#pragma once
+
+#include <chrono>
+#include <memory>
+
+#include "common/controls.h"
+
+namespace quondel {
+
+class StepPool;
+class ThreadedLaw;
+
+class StepThreads {
+ public:
+  // Let each step choose from the free cores and the work of the step.
+  static constexpr int kAutomatic = 0;
+  static constexpr int kMaxThreads = 64;
+  static constexpr int kMaxAutomatic = 8;  // a step has 14 units at most: more threads gain nothing
+
+  // threads: the number of threads each step uses, the caller's included, at most
+  // kMaxThreads; 1 runs every step on the caller's thread alone. kAutomatic (or any
+  // number below 1): up to kMaxAutomatic, fewer when other programs keep cores busy or
+  // when the step has little to share. No thread is started for 1.
+  explicit StepThreads(int threads = kAutomatic);
+  ~StepThreads();  // stops and joins the threads
+  StepThreads(const StepThreads&) = delete;
+  StepThreads& operator=(const StepThreads&) = delete;
+
+  bool automatic() const { return automatic_; }
+  // The most threads a step uses, the caller's included.
+  int limit() const { return limit_; }
+  // The threads a step that moves this many taons uses, the caller's included.
+  int ForStep(int moving) const;
+  // Looks again, now and then during a run, at how many cores other programs leave free.
+  void Reassess();
+
+  // For MakeStep: the law computed on these threads; none when limit() is 1.
+  ThreadedLaw* law() { return law_.get(); }
+
+ private:
+  bool automatic_;
+  int limit_;
+  int budget_;  // the threads the free cores allow, the caller's included
+  std::chrono::steady_clock::time_point assessed_;
+  std::unique_ptr<StepPool> pool_;
+  std::unique_ptr<ThreadedLaw> law_;  // present when limit() > 1
+};
+
+// QUONDEL_THREADS as a number of threads (1 to kMaxThreads; a larger number gives
+// kMaxThreads), or kAutomatic when it is unset, empty or not a positive whole number.
+int ThreadsFromEnvironment();
+
+// The cores this process may run on.
+int FreeCores();
+
+// Of those, the cores that other threads do not run on at this moment, given that this
+// program runs `own` threads.
+int IdleCores(int own);
+
+}  // namespace quondel

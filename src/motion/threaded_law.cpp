@@ -1,0 +1,97 @@
+// The law on the run's threads, and the next step's law started ahead.
+#include "motion/threaded_law.h"
+
+#include <cstring>
+
+#include "motion/step_threads.h"
+
+namespace quondel {
+
+namespace {
+
+bool SameBits(const ExtendedPerTaon& a, const ExtendedPerTaon& b) {
+  for (int i = 1; i <= kTaonCount; ++i)
+    if (std::memcmp(&a[i], &b[i], kExtendedBytes) != 0) return false;
+  return true;
+}
+
+}  // namespace
+
+ThreadedLaw::ThreadedLaw(StepPool& pool, StepThreads& threads)
+    : pool_(pool), threads_(threads), lanes_(static_cast<std::size_t>(pool.workers() + 1)) {}
+
+ThreadedLaw::~ThreadedLaw() { pool_.Cancel(); }
+
+StepForces& ThreadedLaw::ForStep(const TaonTable& table, const Controls& controls, int moving) {
+  const Basis basis{controls.CheckedStructure(), controls.CheckedLaw(), moving};
+  if (ahead_) {
+    const bool fits = AheadFits(table, basis);
+    ahead_.reset();
+    if (fits) {
+      basis_ = basis;
+      return *forces_;
+    }
+  }
+  basis_ = basis;
+  Start(table, basis);
+  return *forces_;
+}
+
+int ThreadedLaw::ThreadsFor(int moving) {
+  threads_.Reassess();
+  return threads_.ForStep(moving);
+}
+
+void ThreadedLaw::Idle() {
+  pool_.Cancel();
+  ahead_.reset();
+}
+
+void ThreadedLaw::AwaitTaon(int k) {
+  StepPool::Backoff backoff;
+  while (!forces_->UnitsDone(k))
+    if (!pool_.HelpOnce()) backoff.Pause();
+}
+
+void ThreadedLaw::StartNext(const TaonTable& table, int moving) {
+  Basis basis = basis_;
+  basis.moving = moving;
+  if (ThreadsFor(moving) <= 1) return;
+  snapshot_.CurX = table.CurX;
+  snapshot_.CurY = table.CurY;
+  // The parameters seldom change: the workers' copies of their lines stay good.
+  for (ExtendedPerTaon TaonTable::*param :
+       {&TaonTable::ParamA, &TaonTable::ParamB, &TaonTable::ParamC, &TaonTable::ParamD})
+    if (!SameBits(snapshot_.*param, table.*param)) snapshot_.*param = table.*param;
+  Start(snapshot_, basis);
+  ahead_ = basis;
+}
+
+// The law reads the structure, the function, the positions at the start of the step and
+// the four parameters, and nothing else.
+bool ThreadedLaw::AheadFits(const TaonTable& table, const Basis& basis) const {
+  return ahead_->structure == basis.structure && ahead_->function == basis.function &&
+         ahead_->moving == basis.moving && SameBits(snapshot_.CurX, table.CurX) &&
+         SameBits(snapshot_.CurY, table.CurY) && SameBits(snapshot_.ParamA, table.ParamA) &&
+         SameBits(snapshot_.ParamB, table.ParamB) && SameBits(snapshot_.ParamC, table.ParamC) &&
+         SameBits(snapshot_.ParamD, table.ParamD);
+}
+
+// A new evaluator on law_table, its units handed to the pool when the step is worth more
+// than one thread; on one, it is the evaluator of the step on one thread.
+void ThreadedLaw::Start(const TaonTable& law_table, const Basis& basis) {
+  pool_.Cancel();  // the evaluator of the work under way goes
+  forces_.emplace(law_table, basis.structure, basis.function);
+  const int threads = threads_.ForStep(basis.moving);
+  if (threads <= 1) return;
+  const int units = forces_->SplitIntoUnits(basis.moving);
+  pool_.Start(threads - 1, units, &ComputeUnits, this);
+}
+
+void ThreadedLaw::ComputeUnits(void* law, StepPool::Claims& claims) {
+  ThreadedLaw& self = *static_cast<ThreadedLaw*>(law);
+  StepForces::Lane lane(*self.forces_, self.lanes_[static_cast<std::size_t>(claims.lane())]);
+  for (int unit = claims.Next(); unit >= 0; unit = claims.Next()) lane.Compute(unit);
+}
+
+}  // namespace quondel
