@@ -44,20 +44,23 @@ RunPlan PlanFor(const std::string& scenario, const std::string& tag) {
   return {ScenarioFromArgument(scenario), {base.string() + ".png", base.string() + ".csv", ""}};
 }
 
-RunSettings SettingsFor(std::int64_t steps) {
+// threads: of each step, as --threads gives it; 0 chooses as quondel-run does.
+RunSettings SettingsFor(std::int64_t steps, int threads) {
   RunSettings settings;
   settings.steps = steps;
   settings.every = 1000;
+  settings.threads = threads;
   return settings;
 }
 
-// MakeStep alone, N times, from the load that the run makes.
+// MakeStep alone, N times, from the load that the run makes, on the threads a run has.
 double StepAloneSeconds(const RunPlan& plan, const RunSettings& settings) {
   TaonTable table;
   HeadlessControls controls(plan.scenario.OwnStructure(), settings.law, settings.brake, settings.scale);
   LoadScenario(plan.scenario, table, controls);
+  StepThreads threads(settings.threads, settings.cores);
   const Clock::time_point start = Clock::now();
-  for (std::int64_t n = 0; n < settings.steps; ++n) MakeStep(table, controls);
+  for (std::int64_t n = 0; n < settings.steps; ++n) MakeStep(table, controls, threads);
   const double seconds = Seconds(Clock::now() - start);
   benchmark::DoNotOptimize(table.CurX[1]);
   return seconds;
@@ -76,7 +79,7 @@ double RunSeconds(const RunPlan& plan, const RunSettings& settings) {
 // Each iteration makes both, one after the other, so that both see the same machine.
 void BM_RunAgainstStep(benchmark::State& state, std::string scenario) {
   const RunPlan plan = PlanFor(scenario, "run");
-  const RunSettings settings = SettingsFor(state.range(0));
+  const RunSettings settings = SettingsFor(state.range(0), static_cast<int>(state.range(1)));
   double alone = 0, run = 0;
   for (auto _ : state) {
     alone += StepAloneSeconds(plan, settings);
@@ -104,10 +107,11 @@ double SideBySideSeconds(const std::vector<RunPlan>& plans, const RunSettings& s
   return Seconds(Clock::now() - start);
 }
 
-// K runs of System7 side by side, and one alone, in each iteration.
+// K runs of System7 side by side, and one alone, in each iteration; each step on one
+// thread, so that the runs alone share the cores.
 void BM_SideBySide(benchmark::State& state) {
   const int k = static_cast<int>(state.range(0));
-  const RunSettings settings = SettingsFor(state.range(1));
+  const RunSettings settings = SettingsFor(state.range(1), 1);
   std::vector<RunPlan> one = {PlanFor("System7", "alone")}, many;
   for (int i = 0; i < k; ++i) many.push_back(PlanFor("System7", "side-" + std::to_string(i)));
   double alone = 0, side = 0;
@@ -129,17 +133,23 @@ int main(int argc, char** argv) {
   using namespace quondel::cli;
   // About two seconds a round for each scenario.
   benchmark::RegisterBenchmark("Run/System1", BM_RunAgainstStep, std::string("System1"))
-      ->Arg(300000)
+      ->ArgNames({"steps", "threads"})
+      ->Args({300000, 1})
+      ->Args({300000, 0})
       ->Iterations(3)
       ->Unit(benchmark::kSecond)
       ->UseRealTime();
   benchmark::RegisterBenchmark("Run/System7", BM_RunAgainstStep, std::string("System7"))
-      ->Arg(60000)
+      ->ArgNames({"steps", "threads"})
+      ->Args({60000, 1})
+      ->Args({60000, 0})
       ->Iterations(3)
       ->Unit(benchmark::kSecond)
       ->UseRealTime();
   benchmark::RegisterBenchmark("Run/start-up", BM_RunAgainstStep, std::string("start-up"))
-      ->Arg(60000)
+      ->ArgNames({"steps", "threads"})
+      ->Args({60000, 1})
+      ->Args({60000, 0})
       ->Iterations(3)
       ->Unit(benchmark::kSecond)
       ->UseRealTime();

@@ -13,6 +13,7 @@
 #include "common/errors.h"
 #include "common/number_text.h"
 #include "common/version.h"
+#include "motion/step_threads.h"
 
 namespace quondel::cli {
 
@@ -123,9 +124,15 @@ ParsedCommandLine ParseCommandLine(const QStringList& arguments) {
                                 "Run up to N scenarios side by side (default: the cores, here " +
                                     QString::number(AvailableCores()) + ").",
                                 "N");
+  const QCommandLineOption threads(
+      "threads",
+      "The threads each time step uses, 1 to 64; 1 makes every step on one thread. The results are the "
+      "same bit for bit (default: QUONDEL_THREADS, else chosen from the work of a step and the cores "
+      "that the runs side by side leave).",
+      "N");
   const QCommandLineOption quiet("quiet", "No progress on stderr.");
-  for (const QCommandLineOption* o :
-       {&steps, &structure, &law, &brake, &scale, &time_step, &picture, &trace, &every, &save, &jobs, &quiet})
+  for (const QCommandLineOption* o : {&steps, &structure, &law, &brake, &scale, &time_step, &picture, &trace,
+                                      &every, &save, &jobs, &threads, &quiet})
     parser.addOption(*o);
   parser.addPositionalArgument("SCENARIO", "A scenario file, start-up, or System1 to System9.",
                                "SCENARIO...");
@@ -166,6 +173,10 @@ ParsedCommandLine ParseCommandLine(const QStringList& arguments) {
     if (parser.isSet(option) && name.empty()) throw BadInput(std::string("--") + option + ": no file name");
   c.jobs = parser.isSet(jobs) ? static_cast<int>(WholeNumber("jobs", ValueOf(parser, jobs), 1, 4096))
                               : AvailableCores();
+  s.threads =
+      parser.isSet(threads)
+          ? static_cast<int>(WholeNumber("threads", ValueOf(parser, threads), 1, StepThreads::kMaxThreads))
+          : ThreadsFromEnvironment();
   c.quiet = parser.isSet(quiet);
   for (const QString& scenario : parser.positionalArguments()) c.scenarios.push_back(FileName(scenario));
   if (c.scenarios.empty())

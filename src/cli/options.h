@@ -29,6 +29,8 @@ struct RunSettings {
   Scale scale = Scale::Sc3;
   std::optional<Extended> time_step;  // none: each scenario's own
   std::int64_t every = 1;             // a trace row every this many steps
+  int threads = 0;                    // of each step; 0: chosen for each run (StepThreads)
+  int cores = 0;                      // that a run's chosen threads may use; 0: all
 };
 
 // The files a run writes; an empty name is no output. The names of the command line

@@ -57,9 +57,10 @@ RunReport RunScenario(const RunPlan& plan, const RunSettings& settings, RunWatch
     if (settings.time_step) table.Different = *settings.time_step;
     std::int64_t made = 0;
     std::int64_t next_row = settings.every;
+    StepThreads threads(settings.threads, settings.cores);
     try {
       while (made < settings.steps && !stop.load(std::memory_order_relaxed)) {
-        MakeStep(table, controls);
+        MakeStep(table, controls, threads);
         watch.steps_done.store(++made, std::memory_order_relaxed);
         if (made == next_row) {
           if (trace) trace->Step(made, table);

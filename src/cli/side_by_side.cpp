@@ -7,6 +7,8 @@
 #include <mutex>
 #include <thread>
 
+#include "motion/step_threads.h"
+
 namespace quondel::cli {
 
 std::vector<RunReport> RunSideBySide(const std::vector<RunPlan>& plans, const RunSettings& settings, int jobs,
@@ -19,16 +21,19 @@ std::vector<RunReport> RunSideBySide(const std::vector<RunPlan>& plans, const Ru
   std::condition_variable changed;
   std::vector<std::size_t> ended;  // runs ended and not yet told
 
+  const std::size_t threads = std::min<std::size_t>(static_cast<std::size_t>(std::max(jobs, 1)), count);
+  // Runs side by side share the cores: the threads of each one's steps count on its part.
+  RunSettings shared = settings;
+  shared.cores = std::max(1, FreeCores() / static_cast<int>(std::max<std::size_t>(threads, 1)));
   auto work = [&] {
     for (std::size_t i; (i = next.fetch_add(1)) < count;) {
-      reports[i] = RunScenario(plans[i], settings, watches[i], stop);
+      reports[i] = RunScenario(plans[i], shared, watches[i], stop);
       const std::lock_guard lock(mutex);
       ended.push_back(i);
       changed.notify_one();
     }
   };
   std::vector<std::jthread> workers;
-  const std::size_t threads = std::min<std::size_t>(static_cast<std::size_t>(std::max(jobs, 1)), count);
   for (std::size_t t = 0; t < threads; ++t) workers.emplace_back(work);
 
   constexpr auto kTick = std::chrono::milliseconds(500);

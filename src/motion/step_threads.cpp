@@ -23,14 +23,17 @@ constexpr auto kReassessEvery = std::chrono::milliseconds(250);
 
 // One core is left to the system, so that a short burst of other work does not take the
 // core of a thread whose unit the step is waiting for.
-int Budget(int own) { return std::clamp(IdleCores(own) - 1, 1, StepThreads::kMaxAutomatic); }
+int Budget(int own, int cores) {
+  return std::clamp(std::min(IdleCores(own), cores) - 1, 1, StepThreads::kMaxAutomatic);
+}
 
 }  // namespace
 
-StepThreads::StepThreads(int threads)
+StepThreads::StepThreads(int threads, int cores)
     : automatic_(threads < 1),
-      limit_(automatic_ ? std::clamp(FreeCores() - 1, 1, kMaxAutomatic) : std::min(threads, kMaxThreads)),
-      budget_(automatic_ ? Budget(1) : limit_),
+      cores_(cores > 0 ? std::min(cores, FreeCores()) : FreeCores()),
+      limit_(automatic_ ? std::clamp(cores_ - 1, 1, kMaxAutomatic) : std::min(threads, kMaxThreads)),
+      budget_(automatic_ ? Budget(1, cores_) : limit_),
       assessed_(std::chrono::steady_clock::now()) {
   if (limit_ <= 1) return;
   pool_ = std::make_unique<StepPool>(limit_ - 1);
@@ -55,7 +58,7 @@ void StepThreads::Reassess() {
   const auto now = std::chrono::steady_clock::now();
   if (now - assessed_ < kReassessEvery) return;
   assessed_ = now;
-  budget_ = Budget(budget_);  // the threads of this run count as running
+  budget_ = Budget(budget_, cores_);  // the threads of this run count as running
 }
 
 int ThreadsFromEnvironment() {

@@ -30,7 +30,10 @@ class StepThreads {
   // kMaxThreads; 1 runs every step on the caller's thread alone. kAutomatic (or any
   // number below 1): up to kMaxAutomatic, fewer when other programs keep cores busy or
   // when the step has little to share. No thread is started for 1.
-  explicit StepThreads(int threads = kAutomatic);
+  //
+  // cores: with kAutomatic, the cores this run may count on, as when several runs go side
+  // by side and share the machine; 0 for every core this process may run on.
+  explicit StepThreads(int threads = kAutomatic, int cores = 0);
   ~StepThreads();  // stops and joins the threads
   StepThreads(const StepThreads&) = delete;
   StepThreads& operator=(const StepThreads&) = delete;
@@ -48,6 +51,7 @@ class StepThreads {
 
  private:
   bool automatic_;
+  int cores_;  // the cores this run counts on
   int limit_;
   int budget_;  // the threads the free cores allow, the caller's included
   std::chrono::steady_clock::time_point assessed_;

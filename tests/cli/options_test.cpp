@@ -42,6 +42,7 @@ TEST_F(BadInputTest, EachBadCommandLineGetsOneLineAndStatusTwoAndWritesNothing) 
       {{"System1", "--steps", "10", "--brake", "6"}, "--brake: '6' is not a whole number from 1 to 5"},
       {{"System1", "--steps", "10", "--scale", "0"}, "--scale: '0' is not a whole number from 1 to 7"},
       {{"System1", "--steps", "10", "--jobs", "0"}, "--jobs: '0' is not a whole number from 1 to 4096"},
+      {{"System1", "--steps", "10", "--threads", "0"}, "--threads: '0' is not a whole number from 1 to 64"},
       {{"System1", "--steps", "10", "--law", "pes"}, "--law: 'pes' is not E, PE, PES or PESE"},
       {{"System1", "--steps", "10", "--structure", "System10"},
        "--structure: 'System10' is not TableOfData or System1 to System9"},

@@ -171,6 +171,24 @@ TEST_F(RunTest, RunsSideBySideGiveWhatEachGivesAlone) {
   }
 }
 
+TEST_F(RunTest, EveryNumberOfThreadsGivesTheOutputsOfOne) {
+  for (const std::string s : {"System1", "System7", "start-up"}) {
+    ASSERT_EQ(Run({s, "--threads", "1", "--steps", "400", "--picture", "@one.png", "--trace", "@one.csv",
+                   "--save", "@one.elec"})
+                  .status,
+              0);
+    for (const std::string threads : {"2", "5", "8"}) {
+      ASSERT_EQ(Run({s, "--threads", threads, "--steps", "400", "--picture", "@many.png", "--trace",
+                     "@many.csv", "--save", "@many.elec"})
+                    .status,
+                0);
+      EXPECT_EQ(Read("many.png"), Read("one.png")) << s << " on " << threads;
+      EXPECT_EQ(Read("many.csv"), Read("one.csv")) << s << " on " << threads;
+      EXPECT_EQ(Read("many.elec"), Read("one.elec")) << s << " on " << threads;
+    }
+  }
+}
+
 TEST_F(RunTest, AnOutputThatFailsAtTheEndIsToldAndTheOthersAreWritten) {
   if (!fs::is_character_file("/dev/full")) GTEST_SKIP() << "no /dev/full";
   const Outcome outcome = Run({"System1", "--steps", "3", "--picture", "/dev/full", "--save", "@s.elec"});
