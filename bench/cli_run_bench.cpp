@@ -132,27 +132,19 @@ void BM_SideBySide(benchmark::State& state) {
 int main(int argc, char** argv) {
   using namespace quondel::cli;
   // About two seconds a round for each scenario.
-  benchmark::RegisterBenchmark("Run/System1", BM_RunAgainstStep, std::string("System1"))
-      ->ArgNames({"steps", "threads"})
-      ->Args({300000, 1})
-      ->Args({300000, 0})
-      ->Iterations(3)
-      ->Unit(benchmark::kSecond)
-      ->UseRealTime();
-  benchmark::RegisterBenchmark("Run/System7", BM_RunAgainstStep, std::string("System7"))
-      ->ArgNames({"steps", "threads"})
-      ->Args({60000, 1})
-      ->Args({60000, 0})
-      ->Iterations(3)
-      ->Unit(benchmark::kSecond)
-      ->UseRealTime();
-  benchmark::RegisterBenchmark("Run/start-up", BM_RunAgainstStep, std::string("start-up"))
-      ->ArgNames({"steps", "threads"})
-      ->Args({60000, 1})
-      ->Args({60000, 0})
-      ->Iterations(3)
-      ->Unit(benchmark::kSecond)
-      ->UseRealTime();
+  const struct {
+    const char* scenario;
+    std::int64_t steps;
+  } runs[] = {{"System1", 300000}, {"System7", 60000}, {"start-up", 60000}};
+  for (const auto& r : runs)
+    benchmark::RegisterBenchmark(("Run/" + std::string(r.scenario)).c_str(), BM_RunAgainstStep,
+                                 std::string(r.scenario))
+        ->ArgNames({"steps", "threads"})
+        ->Args({r.steps, 1})
+        ->Args({r.steps, 0})
+        ->Iterations(3)
+        ->Unit(benchmark::kSecond)
+        ->UseRealTime();
   auto* side = benchmark::RegisterBenchmark("SideBySide/System7", BM_SideBySide);
   const int cores = AvailableCores();
   for (int k = 1; k < cores; k *= 2) side->Args({k, 30000});

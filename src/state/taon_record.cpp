@@ -16,15 +16,24 @@ void SetRecordValue(TaonRecordBytes& record, std::size_t offset, Extended v) {
   ExtendedToBytes(v, record.data() + offset);
 }
 
-void PackTaonRecord(TaonTable& table, const Controls& controls) {
-  // Built aside and put in place whole, so a failed conversion leaves the record as it was.
-  TaonRecordBytes record = table.TaonRecord;
+namespace {
+
+// A to D of every taon, bit for bit.
+void SetParameters(TaonRecordBytes& record, const TaonTable& table) {
   for (int i = 1; i <= kTaonCount; ++i) {
     SetRecordValue(record, RecordOffset(Box::A, i), table.ParamA[i]);
     SetRecordValue(record, RecordOffset(Box::B, i), table.ParamB[i]);
     SetRecordValue(record, RecordOffset(Box::C, i), table.ParamC[i]);
     SetRecordValue(record, RecordOffset(Box::D, i), table.ParamD[i]);
   }
+}
+
+}  // namespace
+
+void PackTaonRecord(TaonTable& table, const Controls& controls) {
+  // Built aside and put in place whole, so a failed conversion leaves the record as it was.
+  TaonRecordBytes record = table.TaonRecord;
+  SetParameters(record, table);
   // Positions and speeds as the boxes show them, at most 15 significant digits.
   const std::string separator = controls.DecimalSeparator();
   for (int i = 1; i <= kTaonCount; ++i)
@@ -36,11 +45,8 @@ void PackTaonRecord(TaonTable& table, const Controls& controls) {
 
 TaonRecordBytes PackStateRecord(const TaonTable& table) {
   TaonRecordBytes record = table.TaonRecord;
+  SetParameters(record, table);
   for (int i = 1; i <= kTaonCount; ++i) {
-    SetRecordValue(record, RecordOffset(Box::A, i), table.ParamA[i]);
-    SetRecordValue(record, RecordOffset(Box::B, i), table.ParamB[i]);
-    SetRecordValue(record, RecordOffset(Box::C, i), table.ParamC[i]);
-    SetRecordValue(record, RecordOffset(Box::D, i), table.ParamD[i]);
     SetRecordValue(record, RecordOffset(Box::X, i), table.CurX[i]);
     SetRecordValue(record, RecordOffset(Box::Y, i), table.CurY[i]);
     SetRecordValue(record, RecordOffset(Box::SpeedX, i), table.CurVX[i]);
