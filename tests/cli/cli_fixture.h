@@ -12,6 +12,7 @@
 #include <string>
 
 #include "cli/command.h"
+#include "temp_folder.h"
 
 namespace quondel::cli {
 
@@ -34,13 +35,6 @@ inline void WriteFile(const fs::path& path, const std::string& bytes) {
 
 class CliTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    std::string templ = (fs::temp_directory_path() / "quondel-run-XXXXXX").string();
-    ASSERT_NE(::mkdtemp(templ.data()), nullptr);
-    dir_ = templ;
-  }
-  void TearDown() override { fs::remove_all(dir_); }
-
   // Arguments naming files are given relative to the test's folder: "@x" is dir_/x.
   Outcome Run(std::initializer_list<std::string> arguments) {
     QStringList list{"quondel-run"};
@@ -53,7 +47,8 @@ class CliTest : public ::testing::Test {
   std::string Path(const std::string& name) const { return (dir_ / name).string(); }
   std::string Read(const std::string& name) const { return ReadFile(dir_ / name); }
 
-  fs::path dir_;
+  test::TempFolder folder_{"quondel-run"};
+  fs::path dir_ = folder_.path();
 };
 
 }  // namespace quondel::cli

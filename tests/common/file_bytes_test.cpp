@@ -14,6 +14,7 @@
 #include <string>
 
 #include "common/errors.h"
+#include "temp_folder.h"
 
 namespace quondel {
 namespace {
@@ -33,18 +34,13 @@ void Append(FileReplacement& file, const std::string& text) {
 
 class FileReplacementTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    std::string templ = (fs::temp_directory_path() / "quondel-stream-XXXXXX").string();
-    ASSERT_NE(::mkdtemp(templ.data()), nullptr);
-    dir_ = templ;
-  }
-  void TearDown() override { fs::remove_all(dir_); }
   std::set<std::string> Listing() const {
     std::set<std::string> names;
     for (const auto& e : fs::directory_iterator(dir_)) names.insert(e.path().filename().string());
     return names;
   }
-  fs::path dir_;
+  test::TempFolder folder_{"quondel-stream"};
+  fs::path dir_ = folder_.path();
 };
 
 TEST_F(FileReplacementTest, TheOldFileStaysWholeUntilCommitAndAnUncommittedOneLeavesNothing) {

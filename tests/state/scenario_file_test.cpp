@@ -1,5 +1,4 @@
 // Save and Open of scenario files, each test in a fresh folder of its own.
-#include "scenarios/open_scenario.h"
 #include "state/scenario_file.h"
 
 #include <fcntl.h>
@@ -19,10 +18,12 @@
 #include "common/errors.h"
 #include "fake_controls.h"
 #include "motion/time_step.h"
+#include "scenarios/open_scenario.h"
 #include "scenarios/refresh.h"
 #include "scenarios/startup.h"
 #include "state/table_bits.h"
 #include "state/taon_record.h"
+#include "temp_folder.h"
 
 namespace quondel {
 namespace {
@@ -61,17 +62,7 @@ bool IsRoot() { return ::geteuid() == 0; }
 
 class ScenarioFileTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    std::string templ = (fs::temp_directory_path() / "quondel-scenario-XXXXXX").string();
-    ASSERT_NE(::mkdtemp(templ.data()), nullptr);
-    dir_ = templ;
-    LoadStartupScenario(table_, controls_);
-  }
-  void TearDown() override {
-    for (const auto& entry : fs::recursive_directory_iterator(dir_))
-      if (!entry.is_symlink()) fs::permissions(entry.path(), fs::perms::owner_all, fs::perm_options::add);
-    fs::remove_all(dir_);
-  }
+  void SetUp() override { LoadStartupScenario(table_, controls_); }
 
   // A valid scenario unlike the start-up one, with padding bytes of its own.
   Bytes ScenarioBytes() {
@@ -97,7 +88,8 @@ class ScenarioFileTest : public ::testing::Test {
            std::to_string(controls_.pixels.size());
   }
 
-  fs::path dir_;
+  test::TempFolder folder_{"quondel-scenario"};
+  fs::path dir_ = folder_.path();
   TaonTable table_;
   FakeControls controls_;
 };

@@ -19,9 +19,10 @@
 
 #include "common/errors.h"
 #include "fake_controls.h"
-#include "scenarios/startup.h"
 #include "scenarios/open_scenario.h"
+#include "scenarios/startup.h"
 #include "state/scenario_file.h"
+#include "temp_folder.h"
 
 namespace quondel {
 namespace {
@@ -99,9 +100,6 @@ FileState StateOf(const fs::path& path) {
 class ScenarioSaveProtectionTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    std::string templ = (fs::temp_directory_path() / "quondel-protect-XXXXXX").string();
-    ASSERT_NE(::mkdtemp(templ.data()), nullptr);
-    top_ = templ;
     // The user's own folder, inside a folder that only lets the user pass through.
     user_dir_ = top_ / "home";
     fs::create_directory(user_dir_);
@@ -111,12 +109,6 @@ class ScenarioSaveProtectionTest : public ::testing::Test {
     }
     LoadStartupScenario(table_, controls_);
     record_ = std::string(table_.TaonRecord.begin(), table_.TaonRecord.end());
-  }
-  void TearDown() override {
-    for (const auto& entry : fs::recursive_directory_iterator(top_))
-      if (!entry.is_symlink()) fs::permissions(entry.path(), fs::perms::owner_all, fs::perm_options::add);
-    fs::permissions(user_dir_, fs::perms::owner_all, fs::perm_options::add);
-    fs::remove_all(top_);
   }
 
   // A file of the user's (or of root's, when other_user) with the given mode.
@@ -130,7 +122,8 @@ class ScenarioSaveProtectionTest : public ::testing::Test {
     return path;
   }
 
-  fs::path top_, user_dir_;
+  test::TempFolder folder_{"quondel-protect"};
+  fs::path top_ = folder_.path(), user_dir_;
   TaonTable table_;
   FakeControls controls_;
   std::string record_;
