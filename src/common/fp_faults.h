@@ -19,10 +19,19 @@ inline void ClearFaultFlags() {
 #if defined(__x86_64__) || defined(__i386__)
   // fnclex alone clears the x87 flags, far cheaper than feclearexcept's environment
   // round trip; the SSE flags are cleared too for any double arithmetic in between.
+  // Only the fault flags are ever tested, and they are seldom raised, while an inexact
+  // result raises its flag almost always: each unit's flags are cleared only when one of
+  // them is raised, since reading them costs far less than fnclex or ldmxcsr.
+  static_assert(kFaultMask == 0x0D, "the fault bits of the x87 status word and of MXCSR");
+  unsigned short status;
+  __asm__ volatile("fnstsw %0" : "=m"(status));
+  if (status & kFaultMask) __asm__ volatile("fnclex");
   unsigned int mxcsr;
-  __asm__ volatile("fnclex\n\tstmxcsr %0" : "=m"(mxcsr));
-  mxcsr &= ~0x3Fu;
-  __asm__ volatile("ldmxcsr %0" : : "m"(mxcsr));
+  __asm__ volatile("stmxcsr %0" : "=m"(mxcsr));
+  if (mxcsr & kFaultMask) {
+    mxcsr &= ~0x3Fu;
+    __asm__ volatile("ldmxcsr %0" : : "m"(mxcsr));
+  }
 #else
   std::feclearexcept(kFaultMask);
 #endif

@@ -39,13 +39,31 @@ int StepPool::Claims::Next() {
   for (;;) {
     const int next = static_cast<int>(word >> 16 & 0xFFFF);
     const int count = static_cast<int>(word & 0xFFFF);
-    if ((word >> 32) != epoch_ || next >= count) return -1;
+    if ((word >> 32) != epoch_ || next >= count) break;
     if (pool_.claim_.compare_exchange_weak(word, word + (std::uint64_t{1} << 16), std::memory_order_acq_rel,
                                            std::memory_order_acquire)) {
       ++taken_;
       return next;
     }
   }
+  if (!take_homes_) return -1;
+  for (int w = 0; w < homes_; ++w)
+    if (pool_.TakeHome(w, job_)) {
+      ++taken_;
+      return w;
+    }
+  return -1;
+}
+
+// A job's home units are taken by raising the word to the job's number, once: whoever
+// raises it computes the unit (or, cancelling, drops it). A job ends only once each of
+// them is taken, so a worker that comes late with an old number takes nothing.
+bool StepPool::TakeHome(int worker, std::uint64_t job) {
+  std::atomic<std::uint64_t>& home = beds_[static_cast<std::size_t>(worker)].home;
+  std::uint64_t h = home.load(std::memory_order_acquire);
+  while (h < job)
+    if (home.compare_exchange_weak(h, job, std::memory_order_acq_rel, std::memory_order_acquire)) return true;
+  return false;
 }
 
 StepPool::StepPool(int workers) : beds_(new Bed[static_cast<std::size_t>(workers > 0 ? workers : 0)]) {
@@ -83,10 +101,13 @@ void StepPool::Start(int helpers, int units, Task task, void* context) {
   units_ = units < 0 ? 0 : units > 0xFFFF ? 0xFFFF : units;
   taken_by_caller_ = 0;
   done_.store(0, std::memory_order_relaxed);
-  epoch_ = (epoch_ + 1) & kEpochMask;
-  claim_.store(Word(epoch_, 0, units_), std::memory_order_release);
+  ++job_number_;
+  epoch_ = job_number_ & kEpochMask;
   busy_ = true;
   const int wanted = helpers < 0 ? 0 : helpers < workers() ? helpers : workers();
+  homes_ = wanted < units_ ? wanted : units_;
+  claim_.store(Word(epoch_, homes_, units_), std::memory_order_release);
+  job_.store(job_number_ << 16 | static_cast<std::uint64_t>(homes_), std::memory_order_release);
   wanted_.store(wanted, std::memory_order_relaxed);
   signal_.fetch_add(1, std::memory_order_seq_cst);
   for (int i = 0; i < wanted; ++i) {
@@ -97,8 +118,14 @@ void StepPool::Start(int helpers, int units, Task task, void* context) {
 
 void StepPool::Finish() {
   if (!busy_) return;
-  TakePart(1 << 16);
-  AwaitDone(units_ - taken_by_caller_);
+  TakePart(1 << 16, false);
+  // The home units of workers that have not come yet are taken here.
+  Backoff backoff;
+  while (done_.load(std::memory_order_acquire) < units_ - taken_by_caller_) {
+    const int before = taken_by_caller_;
+    TakePart(1 << 16, true);
+    if (taken_by_caller_ == before) backoff.Pause();
+  }
   busy_ = false;
 }
 
@@ -113,20 +140,26 @@ void StepPool::Cancel() {
                                      std::memory_order_acquire))
       break;
   }
+  claimed -= homes_;
+  for (int w = 0; w < homes_; ++w)
+    if (!TakeHome(w, job_number_)) ++claimed;  // taken by whoever computes it
   AwaitDone(claimed - taken_by_caller_);
   busy_ = false;
 }
 
-bool StepPool::HelpOnce() {
+bool StepPool::HelpOnce(bool homes_too) {
   if (!busy_) return false;
   const int before = taken_by_caller_;
-  TakePart(1);
+  TakePart(1, homes_too);
   return taken_by_caller_ > before;
 }
 
-void StepPool::TakePart(int limit) {
+void StepPool::TakePart(int limit, bool homes_too) {
   Claims claims(*this, claim_.load(std::memory_order_relaxed), 0);
   claims.limit_ = limit;
+  claims.job_ = job_number_;
+  claims.homes_ = homes_;
+  claims.take_homes_ = homes_too;
   claims.first_ = claims.Next();
   if (claims.first_ >= 0) task_(context_, claims);
   taken_by_caller_ += claims.taken_;
@@ -144,8 +177,20 @@ void StepPool::Work(int index) {
   for (;;) {
     WaitForJob(bed, index, seen);
     if (stop_.load(std::memory_order_acquire)) return;
-    Claims claims(*this, claim_.load(std::memory_order_acquire), index + 1);
-    claims.first_ = claims.Next();
+    const std::uint64_t job = job_.load(std::memory_order_acquire);
+    const std::uint64_t number = job >> 16;
+    const int homes = static_cast<int>(job & 0xFFFF);
+    const bool home = index < homes && TakeHome(index, number);
+    // Each job raises the epoch and the number once: the epoch is the number's low bits.
+    Claims claims(*this, Word(number & kEpochMask, 0, 0), index + 1);
+    claims.job_ = number;
+    claims.homes_ = homes;
+    if (home) {
+      claims.first_ = index;
+      claims.taken_ = 1;
+    } else {
+      claims.first_ = claims.Next();
+    }
     if (claims.first_ < 0) continue;
     // A claimed unit keeps the job open, so its task and context are still the job's.
     task_(context_, claims);
