@@ -15,11 +15,11 @@
 #include <string>
 #include <vector>
 
-#include "cli/headless_controls.h"
-#include "cli/options.h"
-#include "cli/run.h"
-#include "cli/scenario_source.h"
-#include "cli/side_by_side.h"
+#include "ui/cli/headless_controls.h"
+#include "ui/cli/options.h"
+#include "ui/cli/run.h"
+#include "ui/cli/scenario_source.h"
+#include "ui/cli/side_by_side.h"
 #include "motion/time_step.h"
 
 namespace quondel::cli {

@@ -31,7 +31,7 @@ class FieldView : public QWidget {
   void ShowNow();
 
   const FieldImage& pixels() const { return image_; }
-  // A copy of the whole image, and of the part the widget shows.
+  // A copy of the whole image, and of what the widget shows of it.
   QImage image() const;
   QImage shown() const;
   int paints() const { return paints_; }  // how often the screen was updated

@@ -11,7 +11,7 @@
 #include <exception>
 
 #include "motion/run_control.h"
-#include "picture/field_png.h"
+#include "ui/picture/field_png.h"
 #include "scenarios/open_scenario.h"
 #include "scenarios/refresh.h"
 #include "scenarios/startup.h"

@@ -29,7 +29,7 @@ class FieldImage {
   }
   Rgb Pixel(int x, int y) const;
 
-  // At least width by height, keeping what it holds; the new part is black.
+  // At least width by height, keeping what it holds; what is new is black.
   void GrowTo(int width, int height);
 
   // Rows of 0xFFRRGGBB words, top row first: the layout of a 32-bit RGB image.

@@ -11,7 +11,7 @@
 #include <initializer_list>
 #include <string>
 
-#include "cli/command.h"
+#include "ui/cli/command.h"
 #include "temp_folder.h"
 
 namespace quondel::cli {

@@ -39,7 +39,7 @@ struct RunResult {
   int threads_seen = 0;  // the most threads of the process during the run
 };
 
-// A run from the loaded table under QUONDEL_THREADS=threads; `message` plays the part of
+// A run from the loaded table under QUONDEL_THREADS=threads; `message` stands in for
 // the window's messages after each step (the count of steps made so far is passed).
 RunResult RunWith(const TaonTable& start, const FakeControls& controls, const char* threads,
                   const std::function<void(int, TaonTable&, FakeControls&)>& message) {

@@ -1,14 +1,14 @@
 // RunScenario: the window's run without the window, its outputs at the end.
-#include "cli/run.h"
+#include "ui/cli/run.h"
 
 #include <chrono>
 
-#include "cli/headless_controls.h"
-#include "cli/trace_writer.h"
+#include "ui/cli/headless_controls.h"
+#include "ui/cli/trace_writer.h"
 #include "common/errors.h"
 #include "common/file_bytes.h"
 #include "motion/time_step.h"
-#include "picture/field_png.h"
+#include "ui/picture/field_png.h"
 #include "state/taon_record.h"
 
 namespace quondel::cli {

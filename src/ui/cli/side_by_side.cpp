@@ -1,5 +1,5 @@
 // RunSideBySide: a few worker threads take the runs in turn; this thread reports.
-#include "cli/side_by_side.h"
+#include "ui/cli/side_by_side.h"
 
 #include <algorithm>
 #include <chrono>
@@ -22,7 +22,7 @@ std::vector<RunReport> RunSideBySide(const std::vector<RunPlan>& plans, const Ru
   std::vector<std::size_t> ended;  // runs ended and not yet told
 
   const std::size_t threads = std::min<std::size_t>(static_cast<std::size_t>(std::max(jobs, 1)), count);
-  // Runs side by side share the cores: the threads of each one's steps count on its part.
+  // Runs side by side share the cores: the threads of each one's steps count on its share.
   RunSettings shared = settings;
   shared.cores = std::max(1, FreeCores() / static_cast<int>(std::max<std::size_t>(threads, 1)));
   auto work = [&] {

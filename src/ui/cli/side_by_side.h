@@ -5,7 +5,7 @@
 #include <cstddef>
 #include <vector>
 
-#include "cli/run.h"
+#include "ui/cli/run.h"
 
 namespace quondel::cli {
 

@@ -1,7 +1,7 @@
 // quondel-run: Quondel's scenarios run without a window.
 #include <QCoreApplication>
 
-#include "cli/command.h"
+#include "ui/cli/command.h"
 #include "common/version.h"
 
 int main(int argc, char** argv) {

@@ -3,7 +3,7 @@
 
 #include <vector>
 
-#include "cli/run.h"
+#include "ui/cli/run.h"
 
 namespace quondel::cli::exit_status {
 

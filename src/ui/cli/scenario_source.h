@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "cli/headless_controls.h"
+#include "ui/cli/headless_controls.h"
 #include "common/controls.h"
 #include "state/taon_table.h"
 

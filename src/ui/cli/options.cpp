@@ -1,5 +1,5 @@
 // ParseCommandLine: Qt's parser for the syntax, then every value checked.
-#include "cli/options.h"
+#include "ui/cli/options.h"
 
 #include <sched.h>
 
