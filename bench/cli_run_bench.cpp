@@ -15,12 +15,12 @@
 #include <string>
 #include <vector>
 
+#include "motion/time_step.h"
 #include "ui/cli/headless_controls.h"
 #include "ui/cli/options.h"
 #include "ui/cli/run.h"
 #include "ui/cli/scenario_source.h"
 #include "ui/cli/side_by_side.h"
-#include "motion/time_step.h"
 
 namespace quondel::cli {
 namespace {

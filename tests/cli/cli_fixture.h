@@ -11,8 +11,8 @@
 #include <initializer_list>
 #include <string>
 
-#include "ui/cli/command.h"
 #include "temp_folder.h"
+#include "ui/cli/command.h"
 
 namespace quondel::cli {
 

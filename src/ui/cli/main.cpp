@@ -1,8 +1,8 @@
 // quondel-run: Quondel's scenarios run without a window.
 #include <QCoreApplication>
 
-#include "ui/cli/command.h"
 #include "common/version.h"
+#include "ui/cli/command.h"
 
 int main(int argc, char** argv) {
   QCoreApplication app(argc, argv);

@@ -14,6 +14,7 @@
 #include "common/number_text.h"
 #include "common/version.h"
 #include "motion/step_threads.h"
+#include "ui/cli/scenario_source.h"
 
 namespace quondel::cli {
 
@@ -61,10 +62,8 @@ std::int64_t WholeNumber(const std::string& option, const std::string& text, std
   return value;
 }
 
-Structure StructureNamed(const std::string& name) {
-  if (name == "TableOfData") return Structure::TableOfData;
-  for (int k = 1; k <= 9; ++k)
-    if (name == "System" + std::to_string(k)) return static_cast<Structure>(k);
+Structure StructureOption(const std::string& name) {
+  if (const auto structure = StructureNamed(name)) return *structure;
   throw BadInput("--structure: '" + name + "' is not TableOfData or System1 to System9");
 }
 
@@ -156,7 +155,7 @@ ParsedCommandLine ParseCommandLine(const QStringList& arguments) {
   if (!parser.isSet(steps)) throw BadInput("--steps N is required");
   constexpr std::int64_t kMost = std::numeric_limits<std::int64_t>::max();
   s.steps = WholeNumber("steps", ValueOf(parser, steps), 0, kMost);
-  if (parser.isSet(structure)) s.structure = StructureNamed(ValueOf(parser, structure));
+  if (parser.isSet(structure)) s.structure = StructureOption(ValueOf(parser, structure));
   if (parser.isSet(law)) s.law = LawNamed(ValueOf(parser, law));
   if (parser.isSet(brake))
     s.brake = static_cast<Brake>(WholeNumber("brake", ValueOf(parser, brake), 1, 5) - 1);

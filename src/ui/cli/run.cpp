@@ -3,13 +3,13 @@
 
 #include <chrono>
 
-#include "ui/cli/headless_controls.h"
-#include "ui/cli/trace_writer.h"
 #include "common/errors.h"
 #include "common/file_bytes.h"
 #include "motion/time_step.h"
-#include "ui/picture/field_png.h"
 #include "state/taon_record.h"
+#include "ui/cli/headless_controls.h"
+#include "ui/cli/trace_writer.h"
+#include "ui/picture/field_png.h"
 
 namespace quondel::cli {
 

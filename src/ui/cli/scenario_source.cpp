@@ -21,17 +21,23 @@ std::string FileNameWithoutElec(const std::string& path) {
 
 }  // namespace
 
+std::optional<Structure> StructureNamed(const std::string& name) {
+  if (name == "TableOfData") return Structure::TableOfData;
+  for (int k = 1; k <= 9; ++k)
+    if (name == "System" + std::to_string(k)) return static_cast<Structure>(k);
+  return std::nullopt;
+}
+
 Scenario ScenarioFromArgument(const std::string& argument) {
   Scenario s;
   s.label = argument;
   s.name = argument;
   if (argument == "start-up") return s;
-  for (int k = 1; k <= 9; ++k)
-    if (argument == "System" + std::to_string(k)) {
-      s.kind = ScenarioKind::Preset;
-      s.preset = static_cast<Structure>(k);
-      return s;
-    }
+  if (const auto preset = StructureNamed(argument); preset && *preset != Structure::TableOfData) {
+    s.kind = ScenarioKind::Preset;
+    s.preset = *preset;
+    return s;
+  }
   s.kind = ScenarioKind::File;
   s.name = FileNameWithoutElec(argument);
   s.record = ReadScenarioFile(argument);

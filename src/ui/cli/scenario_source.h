@@ -2,11 +2,12 @@
 // window loads it.
 #pragma once
 
+#include <optional>
 #include <string>
 
-#include "ui/cli/headless_controls.h"
 #include "common/controls.h"
 #include "state/taon_table.h"
+#include "ui/cli/headless_controls.h"
 
 namespace quondel::cli {
 
@@ -22,6 +23,9 @@ struct Scenario {
   // The structure a run moves unless told otherwise.
   Structure OwnStructure() const { return kind == ScenarioKind::Preset ? preset : Structure::TableOfData; }
 };
+
+// The structure of a button's name: TableOfData, or System1 to System9.
+std::optional<Structure> StructureNamed(const std::string& name);
 
 // "start-up", "System1" to "System9", or else a file, whose first record is read now.
 // Throws FileError with Open's messages.
