@@ -61,9 +61,10 @@ TEST_F(BadInputTest, EachBadCommandLineGetsOneLineAndStatusTwoAndWritesNothing) 
       {{"System1", "System2", "--steps", "10", "--picture", "@p.png"},
        "--picture @p.png: with several SCENARIOs the name needs {name}, or the runs would write one file"},
       {{"System1", "--steps", "10", "--picture", "@same", "--trace", "@same"},
-       "@same: written twice, by --picture of System1 and by --trace of System1"},
+       "one file written twice: --picture @same of System1 and --trace @same of System1"},
       {{"System1", "@whole.elec", "@folder.elec/../whole.elec", "--steps", "10", "--save", "@{name}.out"},
-       "@whole.out: written twice, by --save of @whole.elec and by --save of @folder.elec/../whole.elec"},
+       "one file written twice: --save @whole.out of @whole.elec and --save @whole.out of "
+       "@folder.elec/../whole.elec"},
   };
   for (const auto& c : cases) {
     const auto before = std::distance(fs::directory_iterator(dir_), fs::directory_iterator());
@@ -72,6 +73,48 @@ TEST_F(BadInputTest, EachBadCommandLineGetsOneLineAndStatusTwoAndWritesNothing) 
     EXPECT_EQ(outcome.stderr_text, "quondel-run: " + Expand(c.message) + "\n");
     EXPECT_EQ(std::distance(fs::directory_iterator(dir_), fs::directory_iterator()), before)
         << c.message << ": a file was written";
+  }
+}
+
+TEST_F(BadInputTest, NoOutputWritesOverAnInputOrAnotherOutputByAnyPath) {
+  WriteFile(dir_ / "other.elec", std::string(576, '\1'));
+  fs::create_directory(dir_ / "real");
+  fs::create_directory_symlink(dir_ / "real", dir_ / "link");
+  fs::create_directory_symlink(dir_, dir_ / "here");
+  fs::create_symlink("whole.elec", dir_ / "link.csv");
+  fs::create_symlink("real/new.out", dir_ / "dangling");
+  fs::create_hard_link(dir_ / "whole.elec", dir_ / "hard.elec");
+  const struct {
+    std::initializer_list<std::string> arguments;
+    const char* message;
+  } cases[] = {
+      {{"@whole.elec", "--steps", "10", "--picture", "@whole.elec"},
+       "--picture @whole.elec: is the scenario @whole.elec, which no run writes over"},
+      {{"@whole.elec", "--steps", "10", "--trace", "@./real/../whole.elec"},
+       "--trace @./real/../whole.elec: is the scenario @whole.elec, which no run writes over"},
+      {{"@whole.elec", "--steps", "10", "--trace", "@link.csv"},
+       "--trace @link.csv: is the scenario @whole.elec, which no run writes over"},
+      {{"@whole.elec", "--steps", "10", "--save", "@here/whole.elec"},
+       "--save @here/whole.elec: is the scenario @whole.elec, which no run writes over"},
+      {{"@whole.elec", "--steps", "10", "--save", "@hard.elec"},
+       "--save @hard.elec: is the scenario @whole.elec, which no run writes over"},
+      {{"@other.elec", "@whole.elec", "--steps", "10", "--save", "@{name}.elec"},
+       "--save @other.elec: is the scenario @other.elec, which no run writes over"},
+      {{"System1", "--steps", "10", "--trace", "@real/x.out", "--picture", "@link/x.out"},
+       "one file written twice: --picture @link/x.out of System1 and --trace @real/x.out of System1"},
+      {{"System1", "--steps", "10", "--trace", "@dangling", "--picture", "@link/new.out"},
+       "one file written twice: --picture @link/new.out of System1 and --trace @dangling of System1"},
+  };
+  const std::string whole = Read("whole.elec"), other = Read("other.elec");
+  for (const auto& c : cases) {
+    const auto before = std::distance(fs::directory_iterator(dir_), fs::directory_iterator());
+    const Outcome outcome = Run(c.arguments);
+    EXPECT_EQ(outcome.status, exit_status::kBadInput) << c.message;
+    EXPECT_EQ(outcome.stderr_text, "quondel-run: " + Expand(c.message) + "\n");
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir_), fs::directory_iterator()), before) << c.message;
+    EXPECT_TRUE(fs::is_empty(dir_ / "real")) << c.message;
+    EXPECT_EQ(Read("whole.elec"), whole) << c.message;
+    EXPECT_EQ(Read("other.elec"), other) << c.message;
   }
 }
 

@@ -22,17 +22,29 @@ struct Output {
 constexpr Output kOutputs[] = {
     {"picture", &OutputNames::picture}, {"trace", &OutputNames::trace}, {"save", &OutputNames::save}};
 
-// The file a name will write: an existing file by its identity, whatever names lead to
-// it; a new one by its absolute name. A device is no file that runs could share.
-std::optional<std::string> FileIdentity(const std::string& name) {
+// The file a name reaches, whatever names lead to it: an existing one by its device
+// and inode; a new one by its folder's device and inode and its own name (a symbolic
+// link that leads nowhere yet, by the name it leads to). Devices and pipes are no file
+// that a run could write over, so they have none.
+std::optional<std::string> FileIdentity(const std::string& name, int links_left = 40) {
   struct stat st;
   if (::stat(name.c_str(), &st) == 0) {
     if (!S_ISREG(st.st_mode)) return std::nullopt;
     return std::to_string(st.st_dev) + ":" + std::to_string(st.st_ino);
   }
+  const std::filesystem::path path(name);
+  std::filesystem::path folder = path.parent_path();
+  if (folder.empty()) folder = ".";
   std::error_code error;
-  const std::filesystem::path absolute = std::filesystem::absolute(name, error);
-  return (error ? std::filesystem::path(name) : absolute).lexically_normal().string();
+  if (links_left > 0 && std::filesystem::is_symlink(std::filesystem::symlink_status(path, error))) {
+    const std::filesystem::path target = std::filesystem::read_symlink(path, error);
+    if (!error) return FileIdentity((target.is_absolute() ? target : folder / target).string(), links_left - 1);
+  }
+  if (::stat(folder.c_str(), &st) != 0) {
+    const std::filesystem::path absolute = std::filesystem::absolute(name, error);
+    return (error ? path : absolute).lexically_normal().string();
+  }
+  return std::to_string(st.st_dev) + ":" + std::to_string(st.st_ino) + "/" + path.filename().string();
 }
 
 // Replacing the file now, and giving up at once, tells whether it may be replaced at
@@ -76,16 +88,24 @@ std::vector<RunPlan> PlanRuns(const CommandLine& command) {
       if (!pattern.empty()) plan.outputs.*o.name = OutputName(pattern, plan.scenario.name);
   }
 
-  std::map<std::string, std::string> writers;  // a file's identity: who writes it
+  // No output may write over an input or over another output: each file's identity,
+  // and who reads or writes it.
+  std::map<std::string, std::string> scenarios, writers;
+  for (const RunPlan& plan : plans)
+    if (plan.scenario.kind == ScenarioKind::File)
+      if (const auto identity = FileIdentity(plan.scenario.label)) scenarios.emplace(*identity, plan.scenario.label);
   for (const RunPlan& plan : plans)
     for (const Output& o : kOutputs) {
       const std::string& name = plan.outputs.*o.name;
       if (name.empty()) continue;
-      const std::string writer = std::string("--") + o.option + " of " + plan.scenario.label;
+      const std::string writer = std::string("--") + o.option + " " + name + " of " + plan.scenario.label;
       const std::optional<std::string> identity = FileIdentity(name);
       if (!identity) continue;
+      if (const auto input = scenarios.find(*identity); input != scenarios.end())
+        throw BadInput(std::string("--") + o.option + " " + name + ": is the scenario " + input->second +
+                       ", which no run writes over");
       const auto [it, added] = writers.emplace(*identity, writer);
-      if (!added) throw BadInput(name + ": written twice, by " + it->second + " and by " + writer);
+      if (!added) throw BadInput("one file written twice: " + it->second + " and " + writer);
     }
 
   for (const RunPlan& plan : plans)
