@@ -16,11 +16,11 @@
 #include <vector>
 
 #include "motion/time_step.h"
-#include "ui/cli/headless_controls.h"
-#include "ui/cli/options.h"
-#include "ui/cli/run.h"
-#include "ui/cli/scenario_source.h"
-#include "ui/cli/side_by_side.h"
+#include "cli/headless_controls.h"
+#include "cli/options.h"
+#include "cli/run.h"
+#include "cli/scenario_source.h"
+#include "cli/side_by_side.h"
 
 namespace quondel::cli {
 namespace {

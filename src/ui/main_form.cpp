@@ -15,7 +15,7 @@
 #include "scenarios/refresh.h"
 #include "scenarios/startup.h"
 #include "state/scenario_file.h"
-#include "ui/picture/field_png.h"
+#include "picture/field_png.h"
 #include "ui/tooltips.h"
 #include "ui/window_icon.h"
 #include "ui/window_layout.h"

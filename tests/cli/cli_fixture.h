@@ -12,7 +12,7 @@
 #include <string>
 
 #include "temp_folder.h"
-#include "ui/cli/command.h"
+#include "cli/command.h"
 
 namespace quondel::cli {
 

@@ -1,11 +1,11 @@
 // Bad input: one clear line on stderr and exit status 2, before any run starts; and the
 // values that a good command line gives.
-#include "ui/cli/options.h"
+#include "cli/options.h"
 
 #include <clocale>
 
 #include "cli/cli_fixture.h"
-#include "ui/cli/exit_status.h"
+#include "cli/exit_status.h"
 
 namespace quondel::cli {
 namespace {

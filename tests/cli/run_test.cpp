@@ -1,6 +1,6 @@
 // Runs as quondel-run makes them: a run continued from its saved state, a fault, runs
 // side by side, the trace, an interruption, an output that cannot be written.
-#include "ui/cli/run.h"
+#include "cli/run.h"
 
 #include <sstream>
 #include <vector>
@@ -8,8 +8,8 @@
 #include "cli/cli_fixture.h"
 #include "common/number_text.h"
 #include "state/taon_record.h"
-#include "ui/cli/exit_status.h"
-#include "ui/cli/trace_writer.h"
+#include "cli/exit_status.h"
+#include "cli/trace_writer.h"
 
 namespace quondel::cli {
 namespace {

@@ -18,7 +18,7 @@
 #include <QToolButton>
 #include <deque>
 
-#include "../state/table_bits.h"
+#include "../core/state/table_bits.h"
 #include "window_fixture.h"
 
 namespace quondel::ui::test {

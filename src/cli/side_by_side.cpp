@@ -1,5 +1,5 @@
 // RunSideBySide: a few worker threads take the runs in turn; this thread reports.
-#include "ui/cli/side_by_side.h"
+#include "cli/side_by_side.h"
 
 #include <algorithm>
 #include <chrono>

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "ui/cli/options.h"
-#include "ui/cli/run_plan.h"
+#include "cli/options.h"
+#include "cli/run_plan.h"
 
 namespace quondel::cli {
 

@@ -5,7 +5,7 @@
 #include <cstddef>
 #include <vector>
 
-#include "ui/cli/run.h"
+#include "cli/run.h"
 
 namespace quondel::cli {
 

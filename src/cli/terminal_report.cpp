@@ -1,5 +1,5 @@
 // TerminalReport: progress lines drawn over themselves, end lines that stay.
-#include "ui/cli/terminal_report.h"
+#include "cli/terminal_report.h"
 
 #include <sys/ioctl.h>
 #include <unistd.h>

@@ -1,5 +1,5 @@
 // FieldPng: Qt's PNG writer over the field's pixels, without a copy of them.
-#include "ui/picture/field_png.h"
+#include "picture/field_png.h"
 
 #include <QBuffer>
 #include <QByteArray>

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "ui/cli/run_plan.h"
-#include "ui/cli/side_by_side.h"
+#include "cli/run_plan.h"
+#include "cli/side_by_side.h"
 
 namespace quondel::cli {
 

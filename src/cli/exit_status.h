@@ -3,7 +3,7 @@
 
 #include <vector>
 
-#include "ui/cli/run.h"
+#include "cli/run.h"
 
 namespace quondel::cli::exit_status {
 

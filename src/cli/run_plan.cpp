@@ -1,5 +1,5 @@
 // PlanRuns: every error of the input found before the first step.
-#include "ui/cli/run_plan.h"
+#include "cli/run_plan.h"
 
 #include <sys/stat.h>
 

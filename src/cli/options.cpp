@@ -1,5 +1,5 @@
 // ParseCommandLine: Qt's parser for the syntax, then every value checked.
-#include "ui/cli/options.h"
+#include "cli/options.h"
 
 #include <sched.h>
 
@@ -14,7 +14,7 @@
 #include "common/number_text.h"
 #include "common/version.h"
 #include "motion/step_threads.h"
-#include "ui/cli/scenario_source.h"
+#include "cli/scenario_source.h"
 
 namespace quondel::cli {
 

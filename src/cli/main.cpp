@@ -2,7 +2,7 @@
 #include <QCoreApplication>
 
 #include "common/version.h"
-#include "ui/cli/command.h"
+#include "cli/command.h"
 
 int main(int argc, char** argv) {
   QCoreApplication app(argc, argv);

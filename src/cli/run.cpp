@@ -1,5 +1,5 @@
 // RunScenario: the window's run without the window, its outputs at the end.
-#include "ui/cli/run.h"
+#include "cli/run.h"
 
 #include <chrono>
 
@@ -7,9 +7,9 @@
 #include "common/file_bytes.h"
 #include "motion/time_step.h"
 #include "state/taon_record.h"
-#include "ui/cli/headless_controls.h"
-#include "ui/cli/trace_writer.h"
-#include "ui/picture/field_png.h"
+#include "cli/headless_controls.h"
+#include "cli/trace_writer.h"
+#include "picture/field_png.h"
 
 namespace quondel::cli {
 

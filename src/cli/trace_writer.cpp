@@ -1,5 +1,5 @@
 // TraceWriter: rows gathered in a buffer and streamed to the file's replacement.
-#include "ui/cli/trace_writer.h"
+#include "cli/trace_writer.h"
 
 #include <charconv>
 #include <span>

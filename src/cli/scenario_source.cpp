@@ -1,5 +1,5 @@
 // ScenarioFromArgument and LoadScenario.
-#include "ui/cli/scenario_source.h"
+#include "cli/scenario_source.h"
 
 #include "scenarios/open_scenario.h"
 #include "scenarios/refresh.h"

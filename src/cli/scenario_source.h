@@ -7,7 +7,7 @@
 
 #include "common/controls.h"
 #include "state/taon_table.h"
-#include "ui/cli/headless_controls.h"
+#include "cli/headless_controls.h"
 
 namespace quondel::cli {
 

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "ui/cli/options.h"
-#include "ui/cli/scenario_source.h"
+#include "cli/options.h"
+#include "cli/scenario_source.h"
 
 namespace quondel::cli {
 

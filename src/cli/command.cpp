@@ -1,6 +1,6 @@
 // RunCommandLine: bad input stops everything before the first run; a signal stops
 // every run and leaves the old files as they were.
-#include "ui/cli/command.h"
+#include "cli/command.h"
 
 #include <unistd.h>
 
@@ -8,11 +8,11 @@
 #include <csignal>
 #include <cstdio>
 
-#include "ui/cli/exit_status.h"
-#include "ui/cli/options.h"
-#include "ui/cli/run_plan.h"
-#include "ui/cli/side_by_side.h"
-#include "ui/cli/terminal_report.h"
+#include "cli/exit_status.h"
+#include "cli/options.h"
+#include "cli/run_plan.h"
+#include "cli/side_by_side.h"
+#include "cli/terminal_report.h"
 
 namespace quondel::cli {
 
