@@ -45,7 +45,9 @@ class FakeControls : public Controls {
     const auto it = boxes.find({box, taon});
     return it == boxes.end() ? std::string() : it->second;
   }
-  void SetBoxText(Box box, int taon, std::string_view text) override { boxes[{box, taon}] = std::string(text); }
+  void SetBoxText(Box box, int taon, std::string_view text) override {
+    boxes[{box, taon}] = std::string(text);
+  }
   void SetDifferentText(std::string_view text) override { different_text = std::string(text); }
   void SetTimeCaption(std::string_view text) override { time_caption = std::string(text); }
   std::string DecimalSeparator() const override { return separator; }

@@ -1,8 +1,8 @@
 // quondel-run: Quondel's scenarios run without a window.
 #include <QCoreApplication>
 
-#include "common/version.h"
 #include "cli/command.h"
+#include "common/version.h"
 
 int main(int argc, char** argv) {
   QCoreApplication app(argc, argv);

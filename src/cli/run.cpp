@@ -3,13 +3,13 @@
 
 #include <chrono>
 
+#include "cli/headless_controls.h"
+#include "cli/trace_writer.h"
 #include "common/errors.h"
 #include "common/file_bytes.h"
 #include "motion/time_step.h"
-#include "state/taon_record.h"
-#include "cli/headless_controls.h"
-#include "cli/trace_writer.h"
 #include "picture/field_png.h"
+#include "state/taon_record.h"
 
 namespace quondel::cli {
 

@@ -38,7 +38,8 @@ std::optional<std::string> FileIdentity(const std::string& name, int links_left 
   std::error_code error;
   if (links_left > 0 && std::filesystem::is_symlink(std::filesystem::symlink_status(path, error))) {
     const std::filesystem::path target = std::filesystem::read_symlink(path, error);
-    if (!error) return FileIdentity((target.is_absolute() ? target : folder / target).string(), links_left - 1);
+    if (!error)
+      return FileIdentity((target.is_absolute() ? target : folder / target).string(), links_left - 1);
   }
   if (::stat(folder.c_str(), &st) != 0) {
     const std::filesystem::path absolute = std::filesystem::absolute(name, error);
@@ -93,7 +94,8 @@ std::vector<RunPlan> PlanRuns(const CommandLine& command) {
   std::map<std::string, std::string> scenarios, writers;
   for (const RunPlan& plan : plans)
     if (plan.scenario.kind == ScenarioKind::File)
-      if (const auto identity = FileIdentity(plan.scenario.label)) scenarios.emplace(*identity, plan.scenario.label);
+      if (const auto identity = FileIdentity(plan.scenario.label))
+        scenarios.emplace(*identity, plan.scenario.label);
   for (const RunPlan& plan : plans)
     for (const Output& o : kOutputs) {
       const std::string& name = plan.outputs.*o.name;

@@ -5,9 +5,9 @@
 #include <optional>
 #include <string>
 
+#include "cli/headless_controls.h"
 #include "common/controls.h"
 #include "state/taon_table.h"
-#include "cli/headless_controls.h"
 
 namespace quondel::cli {
 

@@ -11,11 +11,11 @@
 #include <exception>
 
 #include "motion/run_control.h"
+#include "picture/field_png.h"
 #include "scenarios/open_scenario.h"
 #include "scenarios/refresh.h"
 #include "scenarios/startup.h"
 #include "state/scenario_file.h"
-#include "picture/field_png.h"
 #include "ui/tooltips.h"
 #include "ui/window_icon.h"
 #include "ui/window_layout.h"

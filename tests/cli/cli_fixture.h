@@ -11,8 +11,8 @@
 #include <initializer_list>
 #include <string>
 
-#include "temp_folder.h"
 #include "cli/command.h"
+#include "temp_folder.h"
 
 namespace quondel::cli {
 

@@ -6,10 +6,10 @@
 #include <vector>
 
 #include "cli/cli_fixture.h"
-#include "common/number_text.h"
-#include "state/taon_record.h"
 #include "cli/exit_status.h"
 #include "cli/trace_writer.h"
+#include "common/number_text.h"
+#include "state/taon_record.h"
 
 namespace quondel::cli {
 namespace {

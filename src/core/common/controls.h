@@ -9,7 +9,18 @@
 
 namespace quondel {
 
-enum class Structure { TableOfData, System1, System2, System3, System4, System5, System6, System7, System8, System9 };
+enum class Structure {
+  TableOfData,
+  System1,
+  System2,
+  System3,
+  System4,
+  System5,
+  System6,
+  System7,
+  System8,
+  System9
+};
 enum class LawForm { E, PE, PES, PESE };
 enum class Brake { Brake1, Brake2, Brake3, Brake4, Brake5 };
 enum class Scale { Sc1, Sc2, Sc3, Sc4, Sc5, Sc6, Sc7 };

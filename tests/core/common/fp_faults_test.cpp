@@ -1,12 +1,12 @@
 // Floating-point faults become the program's errors; underflow and inexact do not.
 #include "common/fp_faults.h"
 
-#include "common/extended.h"
-
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <functional>
+
+#include "common/extended.h"
 
 namespace quondel {
 namespace {

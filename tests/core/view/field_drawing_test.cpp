@@ -27,7 +27,9 @@ class DrawTaonsTest : public ::testing::Test {
     table.PosX[taon] = x;
     table.PosY[taon] = y;
   }
-  const FakeControls::Pixel& PixelOf(int taon) const { return controls.pixels.at(static_cast<std::size_t>(taon - 1)); }
+  const FakeControls::Pixel& PixelOf(int taon) const {
+    return controls.pixels.at(static_cast<std::size_t>(taon - 1));
+  }
 
   TaonTable table;
   FakeControls controls;
