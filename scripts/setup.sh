@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Installs on Debian 12 what Quondel's build, tests and look need, and nothing when all is
+# Installs on Debian 12 what Quondel's build, tests, checks and look need, and nothing when all is
 # there. apt's own output goes to a log, shown only when it fails.
 set -euo pipefail
 
@@ -19,6 +19,8 @@ packages=(
   locales           # locale-gen, for the tests under a decimal comma (de_DE.UTF-8)
   dpkg-dev          # dpkg-shlibdeps and dpkg-buildflags: the Debian package's dependencies and flags
   lintian           # Debian's checker of the package
+  libtsan2          # ThreadSanitizer's run-time: the threaded tests run under it (scripts/test_threads.sh)
+  clang-format      # the format check of the sources against .clang-format (scripts/check_format.sh)
 )
 
 as_root() {

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "common/controls.h"
-#include "state/taon_table.h"
+#include "state/box_index.h"
 #include "view/field_image.h"
 
 namespace quondel::cli {
@@ -26,9 +26,10 @@ class HeadlessControls : public Controls {
   std::optional<Scale> CheckedScale() const override { return scale_; }
   bool ShowTimeChecked() const override { return false; }
 
-  std::string BoxText(Box box, int taon) const override { return texts_[Index(box, taon)]; }
-  void SetBoxText(Box box, int taon, std::string_view text) override { texts_[Index(box, taon)] = text; }
-  void SetDifferentText(std::string_view text) override { different_text_ = text; }
+  std::string BoxText(Box box, int taon) const override { return texts_[BoxIndex(box, taon)]; }
+  void SetBoxText(Box box, int taon, std::string_view text) override { texts_[BoxIndex(box, taon)] = text; }
+  // The time step and the count live in the table; nothing shows them.
+  void SetDifferentText(std::string_view) override {}
   void SetTimeCaption(std::string_view) override {}
   // The program alone writes and reads these texts, so they need no user's locale.
   std::string DecimalSeparator() const override { return "."; }
@@ -40,19 +41,13 @@ class HeadlessControls : public Controls {
   void SetFieldPixel(int x, int y, Rgb colour) override { field_.SetPixel(x, y, colour); }
 
   const FieldImage& field() const { return field_; }
-  const std::string& different_text() const { return different_text_; }
 
  private:
-  static std::size_t Index(Box box, int taon) {
-    return static_cast<std::size_t>(box) * kTaonCount + static_cast<std::size_t>(taon - 1);
-  }
-
   Structure structure_;
   LawForm law_;
   Brake brake_;
   Scale scale_;
-  std::array<std::string, std::size(kBoxes) * kTaonCount> texts_;
-  std::string different_text_;
+  std::array<std::string, kBoxCount> texts_;
   FieldImage field_;  // the field at the window's design size
 };
 

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "common/controls.h"
+#include "common/choices.h"
 #include "common/extended.h"
 
 namespace quondel::cli {

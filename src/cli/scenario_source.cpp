@@ -1,6 +1,8 @@
 // ScenarioFromArgument and LoadScenario.
 #include "cli/scenario_source.h"
 
+#include <filesystem>
+
 #include "scenarios/open_scenario.h"
 #include "scenarios/refresh.h"
 #include "scenarios/startup.h"
@@ -12,8 +14,7 @@ namespace quondel::cli {
 namespace {
 
 std::string FileNameWithoutElec(const std::string& path) {
-  const std::size_t slash = path.find_last_of('/');
-  std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+  std::string name = std::filesystem::path(path).filename().string();
   constexpr std::string_view kElec = ".elec";
   if (name.size() > kElec.size() && name.ends_with(kElec)) name.resize(name.size() - kElec.size());
   return name;

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "cli/headless_controls.h"
-#include "common/controls.h"
+#include "common/choices.h"
 #include "state/taon_table.h"
 
 namespace quondel::cli {

@@ -7,7 +7,7 @@
 #include <algorithm>
 #include <climits>
 
-#include "common/controls.h"
+#include "common/choices.h"
 #include "view/field_image.h"
 
 namespace quondel::ui {

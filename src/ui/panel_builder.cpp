@@ -17,7 +17,7 @@ namespace quondel::ui {
 
 namespace {
 
-QColor ToQColor(Colour c) { return QColor(c.r, c.g, c.b); }
+QColor ToQColor(Rgb c) { return QColor(c.r, c.g, c.b); }
 
 // The design's faces, or the faces with their metrics, or else a wider stand-in drawn
 // narrower so that the captions fit their places as designed.

@@ -10,7 +10,7 @@
 #include <QWidget>
 #include <array>
 
-#include "common/controls.h"
+#include "common/choices.h"
 #include "state/taon_table.h"
 #include "ui/panel_widgets.h"
 

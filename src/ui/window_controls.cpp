@@ -29,7 +29,7 @@ WindowControls::WindowControls(const PanelWidgets& widgets, FieldView* field, QA
   for (const Box box : kBoxes)
     for (int taon = 1; taon <= kTaonCount; ++taon) {
       QLineEdit* edit = w_.box(box, taon);
-      std::string& cached = texts_[Index(box, taon)];
+      std::string& cached = texts_[BoxIndex(box, taon)];
       cached = edit->text().toStdString();
       connections_.push_back(
           QObject::connect(edit, &QLineEdit::textChanged, [this, &cached](const QString& t) {

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "common/controls.h"
+#include "state/box_index.h"
 #include "ui/field_view.h"
 #include "ui/panel_builder.h"
 
@@ -32,7 +33,7 @@ class WindowControls : public Controls {
   std::optional<Scale> CheckedScale() const override;
   bool ShowTimeChecked() const override;
 
-  std::string BoxText(Box box, int taon) const override { return texts_[Index(box, taon)]; }
+  std::string BoxText(Box box, int taon) const override { return texts_[BoxIndex(box, taon)]; }
   void SetBoxText(Box box, int taon, std::string_view text) override;
   void SetDifferentText(std::string_view text) override;
   void SetTimeCaption(std::string_view text) override;
@@ -53,9 +54,6 @@ class WindowControls : public Controls {
   bool GoIsCancel() const { return go_is_cancel_; }
 
  private:
-  static std::size_t Index(Box box, int taon) {
-    return static_cast<std::size_t>(box) * kTaonCount + static_cast<std::size_t>(taon - 1);
-  }
   // Keeps a group's checked id at hand, so a step asks no widget.
   void Track(QButtonGroup* group, int& checked);
   void ShowGoKind(bool cancel);
@@ -67,7 +65,7 @@ class WindowControls : public Controls {
   std::vector<QMetaObject::Connection> connections_;
 
   // UTF-8 copies of the box texts, renewed on every change: reading costs no conversion.
-  std::array<std::string, std::size(kBoxes) * kTaonCount> texts_;
+  std::array<std::string, kBoxCount> texts_;
   std::string separator_;  // the user's decimal separator
   // During a run the screen shows the field and LTime about 60 times a second: a
   // screen update at every step would cost more than the step.

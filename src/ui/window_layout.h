@@ -1,21 +1,13 @@
 // The main window's controls as data: the kind, parent, place, caption and look of each.
 #pragma once
 
-#include <cstdint>
 #include <iterator>
 #include <optional>
 
-#include "common/controls.h"
+#include "common/choices.h"
 #include "state/taon_table.h"
 
 namespace quondel::ui {
-
-struct Colour {
-  std::uint8_t r, g, b;
-};
-
-inline constexpr Colour kBlack{0, 0, 0}, kWhite{255, 255, 255}, kMaroon{128, 0, 0}, kGreen{0, 128, 0},
-    kPurple{128, 0, 128}, kBlue{0, 0, 255}, kFuchsia{255, 0, 255}, kRed{255, 0, 0}, kLime{0, 255, 0};
 
 // The window's own face is MS Sans Serif; where a face is missing the nearest stands in.
 enum class Face { Parent, Sans, Serif };
@@ -24,16 +16,16 @@ struct Look {
   Face face = Face::Parent;
   int pixels = 0;  // 0: the parent's size
   bool bold = false;
-  std::optional<Colour> text;
-  std::optional<Colour> back;
+  std::optional<Rgb> text;
+  std::optional<Rgb> back;
 };
 
 inline constexpr Look kPlain{};
 inline constexpr Look kBold{Face::Parent, 0, true, std::nullopt, std::nullopt};
-constexpr Look Sans(int pixels, std::optional<Colour> text = std::nullopt) {
+constexpr Look Sans(int pixels, std::optional<Rgb> text = std::nullopt) {
   return {Face::Sans, pixels, true, text, std::nullopt};
 }
-constexpr Look Serif(int pixels, std::optional<Colour> text = std::nullopt) {
+constexpr Look Serif(int pixels, std::optional<Rgb> text = std::nullopt) {
   return {Face::Serif, pixels, true, text, std::nullopt};
 }
 
@@ -234,7 +226,7 @@ struct SheetDesign {
   Look a, b, c, d;
 };
 
-inline constexpr Look BoldIn(Colour c) { return {Face::Parent, 0, true, c, std::nullopt}; }
+inline constexpr Look BoldIn(Rgb c) { return {Face::Parent, 0, true, c, std::nullopt}; }
 
 inline constexpr SheetDesign kSheets[kTaonCount] = {
     {"MainTaon", "G1", BoldIn(kGreen), BoldIn(kGreen), BoldIn(kGreen), BoldIn(kGreen)},

@@ -90,7 +90,7 @@ TEST_F(RunTest, TheTraceHasEveryKthStepAndTheLastAndReadsBackToTheSavedState) {
       std::getline(row, field, ',');
       const Extended read = TextToValue(field, ".");
       const Extended stored = RecordValue(saved, RecordOffset(box, taon));
-      EXPECT_EQ(std::memcmp(&read, &stored, kExtendedBytes), 0) << "taon " << taon << ": " << field;
+      EXPECT_TRUE(SameBits(read, stored)) << "taon " << taon << ": " << field;
     }
   }
 }
@@ -110,7 +110,7 @@ TEST(ShortestText, EveryFiniteValueReadsBackToItsBits) {
   for (const Extended v : values) {
     const std::string text = ShortestText(v);
     const Extended read = TextToValue(text, ".");
-    ASSERT_EQ(std::memcmp(&read, &v, kExtendedBytes), 0) << text;
+    ASSERT_TRUE(SameBits(read, v)) << text;
   }
 }
 

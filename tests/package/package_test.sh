@@ -1,13 +1,18 @@
 #!/usr/bin/env bash
 # Builds the Debian package from this tree and checks it without installing it: its
-# files, its fields, lintian, and both programs run from an unpacked copy.
+# files, its fields, lintian, and both programs run from an unpacked copy. The build and
+# the package are made in a temporary folder, removed at the end: the tree's
+# build-package/ and dist/ stay as they are.
 set -euo pipefail
 root="$1"
-work="$(mktemp -d)"
+work="$(mktemp -d "${TMPDIR:-/tmp}/quondel-package.XXXXXX")"
 trap 'rm -rf "$work"' EXIT
 fail() { echo "package: $*" >&2; exit 1; }
 
-deb="$root/$(bash "$root/scripts/package.sh" | tail -n 1)"
+for tool in dpkg-buildflags dpkg-shlibdeps dpkg-deb lintian cpack; do
+  command -v "$tool" >/dev/null || fail "$tool is missing (scripts/setup.sh installs it)"
+done
+deb="$(bash "$root/scripts/build_package.sh" "$work/build" "$work/dist" | tail -n 1)"
 [ -f "$deb" ] || fail "no package at $deb"
 
 files="$(dpkg-deb -c "$deb" | awk '{print $6}')"

@@ -1,40 +1,15 @@
-// What the core asks of the window's controls. The core keeps no copy of a control:
-// it asks at each use, so a change takes effect at the next use.
+// The port through which the core reads and shows the controls of a front end. The
+// core keeps no copy of a control: it asks at each use, so a change takes effect at
+// the next use.
 #pragma once
 
-#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
 
+#include "common/choices.h"
+
 namespace quondel {
-
-enum class Structure {
-  TableOfData,
-  System1,
-  System2,
-  System3,
-  System4,
-  System5,
-  System6,
-  System7,
-  System8,
-  System9
-};
-enum class LawForm { E, PE, PES, PESE };
-enum class Brake { Brake1, Brake2, Brake3, Brake4, Brake5 };
-enum class Scale { Sc1, Sc2, Sc3, Sc4, Sc5, Sc6, Sc7 };
-
-// The eight boxes of a taon's row in the table of data, in the order they are read.
-enum class Box { A, B, C, D, X, Y, SpeedX, SpeedY };
-inline constexpr Box kBoxes[] = {Box::A, Box::B, Box::C, Box::D, Box::X, Box::Y, Box::SpeedX, Box::SpeedY};
-
-enum class RunLook { Running, Stopped };
-
-struct Rgb {
-  std::uint8_t r, g, b;
-  bool operator==(const Rgb&) const = default;
-};
 
 class Controls {
  public:

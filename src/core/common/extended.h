@@ -21,6 +21,10 @@ void ExtendedToBytes(Extended v, std::uint8_t* out);
 // Reads 10 bytes written as above, bit for bit, whatever they encode.
 Extended ExtendedFromBytes(const std::uint8_t* in);
 
+// Whether a and b hold the same 10 bytes: equal bits, not merely equal values (-0 and
+// +0 differ, a NaN equals itself).
+bool SameBits(Extended a, Extended b);
+
 // The value that the arithmetic takes v for, in its canonical encoding. The x87 unit
 // counts the integer bit of a pseudo-denormal (exponent field 0, integer bit set), so
 // that is the normal number of the same significand; it takes an unnormal, a

@@ -6,6 +6,8 @@
 #include <span>
 #include <string>
 
+#include "common/file_descriptor.h"
+
 namespace quondel {
 
 // Reads the first bytes.size() bytes of path; a file that ends before is "Read beyond
@@ -49,18 +51,18 @@ class FileReplacement {
     unsigned uid, gid, mode;
   };
   bool StartRename(const Owner* old);
-  void Discard() noexcept;  // the temporary file removed, every descriptor closed
+  void Discard() noexcept;  // the temporary file removed, every file closed
   void CommitRename();
   void CommitInPlace();
 
   std::string target_;  // the file replaced: path, or what its symbolic links end at
   Way way_ = Way::Rename;
-  int folder_ = -1;       // Rename: the target's folder, which holds the temporary file
-  std::string temp_;      // Rename: the temporary file's name there
-  int content_ = -1;      // the new content: a temporary file, or the device itself
-  int target_fd_ = -1;    // InPlace: the target, open for writing
-  bool can_read_ = true;  // InPlace: its old content can be read, to put it back
-  long long size_ = 0;    // bytes written so far
+  FileDescriptor folder_;     // Rename: the target's folder, which holds the temporary file
+  std::string temp_;          // Rename: the temporary file's name there
+  FileDescriptor content_;    // the new content: a temporary file, or the device itself
+  FileDescriptor target_fd_;  // InPlace: the target, open for writing
+  bool can_read_ = true;      // InPlace: its old content can be read, to put it back
+  long long size_ = 0;        // bytes written so far
 };
 
 }  // namespace quondel

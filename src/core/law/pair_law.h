@@ -2,7 +2,7 @@
 // the checked function.
 #pragma once
 
-#include "common/controls.h"
+#include "common/choices.h"
 
 namespace quondel {
 

@@ -3,7 +3,7 @@
 
 #include <array>
 
-#include "common/controls.h"
+#include "common/choices.h"
 #include "scenarios/scenario_ops.h"
 #include "state/taon_table.h"
 

@@ -7,7 +7,7 @@
 #include "common/number_text.h"
 #include "scenarios/presets.h"
 #include "scenarios/scenario_ops.h"
-#include "state/scenario_file.h"
+#include "state/taon_record.h"
 #include "view/field_drawing.h"
 
 namespace quondel {
@@ -45,6 +45,17 @@ void TakeTableOfData(TaonTable& table, Controls& controls) {
 }
 
 }  // namespace
+
+void PackTaonRecord(TaonTable& table, const Controls& controls) {
+  // Built aside and put in place whole, so a failed conversion leaves the record as it was.
+  TaonRecordBytes record = PackStateRecord(table);
+  // Positions and speeds as the boxes show them, at most 15 significant digits.
+  const std::string separator = controls.DecimalSeparator();
+  for (int i = 1; i <= kTaonCount; ++i)
+    for (const Box box : {Box::X, Box::Y, Box::SpeedX, Box::SpeedY})
+      SetRecordValue(record, RecordOffset(box, i), TextToValue(controls.BoxText(box, i), separator));
+  table.TaonRecord = record;
+}
 
 void RefreshClick(TaonTable& table, Controls& controls) {
   const int preset = PresetNumber(controls.CheckedStructure());

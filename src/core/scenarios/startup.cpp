@@ -2,8 +2,8 @@
 #include "scenarios/startup.h"
 
 #include "scenarios/presets.h"
+#include "scenarios/refresh.h"
 #include "scenarios/scenario_ops.h"
-#include "state/scenario_file.h"
 
 namespace quondel {
 

@@ -3,14 +3,9 @@
 
 #include <string>
 
-#include "common/controls.h"
 #include "state/taon_table.h"
 
 namespace quondel {
-
-// Packs the scenario as Refresh leaves it: A to D and the time step bit for bit, the
-// positions and speeds as the values of the texts of their boxes. The padding is kept.
-void PackTaonRecord(TaonTable& table, const Controls& controls);
 
 // Writes TaonRecord to path; the old file stays as it was unless the whole record is written.
 // Throws FileError.

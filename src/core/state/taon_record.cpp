@@ -1,11 +1,6 @@
 // Values of TaonRecord, read and written one by one through their file bytes.
 #include "state/taon_record.h"
 
-#include <string>
-
-#include "common/number_text.h"
-#include "state/scenario_file.h"
-
 namespace quondel {
 
 Extended RecordValue(const TaonRecordBytes& record, std::size_t offset) {
@@ -29,19 +24,6 @@ void SetParameters(TaonRecordBytes& record, const TaonTable& table) {
 }
 
 }  // namespace
-
-void PackTaonRecord(TaonTable& table, const Controls& controls) {
-  // Built aside and put in place whole, so a failed conversion leaves the record as it was.
-  TaonRecordBytes record = table.TaonRecord;
-  SetParameters(record, table);
-  // Positions and speeds as the boxes show them, at most 15 significant digits.
-  const std::string separator = controls.DecimalSeparator();
-  for (int i = 1; i <= kTaonCount; ++i)
-    for (const Box box : {Box::X, Box::Y, Box::SpeedX, Box::SpeedY})
-      SetRecordValue(record, RecordOffset(box, i), TextToValue(controls.BoxText(box, i), separator));
-  SetRecordValue(record, kTimeStepOffset, table.Different);
-  table.TaonRecord = record;
-}
 
 TaonRecordBytes PackStateRecord(const TaonTable& table) {
   TaonRecordBytes record = table.TaonRecord;

@@ -4,16 +4,15 @@
 
 #include <cstddef>
 
-#include "common/controls.h"
+#include "common/choices.h"
 #include "common/extended.h"
+#include "state/box_index.h"
 #include "state/taon_table.h"
 
 namespace quondel {
 
 // The blocks follow the order of a taon's boxes in the table of data.
-constexpr std::size_t RecordOffset(Box block, int taon) {
-  return (static_cast<std::size_t>(block) * kTaonCount + static_cast<std::size_t>(taon - 1)) * kExtendedBytes;
-}
+constexpr std::size_t RecordOffset(Box block, int taon) { return BoxIndex(block, taon) * kExtendedBytes; }
 inline constexpr std::size_t kTimeStepOffset = 560;
 inline constexpr std::size_t kPaddingOffset = 570;  // six bytes the program keeps as it found them
 static_assert(RecordOffset(Box::SpeedY, kTaonCount) + kExtendedBytes == kTimeStepOffset);

@@ -2,32 +2,13 @@
 #pragma once
 
 #include <array>
-#include <cassert>
 #include <cstdint>
 
 #include "common/extended.h"
+#include "state/a_text_values.h"
+#include "state/per_taon.h"
 
 namespace quondel {
-
-inline constexpr int kTaonCount = 7;  // taons are numbered 1 to 7; there is no taon 0
-
-// A per-taon array indexed by taon number.
-template <typename T>
-class PerTaon {
- public:
-  T& operator[](int taon) {
-    assert(taon >= 1 && taon <= kTaonCount);
-    return values_[static_cast<std::size_t>(taon - 1)];
-  }
-  const T& operator[](int taon) const {
-    assert(taon >= 1 && taon <= kTaonCount);
-    return values_[static_cast<std::size_t>(taon - 1)];
-  }
-  bool operator==(const PerTaon&) const = default;
-
- private:
-  std::array<T, kTaonCount> values_{};
-};
 
 using ExtendedPerTaon = PerTaon<Extended>;
 
@@ -47,6 +28,7 @@ struct TaonTable {
   std::int64_t TimeCount = 0;    // steps since start or the last Refresh; 64 bits never wrap
   bool Stopped = false;          // true: no run is wanted
   TaonRecordBytes TaonRecord{};  // the scenario as last loaded, as its file holds it
+  ATextValues ATexts;            // the A texts the drawing last read, with their values
 };
 
 }  // namespace quondel

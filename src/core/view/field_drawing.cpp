@@ -1,47 +1,14 @@
 // ClearField and DrawTaons.
 #include "view/field_drawing.h"
 
-#include <array>
 #include <cmath>
 #include <limits>
 #include <string>
 
 #include "common/errors.h"
 #include "common/fp_faults.h"
-#include "common/number_text.h"
 
 namespace quondel {
-
-namespace {
-
-// The drawing converts the seven A texts at every step of a run, and they seldom
-// change: a text seen last time gives the same value again without a conversion.
-class ATextMemo {
- public:
-  Extended Value(int taon, const std::string& text, const std::string& separator) {
-    Entry& e = entries_[static_cast<std::size_t>(taon - 1)];
-    if (!e.valid || e.text != text || e.separator != separator) {
-      e.value = TextToValue(text, separator);  // throws before the entry changes
-      e.text = text;
-      e.separator = separator;
-      e.valid = true;
-    }
-    return e.value;
-  }
-
- private:
-  struct Entry {
-    bool valid = false;
-    std::string text, separator;
-    Extended value = 0;
-  };
-  std::array<Entry, kTaonCount> entries_;
-};
-
-// One per thread: runs side by side each draw on a thread of their own.
-thread_local ATextMemo a_text_memo;
-
-}  // namespace
 
 Extended ScaleFactor(Scale scale) {
   switch (scale) {
@@ -57,9 +24,8 @@ Extended ScaleFactor(Scale scale) {
 }
 
 Rgb TaonColour(int taon, Extended param_a) {
-  constexpr Rgb kLime{0, 255, 0}, kRed{255, 0, 0}, kAqua{0, 255, 255}, kWhite{255, 255, 255};
   constexpr Rgb kByTaon[kTaonCount] = {kLime, kRed, kAqua, kLime, kRed, kAqua, kWhite};
-  if (param_a == 0) return Rgb{0, 0, 0};
+  if (param_a == 0) return kBlack;
   return kByTaon[taon - 1];
 }
 
@@ -89,7 +55,7 @@ void DrawTaons(TaonTable& table, Controls& controls) {
       // The A boxes cannot change during a drawing, so reading them once is enough.
       const std::string separator = controls.DecimalSeparator();
       for (int j = 1; j <= kTaonCount; ++j)
-        table.ParamA[j] = a_text_memo.Value(j, controls.BoxText(Box::A, j), separator);
+        table.ParamA[j] = table.ATexts.Value(j, controls.BoxText(Box::A, j), separator);
     }
     // 64-bit sums: an offset held at the end of the 32-bit range stays far outside.
     const std::int64_t x = std::int64_t{table.PixelX[i]} + kFieldCentreX;

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "common/controls.h"
+#include "common/choices.h"
 
 namespace quondel {
 

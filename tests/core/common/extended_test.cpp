@@ -55,5 +55,18 @@ TEST(ExtendedBytes, KeepsEveryBitOfWhatItReads) {
   EXPECT_TRUE(std::signbit(ExtendedFromBytes(samples[0].data())));
 }
 
+TEST(ExtendedBytes, SameBitsComparesTheTenBytesNotTheValues) {
+  const Extended nan = ExtendedFromBytes(Bytes{0x34, 0x12, 0, 0, 0, 0, 0, 0xC0, 0xFF, 0xFF}.data());
+  EXPECT_TRUE(SameBits(1.5L, 1.5L));
+  EXPECT_TRUE(SameBits(nan, nan));
+  EXPECT_FALSE(SameBits(0.0L, -0.0L));
+  EXPECT_FALSE(SameBits(1.0L, std::nextafter(1.0L, 2.0L)));
+  // The padding beyond the ten bytes does not count.
+  Extended padded = 0;
+  std::memset(&padded, 0xFF, sizeof padded);
+  std::memset(&padded, 0, kExtendedBytes);
+  EXPECT_TRUE(SameBits(padded, 0.0L));
+}
+
 }  // namespace
 }  // namespace quondel

@@ -8,7 +8,7 @@
 #include <cmath>
 #include <cstdint>
 
-#include "common/controls.h"
+#include "common/choices.h"
 #include "common/errors.h"
 #include "common/extended.h"
 #include "common/fp_faults.h"

@@ -12,8 +12,6 @@
 namespace quondel {
 namespace {
 
-constexpr Rgb kLime{0, 255, 0}, kRed{255, 0, 0}, kAqua{0, 255, 255}, kWhite{255, 255, 255}, kBlack{0, 0, 0};
-
 class DrawTaonsTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -78,6 +76,11 @@ TEST(PixelOffset, NonFiniteAndOverflowingProductsAreErrors) {
 
 TEST(TaonColour, ByTaonAndBlackForAZero) {
   const Rgb expected[] = {kLime, kRed, kAqua, kLime, kRed, kAqua, kWhite};
+  EXPECT_EQ(kLime, (Rgb{0, 255, 0}));
+  EXPECT_EQ(kRed, (Rgb{255, 0, 0}));
+  EXPECT_EQ(kAqua, (Rgb{0, 255, 255}));
+  EXPECT_EQ(kWhite, (Rgb{255, 255, 255}));
+  EXPECT_EQ(kBlack, (Rgb{0, 0, 0}));
   for (int i = 1; i <= kTaonCount; ++i) {
     EXPECT_EQ(TaonColour(i, 2), expected[i - 1]);
     EXPECT_EQ(TaonColour(i, -1e-300L), expected[i - 1]);

@@ -1,0 +1,26 @@
+#!/usr/bin/env bash
+# Runs the tests of the threaded code (the law, the motion with the step's threads, and
+# quondel-run's runs side by side) under ThreadSanitizer, in build-tsan/; any report of
+# it fails them. Only those test programs are built.
+set -euo pipefail
+root="$(cd "$(dirname "$0")/.." && pwd)"
+build="$root/build-tsan"
+programs=(law_tests motion_tests cli_tests)
+cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUONDEL_BUILD_UI=OFF \
+  -DQUONDEL_BUILD_BENCH=OFF -DCMAKE_CXX_FLAGS=-fsanitize=thread \
+  -DCMAKE_EXE_LINKER_FLAGS=-fsanitize=thread >/dev/null
+cmake --build "$build" -j"$(nproc)" --target "${programs[@]}"
+
+# The tests' files go to a home of their own, removed at the end.
+home="$(mktemp -d "${TMPDIR:-/tmp}/quondel-tsan.XXXXXX")"
+trap 'rm -rf "$home"' EXIT
+export HOME="$home" TSAN_OPTIONS="halt_on_error=1 exitcode=66"
+for program in "${programs[@]}"; do
+  log="$home/$program.log"
+  if ! "$build/tests/$program" >"$log" 2>&1 || grep -q 'ThreadSanitizer' "$log"; then
+    cat "$log" >&2
+    echo "test_threads: $program fails under ThreadSanitizer" >&2
+    exit 1
+  fi
+  echo "test_threads: $program: $(grep -E '^\[  PASSED  \]' "$log"), no report of ThreadSanitizer"
+done
