@@ -8,7 +8,6 @@
 //
 //   cli_run_bench [--benchmark_filter=Run|SideBySide] [--benchmark_repetitions=N]
 #include <benchmark/benchmark.h>
-#include <stdlib.h>
 
 #include <chrono>
 #include <filesystem>
@@ -21,6 +20,7 @@
 #include "cli/scenario_source.h"
 #include "cli/side_by_side.h"
 #include "motion/time_step.h"
+#include "temp_folder.h"
 
 namespace quondel::cli {
 namespace {
@@ -30,13 +30,10 @@ using Clock = std::chrono::steady_clock;
 
 double Seconds(Clock::duration d) { return std::chrono::duration<double>(d).count(); }
 
-fs::path OutputFolder() {
-  static const fs::path folder = [] {
-    std::string templ = (fs::temp_directory_path() / "quondel-run-bench-XXXXXX").string();
-    if (!::mkdtemp(templ.data())) std::abort();
-    return fs::path(templ);
-  }();
-  return folder;
+// Removed with everything in it when the program ends.
+const fs::path& OutputFolder() {
+  static const test::TempFolder folder("quondel-run-bench");
+  return folder.path();
 }
 
 RunPlan PlanFor(const std::string& scenario, const std::string& tag) {
@@ -153,6 +150,5 @@ int main(int argc, char** argv) {
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
-  std::filesystem::remove_all(OutputFolder());
   return 0;
 }

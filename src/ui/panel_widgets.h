@@ -1,46 +1,38 @@
-// The two plain widgets of the panel that Qt lacks: a raised panel with a caption
-// behind its contents, and a filled circle.
+// The controls of Panel1 that the program reads and writes, as BuildPanel made them.
 #pragma once
 
-#include <QColor>
-#include <QFrame>
-#include <QIcon>
-#include <QString>
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QToolButton>
 #include <QWidget>
+#include <array>
+
+#include "common/choices.h"
+#include "state/per_taon.h"
+#include "ui/panel_parts.h"
 
 namespace quondel::ui {
 
-class CaptionPanel : public QFrame {
-  Q_OBJECT
+// The controls the program reads and writes; the rest only stand where the design puts them.
+struct PanelWidgets {
+  QWidget* panel1 = nullptr;
+  std::array<std::array<QLineEdit*, kTaonCount>, std::size(kBoxes)> boxes{};  // [box][taon - 1]
+  QLineEdit* edit_different = nullptr;
+  QLabel* time = nullptr;  // LTime
+  QCheckBox* show_time = nullptr;
+  QPushButton* go = nullptr;
+  QToolButton* refresh = nullptr;
+  CircleShape* shape_red = nullptr;
+  CircleShape* shape_lime = nullptr;
+  QButtonGroup* structure = nullptr;
+  QButtonGroup* law = nullptr;
+  QButtonGroup* scale = nullptr;
+  QButtonGroup* brake = nullptr;
 
- public:
-  CaptionPanel(const QString& caption, QWidget* parent);
-  QString caption() const { return caption_; }
-
- protected:
-  void paintEvent(QPaintEvent* event) override;
-
- private:
-  QString caption_;
+  QLineEdit* box(Box b, int taon) const { return boxes[static_cast<std::size_t>(b)][taon - 1]; }
 };
-
-class CircleShape : public QWidget {
-  Q_OBJECT
-
- public:
-  explicit CircleShape(QWidget* parent);
-  QColor brushColour() const { return brush_; }
-  void setBrushColour(const QColor& colour);
-
- protected:
-  void paintEvent(QPaintEvent* event) override;
-
- private:
-  QColor brush_ = Qt::white;
-};
-
-// The check mark of Go's OK kind and the cross of its Cancel kind.
-QIcon CheckMarkGlyph();
-QIcon CrossGlyph();
 
 }  // namespace quondel::ui

@@ -7,12 +7,12 @@
 
 #include <QStringList>
 #include <filesystem>
-#include <fstream>
 #include <initializer_list>
 #include <string>
 
 #include "cli/command.h"
 #include "temp_folder.h"
+#include "test_files.h"
 
 namespace quondel::cli {
 
@@ -23,15 +23,8 @@ struct Outcome {
   std::string stderr_text;
 };
 
-inline std::string ReadFile(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
-inline void WriteFile(const fs::path& path, const std::string& bytes) {
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out << bytes;
-}
+using test::ReadFile;
+using test::WriteFile;
 
 class CliTest : public ::testing::Test {
  protected:

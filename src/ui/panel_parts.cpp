@@ -1,5 +1,5 @@
 // CaptionPanel, CircleShape and Go's two glyphs.
-#include "ui/panel_widgets.h"
+#include "ui/panel_parts.h"
 
 #include <QApplication>
 #include <QIcon>
