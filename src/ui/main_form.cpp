@@ -3,6 +3,7 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QMenuBar>
@@ -116,8 +117,10 @@ QString TMainForm::ChooseFile(const char* name, QFileDialog::AcceptMode mode, co
   dialog.setFileMode(QFileDialog::AnyFile);
   if (mode == QFileDialog::AcceptSave) dialog.setOption(QFileDialog::DontConfirmOverwrite);
   if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return QString();
-  folder_ = dialog.directory().absolutePath();
-  return dialog.selectedFiles().first();
+  // The chosen file's folder, also where a path typed into the name box leads elsewhere.
+  const QString chosen = dialog.selectedFiles().first();
+  folder_ = QFileInfo(chosen).absolutePath();
+  return chosen;
 }
 
 template <typename Handler>

@@ -56,7 +56,7 @@ class CommaLocaleTest : public QObject {
     TMainForm* w = window_.get();
     TypeInto(w, "EditSpeedY3", typed);
     const QByteArray record = RecordBytes(w->Table());
-    DialogScript dialogs;
+    ModalAnswerer dialogs;
     RefreshWith(w, "TableOfData");
     QCOMPARE(BoxText(w, "EditSpeedY3"), shown);
     if (error.isEmpty()) {

@@ -104,9 +104,9 @@ class FieldViewTest : public QObject {
     QFETCH(QString, y);
     QFETCH(std::optional<QPoint>, at);
     Find<QAbstractButton>(window_.get(), scale.toLatin1())->click();
-    BoxAnswerer boxes;
+    ModalAnswerer modals;
     DrawOnly({{1, qPrintable(x), qPrintable(y), "2"}});
-    QVERIFY(boxes.seen.empty());
+    QVERIFY(modals.NothingElse());
     const QImage shown = Shown();
     QCOMPARE(Lit(shown), at ? 1 : 0);
     if (at) QCOMPARE(shown.pixel(*at), kLime);
@@ -186,10 +186,10 @@ class FieldViewTest : public QObject {
                                           -std::numeric_limits<long double>::infinity(),
                                           std::numeric_limits<long double>::max(), 1e300L};
     window_->Table().PosX[2] = kPositions[position];
-    BoxAnswerer boxes;
+    ModalAnswerer modals;
     window_->FormActivate();
-    QCOMPARE(boxes.seen.size(), std::size_t(message.isEmpty() ? 0 : 1));
-    if (!message.isEmpty()) QCOMPARE(boxes.seen[0].text, message);
+    QCOMPARE(modals.boxes.size(), std::size_t(message.isEmpty() ? 0 : 1));
+    if (!message.isEmpty()) QCOMPARE(modals.boxes[0].text, message);
     QCOMPARE(Shown().pixel(window_->Table().PixelX[1] + 260, window_->Table().PixelY[1] + 260), kLime);
   }
 

@@ -13,32 +13,6 @@ using namespace quondel::ui::test;
 
 namespace {
 
-// Answers the next file dialog named name: chooses file, or cancels when file is empty.
-class FileDialogAnswerer : public QObject {
- public:
-  FileDialogAnswerer(const char* name, QString file) : name_(name), file_(std::move(file)) {
-    timer_.setInterval(5);
-    connect(&timer_, &QTimer::timeout, this, [this] {
-      auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
-      if (!dialog || dialog->objectName() != name_) return;
-      timer_.stop();
-      answered = true;
-      if (file_.isEmpty()) return dialog->reject();
-      // Typed into the name box, as a user does, then its Open or Save button.
-      const QFileInfo file(file_);
-      dialog->setDirectory(file.absolutePath());
-      dialog->findChild<QLineEdit*>("fileNameEdit")->setText(file.fileName());
-      QMetaObject::invokeMethod(dialog, "accept");
-    });
-    timer_.start();
-  }
-  bool answered = false;
-
- private:
-  QString name_, file_;
-  QTimer timer_;
-};
-
 bool WriteFile(const QString& path, const QByteArray& bytes) {
   QFile file(path);
   return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
@@ -110,8 +84,11 @@ class FileMenuTest : public QObject {
 
   // The next dialog opens where the last file was chosen.
   void dialogs_remember_the_folder() {
-    FileDialogAnswerer save("SaveDialog", dir_->filePath("scene"));
-    Find<QAction>(window_.get(), "Save1")->trigger();
+    {
+      ModalAnswerer modals({{"SaveDialog", dir_->filePath("scene"), true}});
+      Find<QAction>(window_.get(), "Save1")->trigger();
+      QVERIFY(modals.AllAnswered());
+    }
     QString folder;
     When open([] { return qobject_cast<QFileDialog*>(QApplication::activeModalWidget()) != nullptr; },
               [&] {
@@ -128,20 +105,19 @@ class FileMenuTest : public QObject {
   void save_then_open() {
     const QString path = dir_->filePath("scene.elec");
     QVERIFY(WriteFile(path, "an older file of another length"));
-    BoxAnswerer boxes(false);
-    FileDialogAnswerer save("SaveDialog", dir_->filePath("scene"));
+    ModalAnswerer modals({{"SaveDialog", dir_->filePath("scene"), true}});
     Find<QAction>(window_.get(), "Save1")->trigger();
-    QVERIFY(save.answered);
+    QVERIFY(modals.AllAnswered());
     QCOMPARE(QFileInfo(path).size(), 576);
 
     Find<QLineEdit>(window_.get(), "EditX1")->setText("7");
     Find<QLineEdit>(window_.get(), "EditDifferent")->setText("1");
     window_->activateWindow();  // the offscreen platform leaves no window active after a dialog
     QVERIFY(QTest::qWaitForWindowActive(window_.get()));
-    FileDialogAnswerer open("OpenDialog", path);
+    modals.Queue({"OpenDialog", path, true});
     QTest::keyClick(window_.get(), Qt::Key_F3);
-    QVERIFY(open.answered);
-    QVERIFY(boxes.seen.empty());
+    QVERIFY(modals.AllAnswered());
+    QVERIFY(modals.NothingElse());
     QCOMPARE(Find<QLineEdit>(window_.get(), "EditX1")->text(), QString("-12"));
     QCOMPARE(Find<QLineEdit>(window_.get(), "EditDifferent")->text(), Typed("0.0005"));
     QCOMPARE(window_->Field()->image().pixel(156, 477), qRgb(0, 255, 0));
@@ -157,11 +133,10 @@ class FileMenuTest : public QObject {
     }
     const QString path = dir_->filePath("field.png");
     QVERIFY(WriteFile(path, "an older picture"));
-    BoxAnswerer boxes(false);
-    FileDialogAnswerer save("SavePictureDialog", dir_->filePath("field"));
+    ModalAnswerer modals({{"SavePictureDialog", dir_->filePath("field"), true}});
     QTest::keyClick(window_.get(), Qt::Key_F4);
-    QVERIFY(save.answered);
-    QVERIFY(boxes.seen.empty());
+    QVERIFY(modals.AllAnswered());
+    QVERIFY(modals.NothingElse());
     const QImage picture(path, "PNG");
     QCOMPARE(picture.size(), QSize(493, 526));
     QCOMPARE(picture.convertToFormat(QImage::Format_RGB32), window_->Field()->shown());
@@ -172,32 +147,33 @@ class FileMenuTest : public QObject {
 
     // A link that leads back to itself can be named but never written.
     QVERIFY(QFile::link("loop.png", dir_->filePath("loop.png")));
-    FileDialogAnswerer failing("SavePictureDialog", dir_->filePath("loop.png"));
+    modals.Queue({"SavePictureDialog", dir_->filePath("loop.png"), true});
     Find<QAction>(window_.get(), "SavePicture1")->trigger();
-    QCOMPARE(boxes.seen.size(), std::size_t{1});
-    QCOMPARE(boxes.seen[0].text, QString("Invalid filename."));
+    QVERIFY(modals.AllAnswered());
+    QCOMPARE(modals.boxes.size(), std::size_t{1});
+    QCOMPARE(modals.boxes[0].text, QString("Invalid filename."));
+    QCOMPARE(modals.unexpected, QStringList());
   }
 
   void cancelled_dialogs_do_nothing() {
-    BoxAnswerer boxes(false);
+    ModalAnswerer modals({{"OpenDialog", "", false}, {"SaveDialog", "", false}});
     Find<QLineEdit>(window_.get(), "EditX1")->setText("7");
-    FileDialogAnswerer open("OpenDialog", "");
     Find<QAction>(window_.get(), "Open1")->trigger();
-    FileDialogAnswerer save("SaveDialog", "");
     Find<QAction>(window_.get(), "Save1")->trigger();
-    QVERIFY(open.answered && save.answered);
-    QVERIFY(boxes.seen.empty());
+    QVERIFY(modals.AllAnswered());
+    QVERIFY(modals.NothingElse());
     QCOMPARE(Find<QLineEdit>(window_.get(), "EditX1")->text(), QString("7"));
     QVERIFY(QDir(dir_->path()).isEmpty());
   }
 
   void opening_a_missing_file_is_reported() {
-    BoxAnswerer boxes(false);
-    FileDialogAnswerer open("OpenDialog", dir_->filePath("absent.elec"));
+    ModalAnswerer modals({{"OpenDialog", dir_->filePath("absent.elec"), true}});
     Find<QAction>(window_.get(), "Open1")->trigger();
-    QCOMPARE(boxes.seen.size(), std::size_t{1});
-    QCOMPARE(boxes.seen[0].title, QString("Quondel"));
-    QCOMPARE(boxes.seen[0].text, QString("File not found."));
+    QVERIFY(modals.AllAnswered());
+    QCOMPARE(modals.boxes.size(), std::size_t{1});
+    QCOMPARE(modals.boxes[0].title, QString("Quondel"));
+    QCOMPARE(modals.boxes[0].text, QString("File not found."));
+    QCOMPARE(modals.unexpected, QStringList());
     QCOMPARE(Find<QLineEdit>(window_.get(), "EditX1")->text(), QString("-12"));
   }
 

@@ -131,7 +131,7 @@ class RunControlTest : public QObject {
   }
 
   void refresh_and_open_are_out_of_reach_during_a_run() {
-    BoxAnswerer dialogs;
+    ModalAnswerer modals;
     std::int64_t count_after_refresh = -1;
     AtStep at(window_.get(), 3, [&] {
       QTest::mouseClick(Find<QToolButton>(window_.get(), "Refresh"), Qt::LeftButton);
@@ -140,7 +140,7 @@ class RunControlTest : public QObject {
       Go()->click();
     });
     Go()->click();
-    QVERIFY(dialogs.seen.empty());
+    QVERIFY(modals.NothingElse());
     QVERIFY(count_after_refresh >= 3);  // Refresh would have set it to 0
   }
 
@@ -159,26 +159,26 @@ class RunControlTest : public QObject {
       else
         window_->close();
     });
-    BoxAnswerer boxes;
+    ModalAnswerer modals;
     Go()->click();
     QVERIFY(!window_->isVisible());
     QVERIFY(window_->Table().Stopped);
     QCOMPARE(window_->Table().TimeCount, at_close);
-    QVERIFY(boxes.seen.empty());
+    QVERIFY(modals.NothingElse());
   }
 
   // A number that is no number halts the run: the box tells it once, the running look
   // stays; one press shows Go without a step, the next starts a run that fails at once.
   void bad_parameter_halts_the_run() {
-    BoxAnswerer boxes;
+    ModalAnswerer modals;
     AtStep at(window_.get(), 3, [this] { Find<QLineEdit>(window_.get(), "EditA2")->setText("2x"); });
     Go()->click();
-    QCOMPARE(boxes.seen.size(), std::size_t{1});
-    QCOMPARE(boxes.seen[0].title, QString("Quondel"));
-    QCOMPARE(boxes.seen[0].text, QString("'2x' is not a valid floating point value."));
-    QCOMPARE(boxes.seen[0].icon, QMessageBox::Critical);
-    QCOMPARE(boxes.seen[0].buttons, 1);
-    QVERIFY(boxes.seen[0].width >= quondel::ui::kErrorBoxMinimumWidth);  // the title is not cut
+    QCOMPARE(modals.boxes.size(), std::size_t{1});
+    QCOMPARE(modals.boxes[0].title, QString("Quondel"));
+    QCOMPARE(modals.boxes[0].text, QString("'2x' is not a valid floating point value."));
+    QCOMPARE(modals.boxes[0].icon, QMessageBox::Critical);
+    QCOMPARE(modals.boxes[0].buttons, 1);
+    QVERIFY(modals.boxes[0].width >= quondel::ui::kErrorBoxMinimumWidth);  // the title is not cut
     QCOMPARE(Look(), kRunningLook);
     QVERIFY(!window_->Table().Stopped);
     const std::int64_t halted_at = window_->Table().TimeCount;
@@ -189,22 +189,22 @@ class RunControlTest : public QObject {
     QCOMPARE(window_->Table().TimeCount, halted_at);
 
     Go()->click();
-    QCOMPARE(boxes.seen.size(), std::size_t{2});
+    QCOMPARE(modals.boxes.size(), std::size_t{2});
     QCOMPARE(window_->Table().TimeCount, halted_at + 1);
     QCOMPARE(Look(), kRunningLook);
   }
 
   // Closing the box, repainting and showing the window again report nothing more.
   void bad_parameter_is_reported_once() {
-    BoxAnswerer boxes;
+    ModalAnswerer modals;
     AtStep at(window_.get(), 2, [this] { Find<QLineEdit>(window_.get(), "EditA1")->setText(""); });
     Go()->click();
     window_->repaint();
     window_->hide();
     window_->show();
     for (int i = 0; i < 10; ++i) QCoreApplication::processEvents();
-    QCOMPARE(boxes.seen.size(), std::size_t{1});
-    QCOMPARE(boxes.seen[0].text, QString("'' is not a valid floating point value."));
+    QCOMPARE(modals.boxes.size(), std::size_t{1});
+    QCOMPARE(modals.boxes[0].text, QString("'' is not a valid floating point value."));
   }
 
   // A stop and a start in one pass of message processing nest a run inside the first;
@@ -231,14 +231,14 @@ class RunControlTest : public QObject {
   // The inner run's failure is told once; the outer run then fails alike and is halted
   // without a second box.
   void nested_runs_fail_once() {
-    BoxAnswerer boxes;
+    ModalAnswerer modals;
     AtStep restart(window_.get(), 3, [&] {
       Go()->click();
       Find<QLineEdit>(window_.get(), "EditA3")->setText("abc");
       Go()->click();
     });
     Go()->click();
-    QCOMPARE(boxes.seen.size(), std::size_t{1});
+    QCOMPARE(modals.boxes.size(), std::size_t{1});
     QCOMPARE(Look(), kRunningLook);
     QVERIFY(!window_->Table().Stopped);
   }

@@ -1,6 +1,6 @@
 // What the scenario tests of the window share: the user's gestures on the structure
-// buttons, Refresh, the table of data and the File menu; answers to the file dialogs;
-// and a picture of everything a scenario touches, to compare before and after.
+// buttons, Refresh, the table of data and the File menu; and a picture of everything a scenario touches, to
+// compare before and after.
 #pragma once
 
 #include <QAction>
@@ -90,71 +90,6 @@ inline void ChooseFromMenu(TMainForm* window, const char* action) {
     if (!QTest::qWaitForWindowActive(window)) qWarning("the window did not become active again");
   }
 }
-
-// Answers the file dialogs in the order queued: types the name into the dialog's name box
-// and presses its Open or Save button, or presses Cancel. A message box is answered with
-// OK and kept; a dialog that nothing was queued for, or another one than the next queued,
-// is cancelled and kept as unexpected.
-class DialogScript : public QObject {
- public:
-  struct Answer {
-    QString dialog;  // OpenDialog or SaveDialog
-    QString file;
-    bool accept;
-  };
-
-  explicit DialogScript(std::deque<Answer> answers = {}) : answers_(std::move(answers)) {
-    timer_.setInterval(5);
-    connect(&timer_, &QTimer::timeout, this, [this] { AnswerModal(); });
-    timer_.start();
-  }
-
-  struct Box {
-    QString title, text;
-    QMessageBox::Icon icon;
-    int buttons;
-    bool literal;  // the text is shown as it stands, never read as markup
-  };
-
-  void Queue(Answer answer) { answers_.push_back(std::move(answer)); }
-  bool AllAnswered() const { return answers_.empty(); }
-
-  std::vector<Box> boxes;
-  QStringList unexpected;
-
- private:
-  void AnswerModal() {
-    QWidget* modal = QApplication::activeModalWidget();
-    if (auto* box = qobject_cast<QMessageBox*>(modal)) {
-      const bool literal = box->textFormat() == Qt::PlainText ||
-                           (box->textFormat() == Qt::AutoText && !Qt::mightBeRichText(box->text()));
-      boxes.push_back({box->windowTitle(), box->text(), box->icon(), int(box->buttons().size()), literal});
-      box->button(QMessageBox::Ok)->click();
-    } else if (auto* dialog = qobject_cast<QFileDialog*>(modal)) {
-      if (answers_.empty() || answers_.front().dialog != dialog->objectName()) {
-        unexpected << dialog->objectName();
-        dialog->reject();
-        return;
-      }
-      const Answer answer = answers_.front();
-      answers_.pop_front();
-      dialog->findChild<QLineEdit*>("fileNameEdit")->setText(answer.file);
-      auto* buttons = dialog->findChild<QDialogButtonBox*>("buttonBox");
-      const auto accept =
-          dialog->acceptMode() == QFileDialog::AcceptOpen ? QDialogButtonBox::Open : QDialogButtonBox::Save;
-      QTest::mouseClick(buttons->button(answer.accept ? accept : QDialogButtonBox::Cancel), Qt::LeftButton);
-      if (dialog->isVisible()) {
-        unexpected << dialog->objectName() + " stayed open for " + answer.file;
-        dialog->reject();
-      }
-    } else if (modal) {
-      unexpected << modal->objectName();
-    }
-  }
-
-  std::deque<Answer> answers_;
-  QTimer timer_;
-};
 
 inline QByteArray FileBytes(const QString& path) {
   QFile file(path);

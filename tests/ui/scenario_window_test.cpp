@@ -73,7 +73,7 @@ class ScenarioWindowTest : public QObject {
     QVERIFY(w->Table().TimeCount >= 300);
     QCOMPARE(Find<QLabel>(w, "LTime")->text(), QString::number(w->Table().TimeCount));
     const QString first = dir_->filePath("first.elec");
-    DialogScript dialogs({{"SaveDialog", first, true}});
+    ModalAnswerer dialogs({{"SaveDialog", first, true}});
     ChooseFromMenu(w, "Save1");
     QVERIFY(dialogs.AllAnswered());
     QCOMPARE(FileBytes(first).size(), qsizetype(quondel::kTaonRecordSize));
@@ -123,7 +123,7 @@ class ScenarioWindowTest : public QObject {
     QFETCH(QString, way);
     TMainForm* w = window_.get();
     const QString kept = dir_->filePath("kept.elec");
-    DialogScript dialogs({{"SaveDialog", kept, true}});
+    ModalAnswerer dialogs({{"SaveDialog", kept, true}});
     RefreshWith(w, "System3");
     ChooseFromMenu(w, "Save1");
     const QByteArray kept_bytes = FileBytes(kept);
@@ -151,7 +151,7 @@ class ScenarioWindowTest : public QObject {
     RunSteps(w, 40);
     const Scene before = Scene::Of(w);
     const QString missing = dir_->filePath("missing.elec");
-    DialogScript dialogs({{"OpenDialog", missing, true}});
+    ModalAnswerer dialogs({{"OpenDialog", missing, true}});
     QTest::keyClick(w, Qt::Key_F3);
     QVERIFY(dialogs.AllAnswered());
     QCOMPARE(dialogs.boxes.size(), std::size_t{1});
@@ -171,7 +171,7 @@ class ScenarioWindowTest : public QObject {
     RefreshWith(w, "System1");
     const QByteArray at_refresh = RecordBytes(w->Table());
     const QString path = dir_->filePath("during.elec");
-    DialogScript dialogs;
+    ModalAnswerer dialogs;
     bool open_enabled = true;
     std::int64_t saved_at = -1;
     AtStep save(w, 100, [&] {
@@ -210,11 +210,11 @@ class ScenarioWindowTest : public QObject {
     RunSteps(w, 20);
     TypeInto(w, "EditA2", typed);
     const Scene before = Scene::Of(w);
-    DialogScript dialogs;
+    ModalAnswerer dialogs;
     for (std::size_t refresh = 1; refresh <= 2; ++refresh) {
       ClickRefresh(w);
       QCOMPARE(dialogs.boxes.size(), refresh);
-      const DialogScript::Box& box = dialogs.boxes.back();
+      const ModalAnswerer::Box& box = dialogs.boxes.back();
       QCOMPARE(box.title, QString("Quondel"));
       QCOMPARE(box.text, QString("'%1' is not a valid floating point value.").arg(typed));
       QCOMPARE(box.icon, QMessageBox::Critical);

@@ -3,11 +3,15 @@
 #pragma once
 
 #include <QApplication>
+#include <QDialogButtonBox>
+#include <QFileDialog>
+#include <QLineEdit>
 #include <QLocale>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTimer>
 #include <QtTest>
+#include <deque>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -66,36 +70,73 @@ class AtStep : public When {
       : When([window, steps] { return window->Table().TimeCount >= steps; }, std::move(action)) {}
 };
 
-// Answers every message box that opens with OK, and keeps what each one said; any other
-// dialog is cancelled and kept by its name.
-class BoxAnswerer : public QObject {
+// Answers every modal box and dialog of the window. A message box is answered with OK
+// and kept. The file dialogs are answered in the order queued: the file is typed into
+// the dialog's name box and its Open or Save button pressed, or Cancel. A dialog that
+// nothing was queued for, or another one than the next queued, is cancelled and kept as
+// unexpected.
+class ModalAnswerer : public QObject {
  public:
-  struct Seen {
+  struct Answer {
+    QString dialog;  // the dialog's name: OpenDialog, SaveDialog, SavePictureDialog
+    QString file;
+    bool accept;
+  };
+  struct Box {
     QString title, text;
     QMessageBox::Icon icon;
     int buttons;
     int width;
+    bool literal;  // the text is shown as it stands, never read as markup
   };
 
-  explicit BoxAnswerer(bool cancel_other_dialogs = true) {
+  explicit ModalAnswerer(std::deque<Answer> answers = {}) : answers_(std::move(answers)) {
     timer_.setInterval(5);
-    connect(&timer_, &QTimer::timeout, this, [this, cancel_other_dialogs] {
-      QWidget* modal = QApplication::activeModalWidget();
-      if (auto* box = qobject_cast<QMessageBox*>(modal)) {
-        seen.push_back(
-            {box->windowTitle(), box->text(), box->icon(), int(box->buttons().size()), box->width()});
-        box->button(QMessageBox::Ok)->click();
-      } else if (auto* dialog = qobject_cast<QDialog*>(modal); dialog && cancel_other_dialogs) {
-        seen.push_back({dialog->objectName(), QString(), QMessageBox::NoIcon, 0, dialog->width()});
-        dialog->reject();
-      }
-    });
+    connect(&timer_, &QTimer::timeout, this, [this] { AnswerModal(); });
     timer_.start();
   }
 
-  std::vector<Seen> seen;
+  void Queue(Answer answer) { answers_.push_back(std::move(answer)); }
+  bool AllAnswered() const { return answers_.empty(); }
+  // Nothing but the queued dialogs showed.
+  bool NothingElse() const { return boxes.empty() && unexpected.isEmpty(); }
+
+  std::vector<Box> boxes;
+  QStringList unexpected;
 
  private:
+  void AnswerModal() {
+    QWidget* modal = QApplication::activeModalWidget();
+    if (auto* box = qobject_cast<QMessageBox*>(modal)) {
+      const bool literal = box->textFormat() == Qt::PlainText ||
+                           (box->textFormat() == Qt::AutoText && !Qt::mightBeRichText(box->text()));
+      boxes.push_back(
+          {box->windowTitle(), box->text(), box->icon(), int(box->buttons().size()), box->width(), literal});
+      box->button(QMessageBox::Ok)->click();
+    } else if (auto* dialog = qobject_cast<QFileDialog*>(modal)) {
+      if (answers_.empty() || answers_.front().dialog != dialog->objectName()) {
+        unexpected << dialog->objectName();
+        dialog->reject();
+        return;
+      }
+      const Answer answer = answers_.front();
+      answers_.pop_front();
+      dialog->findChild<QLineEdit*>("fileNameEdit")->setText(answer.file);
+      auto* buttons = dialog->findChild<QDialogButtonBox*>("buttonBox");
+      const auto accept =
+          dialog->acceptMode() == QFileDialog::AcceptOpen ? QDialogButtonBox::Open : QDialogButtonBox::Save;
+      QTest::mouseClick(buttons->button(answer.accept ? accept : QDialogButtonBox::Cancel), Qt::LeftButton);
+      if (dialog->isVisible()) {
+        unexpected << dialog->objectName() + " stayed open for " + answer.file;
+        dialog->reject();
+      }
+    } else if (auto* other = qobject_cast<QDialog*>(modal)) {
+      unexpected << other->objectName();
+      other->reject();
+    }
+  }
+
+  std::deque<Answer> answers_;
   QTimer timer_;
 };
 
