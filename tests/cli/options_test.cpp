@@ -130,9 +130,9 @@ TEST_F(BadInputTest, AnOutputThatMayNotBeReplacedStopsEverythingBeforeTheFirstRu
   EXPECT_EQ(Read("ro.png"), "old");
 }
 
-QStringList Arguments(std::initializer_list<const char*> arguments) {
-  QStringList list{"quondel-run"};
-  for (const char* a : arguments) list << a;
+std::vector<std::string> Arguments(std::initializer_list<const char*> arguments) {
+  std::vector<std::string> list{"quondel-run"};
+  list.insert(list.end(), arguments.begin(), arguments.end());
   return list;
 }
 

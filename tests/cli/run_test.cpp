@@ -2,6 +2,7 @@
 // side by side, the trace, an interruption, an output that cannot be written.
 #include "cli/run.h"
 
+#include <cstring>
 #include <sstream>
 #include <vector>
 
@@ -45,10 +46,9 @@ TEST_F(RunTest, ARunContinuedFromItsSavedStateIsTheRunThatNeverStopped) {
   for (const auto& c : cases) {
     auto run = [&](std::vector<std::string> arguments) {
       arguments.insert(arguments.end(), c.settings.begin(), c.settings.end());
-      QStringList list{"quondel-run"};
-      for (const std::string& a : arguments) list << QString::fromStdString(a);
+      arguments.insert(arguments.begin(), "quondel-run");
       ::testing::internal::CaptureStderr();
-      const int status = RunCommandLine(list);
+      const int status = RunCommandLine(arguments);
       ::testing::internal::GetCapturedStderr();
       return status;
     };
@@ -122,7 +122,7 @@ TEST_F(RunTest, AFaultEndsTheRunWithItsStepAndMessageAndOutputsOfTheLastComplete
   const auto lines = Lines(faulted.stderr_text);
   ASSERT_EQ(lines.size(), 2u) << faulted.stderr_text;
   EXPECT_EQ(lines[0], "System1: step 2: Floating point overflow");
-  EXPECT_TRUE(lines[1].starts_with("System1: 1 step in ")) << lines[1];
+  EXPECT_TRUE(lines[1].starts_with("System1: 1 step of System1 in ")) << lines[1];
   EXPECT_TRUE(lines[1].ends_with("; wrote trace " + Path("f.csv") + ", picture " + Path("f.png") +
                                  ", state " + Path("f.elec")))
       << lines[1];
@@ -149,7 +149,8 @@ TEST_F(RunTest, AFaultInTheFirstStepLeavesTheLoadedState) {
   EXPECT_NE(outcome.stderr_text.find(Path("s.elec") + ": step 1: Floating point division by zero\n"),
             std::string::npos)
       << outcome.stderr_text;
-  EXPECT_NE(outcome.stderr_text.find("System2: 5 steps in "), std::string::npos) << "the other run goes on";
+  EXPECT_NE(outcome.stderr_text.find("System2: 5 steps of System1 in "), std::string::npos)
+      << "the other run goes on";
   EXPECT_EQ(Read("s.out"), bytes);
 }
 

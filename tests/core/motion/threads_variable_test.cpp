@@ -1,0 +1,61 @@
+// QUONDEL_THREADS: a whole number of threads from 1 to 64, or the automatic choice and
+// a problem for the front end to tell.
+#include "motion/threads_variable.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <optional>
+#include <string>
+
+#include "motion/step_threads.h"
+
+namespace quondel {
+namespace {
+
+// Sets QUONDEL_THREADS for one test and puts back what was there.
+class ThreadsVariableSetting {
+ public:
+  ThreadsVariableSetting() {
+    if (const char* v = std::getenv("QUONDEL_THREADS")) old_ = v;
+  }
+  ~ThreadsVariableSetting() {
+    if (old_)
+      setenv("QUONDEL_THREADS", old_->c_str(), 1);
+    else
+      unsetenv("QUONDEL_THREADS");
+  }
+  void Set(const char* v) { v ? setenv("QUONDEL_THREADS", v, 1) : unsetenv("QUONDEL_THREADS"); }
+
+ private:
+  std::optional<std::string> old_;
+};
+
+TEST(ThreadsVariable, AWholeNumberFrom1To64SetsTheNumberAndAnythingElseIsAProblem) {
+  ThreadsVariableSetting variable;
+  const struct {
+    const char* text;
+    int threads;  // 0: automatic
+    bool problem;
+  } cases[] = {
+      {nullptr, 0, false}, {"", 0, false},    {"1", 1, false},
+      {"4", 4, false},     {"64", 64, false}, {"65", 0, true},
+      {"0", 0, true},      {"-2", 0, true},   {"four", 0, true},
+      {" 4", 0, true},     {"4 ", 0, true},   {"4x", 0, true},
+      {"+4", 0, true},     {"2.5", 0, true},  {"99999999999999999999", 0, true},
+  };
+  for (const auto& c : cases) {
+    const std::string shown = c.text ? c.text : "(unset)";
+    variable.Set(c.text);
+    const ThreadsVariable read = ReadThreadsVariable();
+    EXPECT_EQ(read.threads, c.threads == 0 ? StepThreads::kAutomatic : c.threads) << shown;
+    EXPECT_EQ(ThreadsFromEnvironment(), read.threads) << shown;
+    if (c.problem)
+      EXPECT_EQ(read.problem, "QUONDEL_THREADS: '" + shown + "' is not a whole number from 1 to 64");
+    else
+      EXPECT_FALSE(read.problem) << shown << ": " << *read.problem;
+  }
+}
+
+}  // namespace
+}  // namespace quondel
