@@ -126,11 +126,13 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
   const QCommandLineOption trace(
       "trace",
       "Write step, taon, x, y, speed x, speed y of each moving taon, every K-th step and the last, "
-      "as CSV; each value reads back to the same 80-bit value.",
+      "as CSV; each value reads back to the same 80-bit value. - is the standard output.",
       "FILE.csv");
   const QCommandLineOption every("every", "A trace row every K steps (default 1).", "K");
   const QCommandLineOption save(
-      "save", "Write the state after the run as a scenario file; a run from it goes on bit for bit.",
+      "save",
+      "Write the state after the run as a scenario file; a run from it goes on bit for bit when given the "
+      "same --structure, --law and --brake (the file does not hold them).",
       "FILE.elec");
   const QCommandLineOption jobs("jobs",
                                 "Run up to N scenarios side by side (default: the cores, here " +

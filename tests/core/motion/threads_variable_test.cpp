@@ -4,35 +4,16 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <optional>
 #include <string>
 
+#include "environment_variable.h"
 #include "motion/step_threads.h"
 
 namespace quondel {
 namespace {
 
-// Sets QUONDEL_THREADS for one test and puts back what was there.
-class ThreadsVariableSetting {
- public:
-  ThreadsVariableSetting() {
-    if (const char* v = std::getenv("QUONDEL_THREADS")) old_ = v;
-  }
-  ~ThreadsVariableSetting() {
-    if (old_)
-      setenv("QUONDEL_THREADS", old_->c_str(), 1);
-    else
-      unsetenv("QUONDEL_THREADS");
-  }
-  void Set(const char* v) { v ? setenv("QUONDEL_THREADS", v, 1) : unsetenv("QUONDEL_THREADS"); }
-
- private:
-  std::optional<std::string> old_;
-};
-
 TEST(ThreadsVariable, AWholeNumberFrom1To64SetsTheNumberAndAnythingElseIsAProblem) {
-  ThreadsVariableSetting variable;
+  test::EnvironmentVariable variable("QUONDEL_THREADS");
   const struct {
     const char* text;
     int threads;  // 0: automatic
