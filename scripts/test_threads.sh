@@ -22,5 +22,6 @@ for program in "${programs[@]}"; do
     echo "test_threads: $program fails under ThreadSanitizer" >&2
     exit 1
   fi
-  echo "test_threads: $program: $(grep -E '^\[  PASSED  \]' "$log"), no report of ThreadSanitizer"
+  passed="$(sed -n 's/^\[  PASSED  \] \([0-9]*\) tests\?\.$/\1/p' "$log")"
+  echo "test_threads: $program: ${passed:-no} tests passed; ThreadSanitizer reported nothing"
 done

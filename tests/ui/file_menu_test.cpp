@@ -4,7 +4,6 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QLineEdit>
-#include <QTemporaryDir>
 #include <optional>
 
 #include "window_fixture.h"
@@ -26,8 +25,7 @@ class FileMenuTest : public QObject {
  private slots:
   void init() {
     window_ = ShownWindow();
-    dir_ = std::make_unique<QTemporaryDir>();
-    QVERIFY(dir_->isValid());
+    dir_ = std::make_unique<TestFolder>();
   }
   void cleanup() {
     window_.reset();
@@ -178,7 +176,7 @@ class FileMenuTest : public QObject {
   }
 
  private:
-  std::unique_ptr<QTemporaryDir> dir_;  // a fresh folder for each test
+  std::unique_ptr<TestFolder> dir_;  // a fresh folder for each test
   std::unique_ptr<TMainForm> window_;
 };
 

@@ -2,7 +2,6 @@
 // saved through the Save dialog and opened again through the Open dialog; cancelled and
 // failed dialogs; the File menu during a run; a table of data that holds no number.
 #include <QDir>
-#include <QTemporaryDir>
 
 #include "scenario_window_fixture.h"
 
@@ -14,8 +13,7 @@ class ScenarioWindowTest : public QObject {
  private slots:
   void init() {
     window_ = ShownWindow();
-    dir_ = std::make_unique<QTemporaryDir>();
-    QVERIFY(dir_->isValid());
+    dir_ = std::make_unique<TestFolder>();
   }
   void cleanup() {
     window_.reset();
@@ -243,7 +241,7 @@ class ScenarioWindowTest : public QObject {
 
  private:
   std::unique_ptr<TMainForm> window_;
-  std::unique_ptr<QTemporaryDir> dir_;
+  std::unique_ptr<TestFolder> dir_;
 };
 
 QTEST_MAIN(ScenarioWindowTest)

@@ -1,9 +1,11 @@
 // What the window tests share: the real main window, its controls by name, typed
-// numbers in the user's notation, actions during a run, and answers to modal boxes.
+// numbers in the user's notation, actions during a run, answers to modal boxes, and a
+// folder of a test's own.
 #pragma once
 
 #include <QApplication>
 #include <QDialogButtonBox>
+#include <QDir>
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QLocale>
@@ -16,6 +18,7 @@
 #include <memory>
 #include <vector>
 
+#include "temp_folder.h"
 #include "ui/application_setup.h"
 #include "ui/main_form.h"
 
@@ -68,6 +71,16 @@ class AtStep : public When {
  public:
   AtStep(TMainForm* window, std::int64_t steps, std::function<void()> action)
       : When([window, steps] { return window->Table().TimeCount >= steps; }, std::move(action)) {}
+};
+
+// A folder of the test's own, removed at the end, with its paths as Qt takes them.
+class TestFolder {
+ public:
+  QString path() const { return QString::fromStdString(folder_.path().string()); }
+  QString filePath(const QString& name) const { return QDir(path()).filePath(name); }
+
+ private:
+  ::quondel::test::TempFolder folder_{"quondel-window"};
 };
 
 // Answers every modal box and dialog of the window. A message box is answered with OK

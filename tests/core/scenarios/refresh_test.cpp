@@ -1,7 +1,9 @@
-// Refresh with the table of data and with a preset.
+// Refresh with the table of data and with a preset, and the record it packs.
 #include "scenarios/refresh.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 #include "common/errors.h"
 #include "common/number_text.h"
@@ -168,6 +170,38 @@ TEST_F(RefreshTest, APresetReplacesWhateverWasTypedAndTheTimeStep) {
   EXPECT_EQ(controls_.BoxText(Box::Y, 4), "1000.403");
   EXPECT_EQ(controls_.different_text, "0.0005");
   EXPECT_EQ(HexOf(table_.Different), "3BDF4F8D976E1283F43F");
+}
+
+TEST(TaonRecordPacking, KeepsThePaddingAndTakesPositionsAndSpeedsFromTheBoxes) {
+  TaonTable table;
+  FakeControls controls;
+  LoadStartupScenario(table, controls);
+  const std::uint8_t padding[] = {0xDE, 0xAD, 0xBE, 0xEF, 0x01, 0x02};
+  std::copy(std::begin(padding), std::end(padding), table.TaonRecord.begin() + kPaddingOffset);
+  table.ParamC[4] = 1.0L / 3;  // a parameter goes in bit for bit
+  table.Different = 0.001L;
+  controls.SetBoxText(Box::SpeedX, 5, "1.25");  // positions and speeds as the boxes say
+  controls.SetBoxText(Box::Y, 6, "-7");
+  table.CurY[6] = 99;  // not what the record takes
+
+  PackTaonRecord(table, controls);
+
+  EXPECT_EQ(HexOf(table.TaonRecord.data() + kPaddingOffset, 6), "DEADBEEF0102");
+  EXPECT_EQ(HexOf(RecordValue(table.TaonRecord, RecordOffset(Box::C, 4))), HexOf(1.0L / 3));
+  EXPECT_EQ(RecordValue(table.TaonRecord, RecordOffset(Box::SpeedX, 5)), 1.25L);
+  EXPECT_EQ(RecordValue(table.TaonRecord, RecordOffset(Box::Y, 6)), -7.0L);
+  EXPECT_EQ(RecordValue(table.TaonRecord, kTimeStepOffset), 0.001L);
+}
+
+TEST(TaonRecordPacking, ARejectedBoxLeavesTheRecordWhole) {
+  TaonTable table;
+  FakeControls controls;
+  LoadStartupScenario(table, controls);
+  const TaonRecordBytes before = table.TaonRecord;
+  table.ParamA[1] = 5;
+  controls.SetBoxText(Box::SpeedY, 7, "x");
+  EXPECT_THROW(PackTaonRecord(table, controls), ConvertError);
+  EXPECT_EQ(HexOf(table.TaonRecord), HexOf(before));
 }
 
 }  // namespace

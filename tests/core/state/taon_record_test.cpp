@@ -1,11 +1,9 @@
-// TaonRecord: its byte layout, and what packing puts into it.
+// TaonRecord: its byte layout, the bytes a Refresh packs into it, and its unpacking.
+// The packing itself is tested with Refresh.
 #include "state/taon_record.h"
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
-
-#include "common/errors.h"
 #include "fake_controls.h"
 #include "scenarios/refresh.h"
 #include "scenarios/startup.h"
@@ -115,38 +113,6 @@ TEST(TaonRecordPacking, StartupAloneFillsTheRecordARefreshWould) {
   FakeControls controls;
   LoadStartupScenario(table, controls);
   EXPECT_EQ(HexOf(table.TaonRecord), Joined(kStartupRecord));
-}
-
-TEST(TaonRecordPacking, KeepsThePaddingAndTakesPositionsAndSpeedsFromTheBoxes) {
-  TaonTable table;
-  FakeControls controls;
-  LoadStartupScenario(table, controls);
-  const std::uint8_t padding[] = {0xDE, 0xAD, 0xBE, 0xEF, 0x01, 0x02};
-  std::copy(std::begin(padding), std::end(padding), table.TaonRecord.begin() + kPaddingOffset);
-  table.ParamC[4] = 1.0L / 3;  // a parameter goes in bit for bit
-  table.Different = 0.001L;
-  controls.SetBoxText(Box::SpeedX, 5, "1.25");  // positions and speeds as the boxes say
-  controls.SetBoxText(Box::Y, 6, "-7");
-  table.CurY[6] = 99;  // not what the record takes
-
-  PackTaonRecord(table, controls);
-
-  EXPECT_EQ(HexOf(table.TaonRecord.data() + kPaddingOffset, 6), "DEADBEEF0102");
-  EXPECT_EQ(HexOf(RecordValue(table.TaonRecord, RecordOffset(Box::C, 4))), HexOf(1.0L / 3));
-  EXPECT_EQ(RecordValue(table.TaonRecord, RecordOffset(Box::SpeedX, 5)), 1.25L);
-  EXPECT_EQ(RecordValue(table.TaonRecord, RecordOffset(Box::Y, 6)), -7.0L);
-  EXPECT_EQ(RecordValue(table.TaonRecord, kTimeStepOffset), 0.001L);
-}
-
-TEST(TaonRecordPacking, ARejectedBoxLeavesTheRecordWhole) {
-  TaonTable table;
-  FakeControls controls;
-  LoadStartupScenario(table, controls);
-  const TaonRecordBytes before = table.TaonRecord;
-  table.ParamA[1] = 5;
-  controls.SetBoxText(Box::SpeedY, 7, "x");
-  EXPECT_THROW(PackTaonRecord(table, controls), ConvertError);
-  EXPECT_EQ(HexOf(table.TaonRecord), HexOf(before));
 }
 
 TEST(TaonRecordUnpacking, LoadsEveryCopyOfPositionAndSpeedBitForBit) {
