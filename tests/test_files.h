@@ -1,5 +1,5 @@
 // Files as tests and benchmarks read, write and list them: whole contents as strings of
-// bytes, folders as the set of names in them.
+// bytes, folders as the set of names in them, and the count of open files.
 #pragma once
 
 #include <filesystem>
@@ -36,6 +36,13 @@ inline std::set<std::string> DeepListing(const std::filesystem::path& folder) {
   for (const auto& entry : std::filesystem::recursive_directory_iterator(folder))
     names.insert(std::filesystem::relative(entry.path(), folder).string());
   return names;
+}
+
+// How many files this process holds open: a count that stays tells that nothing leaked.
+inline int OpenDescriptors() {
+  int n = 0;
+  for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator("/proc/self/fd")) ++n;
+  return n;
 }
 
 }  // namespace quondel::test

@@ -34,6 +34,7 @@ namespace {
 namespace fs = std::filesystem;
 using test::DeepListing;
 using test::Listing;
+using test::OpenDescriptors;
 using test::ReadFile;
 using test::WriteFile;
 
@@ -102,6 +103,7 @@ TEST_F(SafeWriterTest, KeepsTheModeOfTheFileItReplacesAndGivesANewOneTheUmasksMo
       {"new under 022", std::nullopt, 022, fs::perms(0644)},
       {"new under 027", std::nullopt, 027, fs::perms(0640)},
   };
+  const int descriptors = OpenDescriptors();
   for (const auto& c : cases) {
     const fs::path path = dir_ / c.name;
     if (c.existing) {
@@ -115,6 +117,7 @@ TEST_F(SafeWriterTest, KeepsTheModeOfTheFileItReplacesAndGivesANewOneTheUmasksMo
     EXPECT_EQ(ReadFile(path), content_) << c.name;
   }
   EXPECT_EQ(DeepListing(dir_).size(), std::size(cases));  // no temporary file left behind
+  EXPECT_EQ(OpenDescriptors(), descriptors);              // and no file left open
 }
 
 TEST_F(SafeWriterTest, AsRootKeepsTheOwnerOfTheFileItReplaces) {
@@ -184,6 +187,7 @@ TEST_F(SafeWriterTest, AFailureLeavesTheOldFileAndNoStrayFile) {
     if (c.needs_non_root && IsRoot()) continue;  // root writes into any folder
     const fs::path path = c.make();
     const std::set<std::string> listing = DeepListing(dir_);
+    const int descriptors = OpenDescriptors();
     try {
       Replace(path.string());
       ADD_FAILURE() << c.name << " saved";
@@ -191,6 +195,7 @@ TEST_F(SafeWriterTest, AFailureLeavesTheOldFileAndNoStrayFile) {
       EXPECT_STREQ(e.what(), c.message) << c.name;
     }
     EXPECT_EQ(DeepListing(dir_), listing) << c.name;
+    EXPECT_EQ(OpenDescriptors(), descriptors) << c.name << ": a file was left open";
     if (fs::is_directory(path.parent_path()) && fs::is_regular_file(path)) {
       EXPECT_EQ(ReadFile(path), old) << c.name;
     }
@@ -239,6 +244,7 @@ TEST(SafeWriter, AWriteThatFailsHalfWayLeavesTheOldFile) {
   rlimit small = old_limit;
   small.rlim_cur = 4096;
   ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+  const int descriptors = OpenDescriptors();
   for (const auto& w : ways) {
     for (const char* name : {"t.csv", "linked.csv"}) {
       try {
@@ -254,6 +260,7 @@ TEST(SafeWriter, AWriteThatFailsHalfWayLeavesTheOldFile) {
   EXPECT_EQ(ReadFile(dir / "t.csv"), "old");
   EXPECT_EQ(ReadFile(dir / "other.csv"), "old linked");
   EXPECT_EQ(Listing(dir), listing);
+  EXPECT_EQ(OpenDescriptors(), descriptors);
 }
 
 // The rules of an ordinary user, in a folder of the user's own.

@@ -34,11 +34,7 @@ using test::ReadFile;
 using test::WriteFile;
 Bytes BytesOf(const TaonRecordBytes& record) { return Bytes(record.begin(), record.end()); }
 
-int OpenDescriptors() {
-  int n = 0;
-  for ([[maybe_unused]] const auto& entry : fs::directory_iterator("/proc/self/fd")) ++n;
-  return n;
-}
+using test::OpenDescriptors;
 
 bool IsRoot() { return ::geteuid() == 0; }
 
