@@ -10,14 +10,13 @@
 #include <QTabWidget>
 #include <string>
 
+#include "ui/qt_colour.h"
 #include "ui/radio_tab_stops.h"
 #include "ui/window_layout.h"
 
 namespace quondel::ui {
 
 namespace {
-
-QColor ToQColor(Rgb c) { return QColor(c.r, c.g, c.b); }
 
 // The design's faces, or the faces with their metrics, or else a wider stand-in drawn
 // narrower so that the captions fit their places as designed.

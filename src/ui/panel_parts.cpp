@@ -9,6 +9,8 @@
 #include <QStyle>
 #include <QStyleOption>
 
+#include "ui/qt_colour.h"
+
 namespace quondel::ui {
 
 CaptionPanel::CaptionPanel(const QString& caption, QWidget* parent) : QFrame(parent), caption_(caption) {
@@ -84,7 +86,7 @@ QIcon Glyph(const QColor& colour, void (*draw)(QPainter&)) { return QIcon(new Gl
 }  // namespace
 
 QIcon CheckMarkGlyph() {
-  return Glyph(QColor(0, 128, 0), [](QPainter& p) {
+  return Glyph(ToQColor(kGreen), [](QPainter& p) {
     const QPointF mark[] = {{3, 9.5}, {7, 14}, {15, 4}};
     p.drawPolyline(mark, 3);
   });

@@ -4,6 +4,7 @@
 #include <QCoreApplication>
 #include <QLocale>
 
+#include "ui/qt_colour.h"
 #include "ui/window_layout.h"
 
 namespace quondel::ui {
@@ -84,8 +85,8 @@ void WindowControls::ShowGoKind(bool cancel) {
 void WindowControls::ShowStartupLook() {
   ShowGoKind(false);
   w_.go->setText("Go");
-  w_.shape_red->setBrushColour(QColor(128, 0, 0));
-  w_.shape_lime->setBrushColour(QColor(0, 128, 0));
+  w_.shape_red->setBrushColour(ToQColor(kMaroon));
+  w_.shape_lime->setBrushColour(ToQColor(kGreen));
   w_.refresh->setEnabled(true);
   open1_->setEnabled(true);
 }
@@ -94,8 +95,8 @@ void WindowControls::ShowRunLook(RunLook look) {
   const bool running = look == RunLook::Running;
   ShowGoKind(running);
   w_.go->setText(running ? "Stop" : "Go");
-  w_.shape_red->setBrushColour(running ? QColor(255, 0, 0) : QColor(128, 0, 0));
-  w_.shape_lime->setBrushColour(running ? QColor(0, 128, 0) : QColor(0, 255, 0));
+  w_.shape_red->setBrushColour(ToQColor(running ? kRed : kMaroon));
+  w_.shape_lime->setBrushColour(ToQColor(running ? kGreen : kLime));
   w_.refresh->setEnabled(!running);
   open1_->setEnabled(!running);
 }
