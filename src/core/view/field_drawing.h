@@ -30,8 +30,8 @@ std::int32_t PixelOffset(Extended position, Extended factor);
 void ClearField(Controls& controls);
 
 // Plots the seven taons at PosX, PosY without clearing, and takes the texts of the A
-// boxes into ParamA. A text that is not a number raises ConvertError after the offsets
-// of taon 1, with no pixel set.
+// boxes into ParamA, through the table's ATexts: only a changed text is converted. A text that is not a
+// number raises ConvertError after the offsets of taon 1, with no pixel set.
 void DrawTaons(TaonTable& table, Controls& controls);
 
 }  // namespace quondel
