@@ -6,15 +6,15 @@
 #include <QLineEdit>
 #include <optional>
 
+#include "test_files.h"
 #include "window_fixture.h"
 
 using namespace quondel::ui::test;
 
 namespace {
 
-bool WriteFile(const QString& path, const QByteArray& bytes) {
-  QFile file(path);
-  return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+void WriteFile(const QString& path, const char* bytes) {
+  ::quondel::test::WriteFile(path.toStdString(), bytes);
 }
 
 }  // namespace
@@ -102,7 +102,7 @@ class FileMenuTest : public QObject {
   // asking, and read back by F3 into the boxes.
   void save_then_open() {
     const QString path = dir_->filePath("scene.elec");
-    QVERIFY(WriteFile(path, "an older file of another length"));
+    WriteFile(path, "an older file of another length");
     ModalAnswerer modals({{"SaveDialog", dir_->filePath("scene"), true}});
     Find<QAction>(window_.get(), "Save1")->trigger();
     QVERIFY(modals.AllAnswered());
@@ -130,7 +130,7 @@ class FileMenuTest : public QObject {
       Find<QPushButton>(window_.get(), "Go")->click();
     }
     const QString path = dir_->filePath("field.png");
-    QVERIFY(WriteFile(path, "an older picture"));
+    WriteFile(path, "an older picture");
     ModalAnswerer modals({{"SavePictureDialog", dir_->filePath("field"), true}});
     QTest::keyClick(window_.get(), Qt::Key_F4);
     QVERIFY(modals.AllAnswered());

@@ -19,6 +19,7 @@
 #include <deque>
 
 #include "../core/state/table_bits.h"
+#include "test_files.h"
 #include "window_fixture.h"
 
 namespace quondel::ui::test {
@@ -92,8 +93,7 @@ inline void ChooseFromMenu(TMainForm* window, const char* action) {
 }
 
 inline QByteArray FileBytes(const QString& path) {
-  QFile file(path);
-  return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<cannot read>");
+  return QByteArray::fromStdString(::quondel::test::ReadFile(path.toStdString()));
 }
 
 inline QByteArray RecordBytes(const TaonTable& table) {
