@@ -3,6 +3,7 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QMenuBar>
@@ -66,6 +67,8 @@ TMainForm::TMainForm(QWidget* parent) : QMainWindow(parent), errors_(this) {
       std::make_unique<quondel::ui::WindowControls>(widgets_, field_, open1_, [this] { errors_.Forget(); });
   controls_->ShowStartupLook();
   connect(widgets_.refresh, &QToolButton::clicked, this, &TMainForm::RefreshClick);
+  // Refresh takes no focus, so it has a key of its own; a disabled Refresh takes no key.
+  widgets_.refresh->setShortcut(QKeySequence(Qt::Key_F5));
   connect(widgets_.go, &QPushButton::clicked, this, &TMainForm::GoClick);
   FormCreate();
 }
@@ -165,6 +168,15 @@ void TMainForm::Open1Click() {
     if (path.isEmpty()) return;
     errors_.Forget();
     quondel::OpenScenarioFile(table_, *controls_, QFile::encodeName(path).toStdString());
+  });
+}
+
+void TMainForm::OpenFile(const std::string& path) {
+  // The dialogs then open in the file's folder.
+  folder_ = QFileInfo(QFile::decodeName(QByteArray::fromStdString(path))).absolutePath();
+  Guarded([this, &path] {
+    errors_.Forget();
+    quondel::OpenScenarioFile(table_, *controls_, path);
   });
 }
 
