@@ -136,12 +136,34 @@ class RunControlTest : public QObject {
     AtStep at(window_.get(), 3, [&] {
       QTest::mouseClick(Find<QToolButton>(window_.get(), "Refresh"), Qt::LeftButton);
       QTest::keyClick(window_.get(), Qt::Key_F3);
+      QTest::keyClick(window_.get(), Qt::Key_F5);
+      QTest::qWait(200);  // longer than the press that F5 shows on the button
       count_after_refresh = window_->Table().TimeCount;
       Go()->click();
     });
     Go()->click();
     QVERIFY(dialogs.seen.empty());
     QVERIFY(count_after_refresh >= 3);  // Refresh would have set it to 0
+  }
+
+  // Refresh takes no focus; F5 presses it from wherever the focus is, once a run has stopped.
+  void f5_presses_refresh_data() {
+    QTest::addColumn<QString>("focus");
+    QTest::newRow("edit box") << "EditA7";
+    QTest::newRow("radio button") << "System3";
+    QTest::newRow("Go") << "Go";
+  }
+  void f5_presses_refresh() {
+    QFETCH(QString, focus);
+    Find<QAbstractButton>(window_.get(), "System1")->click();
+    AtStep stop(window_.get(), 5, [this] { Go()->click(); });
+    Go()->click();
+    QVERIFY(window_->Table().TimeCount >= 5);
+    Find(window_.get(), focus.toLatin1())->setFocus();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_F5);
+    QTRY_COMPARE(window_->Table().TimeCount, 0);
+    QCOMPARE(Find<QLineEdit>(window_.get(), "EditA3")->text(), QString("0"));  // System1's table
+    QCOMPARE(Look(), kStoppedLook);
   }
 
   void closing_during_a_run_data() {
