@@ -137,13 +137,30 @@ class RunControlTest : public QObject {
       QTest::mouseClick(Find<QToolButton>(window_.get(), "Refresh"), Qt::LeftButton);
       QTest::keyClick(window_.get(), Qt::Key_F3);
       QTest::keyClick(window_.get(), Qt::Key_F5);
-      QTest::qWait(200);  // longer than the press that F5 shows on the button
       count_after_refresh = window_->Table().TimeCount;
       Go()->click();
     });
     Go()->click();
     QVERIFY(dialogs.seen.empty());
     QVERIFY(count_after_refresh >= 3);  // Refresh would have set it to 0
+  }
+
+  // F5 then Enter at once: the Refresh is made before the run starts, never inside it.
+  void f5_then_go_refreshes_before_the_run() {
+    Find<QAbstractButton>(window_.get(), "System1")->click();
+    Find(window_.get(), "EditA7")->setFocus();
+    std::int64_t at_step = -1;
+    QString a3;
+    AtStep look(window_.get(), 1, [&] {
+      at_step = window_->Table().TimeCount;
+      a3 = Find<QLineEdit>(window_.get(), "EditA3")->text();
+    });
+    AtStep stop(window_.get(), 300, [this] { Go()->click(); });
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_F5);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    QVERIFY(at_step >= 1);
+    QCOMPARE(a3, QString("0"));                  // System1 was loaded before the first step
+    QVERIFY(window_->Table().TimeCount >= 300);  // and not again during the run
   }
 
   // Refresh takes no focus; F5 presses it from wherever the focus is, once a run has stopped.
@@ -161,7 +178,7 @@ class RunControlTest : public QObject {
     QVERIFY(window_->Table().TimeCount >= 5);
     Find(window_.get(), focus.toLatin1())->setFocus();
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_F5);
-    QTRY_COMPARE(window_->Table().TimeCount, 0);
+    QCOMPARE(window_->Table().TimeCount, 0);
     QCOMPARE(Find<QLineEdit>(window_.get(), "EditA3")->text(), QString("0"));  // System1's table
     QCOMPARE(Look(), kStoppedLook);
   }
