@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "motion/threads_variable.h"
 #include "ui/application_setup.h"
 #include "ui/command_line.h"
 #include "ui/display_check.h"
@@ -13,6 +14,9 @@ int main(int argc, char* argv[]) {
   // --help and --version answer without a display.
   if (const auto status = quondel::ui::AnswerCommandLine(argc, argv, stdout)) return *status;
   const std::string program = argc > 0 ? argv[0] : "quondel";
+  // A bad number of threads is no reason to refuse the window: the choice is automatic.
+  if (const auto problem = quondel::ReadThreadsVariable().problem)
+    std::fprintf(stderr, "quondel: %s; the number of threads is chosen as without it\n", problem->c_str());
   const bool watch = !quondel::ui::PlatformChosen(std::getenv, argc, argv);
   if (watch && quondel::ui::LacksDisplay(std::getenv)) {
     std::fputs(quondel::ui::NoDisplayMessage(std::getenv, program).c_str(), stderr);
