@@ -1,5 +1,6 @@
 // Quondel's entry: the application titled "Quondel" and its main window.
 #include <QApplication>
+#include <QTimer>
 #include <cstdio>
 #include <cstdlib>
 
@@ -24,8 +25,17 @@ int main(int argc, char* argv[]) {
   if (watch) quondel::ui::WatchDisplayOpening(program);
   QApplication app(argc, argv);
   if (watch) quondel::ui::DisplayOpened();
+  // Qt has taken its own options out of argv; what is left is the program's.
+  const quondel::ui::WindowArguments arguments = quondel::ui::ReadWindowArguments(argc, argv);
+  if (!arguments.error.empty()) {
+    std::fprintf(stderr, "quondel: %s\n", arguments.error.c_str());
+    return quondel::ui::kBadCommandLine;
+  }
   quondel::ui::SetUpApplication();
   TMainForm MainForm;
   MainForm.show();
+  // Opened once the window is up, so that an error box stands over it.
+  if (arguments.scenario)
+    QTimer::singleShot(0, &MainForm, [&MainForm, &arguments] { MainForm.OpenFile(*arguments.scenario); });
   return QApplication::exec();
 }
