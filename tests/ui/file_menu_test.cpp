@@ -18,6 +18,19 @@ void WriteFile(const QString& path, const char* bytes) {
   ::quondel::test::WriteFile(path.toStdString(), bytes);
 }
 
+// The folder that File > Open's dialog opens in; the dialog is then cancelled.
+QString FolderOfTheNextOpen(TMainForm* window) {
+  QString folder;
+  When open([] { return qobject_cast<QFileDialog*>(QApplication::activeModalWidget()) != nullptr; },
+            [&] {
+              auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+              folder = dialog->directory().absolutePath();
+              dialog->reject();
+            });
+  Find<QAction>(window, "Open1")->trigger();
+  return folder;
+}
+
 }  // namespace
 
 class FileMenuTest : public QObject {
@@ -88,15 +101,7 @@ class FileMenuTest : public QObject {
       Find<QAction>(window_.get(), "Save1")->trigger();
       QVERIFY(modals.AllAnswered());
     }
-    QString folder;
-    When open([] { return qobject_cast<QFileDialog*>(QApplication::activeModalWidget()) != nullptr; },
-              [&] {
-                auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
-                folder = dialog->directory().absolutePath();
-                dialog->reject();
-              });
-    Find<QAction>(window_.get(), "Open1")->trigger();
-    QCOMPARE(folder, QDir(dir_->path()).absolutePath());
+    QCOMPARE(FolderOfTheNextOpen(window_.get()), QDir(dir_->path()).absolutePath());
   }
 
   // Saved under a name typed without its extension, replacing a file there without
@@ -233,15 +238,7 @@ class FileMenuTest : public QObject {
     auto by_open = ShownWindow();
     open(by_open.get(), false);
     QCOMPARE(window_->Field()->image(), by_open->Field()->image());
-    QString folder;
-    When look([] { return qobject_cast<QFileDialog*>(QApplication::activeModalWidget()) != nullptr; },
-              [&] {
-                auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
-                folder = dialog->directory().absolutePath();
-                dialog->reject();
-              });
-    Find<QAction>(window_.get(), "Open1")->trigger();
-    QCOMPARE(folder, QDir(dir_->path()).absolutePath());
+    QCOMPARE(FolderOfTheNextOpen(window_.get()), QDir(dir_->path()).absolutePath());
   }
 
  private:
