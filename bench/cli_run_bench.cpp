@@ -15,10 +15,10 @@
 #include <string>
 #include <vector>
 
-#include "cli/headless_controls.h"
+#include "families/headless_controls.h"
 #include "cli/options.h"
 #include "cli/run.h"
-#include "cli/scenario_source.h"
+#include "families/scenario_source.h"
 #include "cli/side_by_side.h"
 #include "motion/time_step.h"
 

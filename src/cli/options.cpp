@@ -10,7 +10,7 @@
 #include <limits>
 #include <thread>
 
-#include "cli/scenario_source.h"
+#include "families/scenario_source.h"
 #include "common/errors.h"
 #include "common/number_text.h"
 #include "common/version.h"

@@ -3,7 +3,7 @@
 
 #include <chrono>
 
-#include "cli/headless_controls.h"
+#include "families/headless_controls.h"
 #include "cli/trace_writer.h"
 #include "common/errors.h"
 #include "common/file_bytes.h"

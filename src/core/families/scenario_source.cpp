@@ -1,5 +1,5 @@
 // ScenarioFromArgument and LoadScenario.
-#include "cli/scenario_source.h"
+#include "families/scenario_source.h"
 
 #include "scenarios/open_scenario.h"
 #include "scenarios/refresh.h"
@@ -7,7 +7,7 @@
 #include "state/scenario_file.h"
 #include "view/field_drawing.h"
 
-namespace quondel::cli {
+namespace quondel {
 
 namespace {
 
@@ -59,4 +59,4 @@ void LoadScenario(const Scenario& scenario, TaonTable& table, HeadlessControls& 
   }
 }
 
-}  // namespace quondel::cli
+}  // namespace quondel
