@@ -173,7 +173,7 @@ FamilyPlan PlanFamily(const CommandLine& command) {
     for (const Output& o : kOutputs)
       if (const std::string& name = run.outputs.*o.name; !name.empty()) {
         outputs.emplace_back(o.option, StepName(name, command.settings.steps));
-        owners.push_back(run.run.name);
+        owners.push_back(RunLabel(run));
       }
   }
   for (std::size_t i = 0; i < outputs.size(); ++i) {
