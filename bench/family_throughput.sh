@@ -29,5 +29,8 @@ printf 'family of %d runs: %.0f steps/s in %.1f s (%d rows), %d cores\n' "$runs"
 printf 'ratio to cores x one run: %.2f (goal 0.8)\n' "$(echo "$family_rate / ($cores * $one_rate)" | bc -l)"
 printf 'peak resident memory: %.1f MiB (goal under 100)\n' "$(echo "$peak_kib / 1024" | bc -l)"
 
-dry=$(seconds "$run" System7 --vary A3=0:1:1000 --vary X1=-1:1:1000 --steps 1 --dry-run >"$dir/dry")
-printf 'dry run of %d runs: %.2f s\n' "$(wc -l <"$dir/dry")" "$dry"
+/usr/bin/time -f "%e %M" -o "$dir/time" "$run" System7 --vary A3=0:1:1000 --vary X1=-1:1:1000 --steps 1 \
+  --dry-run >"$dir/dry"
+read -r dry_seconds dry_kib <"$dir/time"
+printf 'dry run of %d runs: %.2f s, peak resident memory %.1f MiB\n' "$(wc -l <"$dir/dry")" "$dry_seconds" \
+  "$(echo "$dry_kib / 1024" | bc -l)"
