@@ -2,7 +2,7 @@
 // checkpoints, the pictures along the way, lists of scenarios, parts and --resume.
 #include "cli/family_options.h"
 
-#include <QFile>
+#include <cctype>
 #include <charconv>
 #include <cmath>
 #include <fstream>
@@ -16,13 +16,19 @@ namespace quondel::cli {
 
 namespace {
 
-std::string Text(const QString& s) { return s.toStdString(); }
-std::string FileName(const QString& name) { return QFile::encodeName(name).toStdString(); }
+// The parser holds each byte of an argument as one character (Latin-1).
+std::string Text(const QString& s) { return s.toLatin1().toStdString(); }
+std::string FileName(const QString& name) { return Text(name); }
+
+bool HasBlankEnd(const std::string& text) {
+  return !text.empty() && (std::isspace(static_cast<unsigned char>(text.front())) ||
+                           std::isspace(static_cast<unsigned char>(text.back())));
+}
 
 Extended PositiveDistance(const std::string& option, const std::string& what, const std::string& text) {
   Extended value = 0;
   try {
-    value = TextToValue(text, ".");
+    if (!HasBlankEnd(text)) value = TextToValue(text, ".");
   } catch (const ConvertError&) {
   }
   if (!(value > 0) || !std::isfinite(value))

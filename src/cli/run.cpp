@@ -2,6 +2,7 @@
 // the end.
 #include "cli/run.h"
 
+#include <cerrno>
 #include <chrono>
 
 #include "cli/sheet.h"
@@ -24,6 +25,10 @@ void WriteOutput(RunReport& report, const char* what, const std::string& name, W
   try {
     write();
     report.written.push_back(std::string(what) + " " + name);
+  } catch (const FileError& e) {
+    // The program's messages have no name for this one: "I/O error 32" would say little.
+    const std::string message = e.code() == EPIPE ? "Broken pipe" : e.what();
+    report.failures.push_back(std::string(what) + " " + name + ": " + message);
   } catch (const std::exception& e) {
     report.failures.push_back(std::string(what) + " " + name + ": " + e.what());
   }
@@ -90,7 +95,10 @@ RunReport RunScenario(const RunPlan& plan, const RunSettings& settings, RunWatch
   watch.steps_done.store(0);
   watch.running.store(true);
   RunReport report;
+  report.started = true;
   const Structure structure = settings.structure.value_or(plan.scenario.OwnStructure());
+  report.structure = structure;
+  report.law = settings.law;
   HeadlessControls controls(plan.scenario.OwnStructure(), settings.law, settings.brake, settings.scale);
   RunOutputs outputs(plan, settings, extras, controls, stop, report);
   if (!plan.outputs.trace.empty()) {

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <span>
 
+#include "cli/standard_output.h"
 #include "common/errors.h"
 #include "common/file_bytes.h"
 #include "families/summary.h"
@@ -15,7 +16,7 @@ namespace {
 
 constexpr auto kReplaceEvery = std::chrono::seconds(3);
 
-bool ToStdout(const std::string& name) { return name == "-"; }
+bool ToStdout(const std::string& name) { return IsStandardOutput(name); }
 
 std::optional<std::string> ReadWhole(const std::string& path) {
   std::FILE* f = std::fopen(path.c_str(), "rb");
@@ -82,9 +83,8 @@ std::optional<std::string> SummaryOutput::Finish() {
   }
   try {
     table_.Write([](std::string_view piece) {
-      if (std::fwrite(piece.data(), 1, piece.size(), stdout) != piece.size()) throw FileError::FromErrno(errno);
+      WriteStandardOutput(std::span(reinterpret_cast<const std::uint8_t*>(piece.data()), piece.size()));
     });
-    if (std::fflush(stdout) != 0) throw FileError::FromErrno(errno);
   } catch (const FileError& e) {
     return std::string("summary -: ") + e.what();
   }

@@ -19,9 +19,9 @@ class FamilyTest : public CliTest {
  protected:
   // "@x" is the test's folder and x, as in Run.
   FullOutcome RunList(const std::vector<std::string>& arguments) {
-    QStringList list{"quondel-run"};
+    std::vector<std::string> list{"quondel-run"};
     for (const std::string& a : arguments)
-      list << QString::fromStdString(a.starts_with("@") ? (dir_ / a.substr(1)).string() : a);
+      list.push_back(a.starts_with("@") ? (dir_ / a.substr(1)).string() : a);
     ::testing::internal::CaptureStdout();
     ::testing::internal::CaptureStderr();
     const int status = RunCommandLine(list);

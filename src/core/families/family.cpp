@@ -1,6 +1,7 @@
 // Settings and variations read from their texts, and a family's runs by index.
 #include "families/family.h"
 
+#include <cctype>
 #include <charconv>
 #include <cmath>
 
@@ -32,7 +33,10 @@ NameAndValue Split(std::string_view option, std::string_view text) {
 Extended Number(std::string_view option, std::string_view text, std::string_view what,
                 std::string_view number) {
   try {
-    if (number.empty()) throw ConvertError(number);
+    // No blanks around a number, as everywhere on a command line.
+    if (number.empty() || std::isspace(static_cast<unsigned char>(number.front())) ||
+        std::isspace(static_cast<unsigned char>(number.back())))
+      throw ConvertError(number);
     return TextToValue(number, ".");
   } catch (const ConvertError&) {
     throw FamilyError(std::string(option) + " " + std::string(text) + ": " + std::string(what) + " '" +
