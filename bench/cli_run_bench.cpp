@@ -15,11 +15,11 @@
 #include <string>
 #include <vector>
 
-#include "families/headless_controls.h"
 #include "cli/options.h"
 #include "cli/run.h"
-#include "families/scenario_source.h"
 #include "cli/side_by_side.h"
+#include "families/headless_controls.h"
+#include "families/scenario_source.h"
 #include "motion/time_step.h"
 
 namespace quondel::cli {

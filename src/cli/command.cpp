@@ -87,8 +87,9 @@ std::string SheetEnd(const RunReport& report) {
   switch (end.kind) {
     case RunEndKind::Completed: return std::to_string(report.steps_done) + " steps";
     case RunEndKind::Stopped:
-      return std::string(StopKindName(end.stop->kind)) + " at step " + std::to_string(end.stop->step) + ", taon " +
-             std::to_string(end.stop->taon) + (end.stop->other ? " and " + std::to_string(end.stop->other) : "");
+      return std::string(StopKindName(end.stop->kind)) + " at step " + std::to_string(end.stop->step) +
+             ", taon " + std::to_string(end.stop->taon) +
+             (end.stop->other ? " and " + std::to_string(end.stop->other) : "");
     case RunEndKind::Faulted: return "fault at step " + std::to_string(end.fault_step) + ": " + end.fault;
     case RunEndKind::Interrupted: return "interrupted";
   }
@@ -170,8 +171,8 @@ int RunCommandLine(const std::vector<std::string>& arguments) {
         }
       return std::nullopt;
     };
-    const int jobs = static_cast<int>(std::min<std::uint64_t>(static_cast<std::uint64_t>(command.jobs),
-                                                              std::max<std::uint64_t>(runs, 1)));
+    const int jobs = static_cast<int>(
+        std::min<std::uint64_t>(static_cast<std::uint64_t>(command.jobs), std::max<std::uint64_t>(runs, 1)));
     RunSideBySide(source, runs, command.settings, extras, jobs, stop_requested, report);
     status = report.status;
   }

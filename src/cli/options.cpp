@@ -10,10 +10,10 @@
 #include <thread>
 
 #include "cli/family_options.h"
-#include "families/control_names.h"
 #include "common/errors.h"
 #include "common/number_text.h"
 #include "common/version.h"
+#include "families/control_names.h"
 #include "motion/step_threads.h"
 #include "motion/threads_variable.h"
 

@@ -39,7 +39,12 @@ class RunOutputs : public StepWatcher {
  public:
   RunOutputs(const RunPlan& plan, const RunSettings& settings, const RunExtras& extras,
              const HeadlessControls& controls, const std::atomic<bool>& stop, RunReport& report)
-      : plan_(plan), settings_(settings), extras_(extras), controls_(controls), stop_(stop), report_(report) {}
+      : plan_(plan),
+        settings_(settings),
+        extras_(extras),
+        controls_(controls),
+        stop_(stop),
+        report_(report) {}
 
   std::optional<TraceWriter> trace;
   std::int64_t traced = -1;  // the last step whose rows are written
@@ -109,7 +114,8 @@ RunReport RunScenario(const RunPlan& plan, const RunSettings& settings, RunWatch
     }
   }
 
-  report.result = RunFamilyMember(plan.scenario, plan.run.values, settings, controls, &outputs, &watch.steps_done);
+  report.result =
+      RunFamilyMember(plan.scenario, plan.run.values, settings, controls, &outputs, &watch.steps_done);
   report.result.checkpoint_step = outputs.checkpoint_step;
   const RunResult& result = report.result;
   report.steps_done = result.steps_done;
@@ -125,7 +131,8 @@ RunReport RunScenario(const RunPlan& plan, const RunSettings& settings, RunWatch
         if (outputs.traced != report.steps_done) outputs.trace->Step(report.steps_done, table);
         outputs.trace->Commit();
       });
-    if (!plan.outputs.picture.empty() && outputs.pictured != report.steps_done) outputs.Picture(report.steps_done);
+    if (!plan.outputs.picture.empty() && outputs.pictured != report.steps_done)
+      outputs.Picture(report.steps_done);
     if (!plan.outputs.save.empty())
       WriteOutput(report, "state", plan.outputs.save,
                   [&] { ReplaceFileBytes(plan.outputs.save, PackStateRecord(table)); });

@@ -3,8 +3,8 @@
 
 #include <sys/stat.h>
 
-#include <filesystem>
 #include <algorithm>
+#include <filesystem>
 #include <functional>
 #include <map>
 
@@ -77,8 +77,9 @@ void CheckDistinctFileNames(const Family& family) {
     if (hashes[i].first != hashes[i - 1].first) continue;
     const FamilyRun a = family.Run(hashes[i - 1].second), b = family.Run(hashes[i].second);
     if (a.file_name == b.file_name)
-      throw BadInput("runs " + std::to_string(a.index) + " and " + std::to_string(b.index) + " are both named " +
-                     a.file_name + ", so their outputs would be one file: give {index} in the names");
+      throw BadInput("runs " + std::to_string(a.index) + " and " + std::to_string(b.index) +
+                     " are both named " + a.file_name +
+                     ", so their outputs would be one file: give {index} in the names");
   }
 }
 
@@ -154,11 +155,12 @@ FamilyPlan PlanFamily(const CommandLine& command) {
                      " -: only --trace writes to the standard output; a file named - is ./-");
     if (pattern.empty() || family.size() < 2 || pattern.find(kIndexField) != std::string::npos) continue;
     if (pattern.find(kNameField) == std::string::npos)
-      throw BadInput(std::string("--") + o.option + " " + pattern +
-                     (family.variations().empty()
-                          ? ": with several SCENARIOs the name needs {name}, or the runs would write one file"
-                          : ": a family of " + std::to_string(family.size()) +
-                                " runs needs {name} or {index} in the name, or the runs would write one file"));
+      throw BadInput(
+          std::string("--") + o.option + " " + pattern +
+          (family.variations().empty()
+               ? ": with several SCENARIOs the name needs {name}, or the runs would write one file"
+               : ": a family of " + std::to_string(family.size()) +
+                     " runs needs {name} or {index} in the name, or the runs would write one file"));
     by_name_only = true;
   }
   const bool every_run = family.size() <= kMostRunsChecked;

@@ -106,12 +106,13 @@ std::vector<RunReport> RunSideBySide(const std::vector<RunPlan>& plans, const Ru
   Collect collect(observer, reports);
   std::vector<RunPlan> numbered = plans;
   for (std::size_t i = 0; i < numbered.size(); ++i) numbered[i].run.index = i + 1;
-  RunSideBySide([&]() -> std::optional<RunPlan> {
-                  if (next == numbered.size()) return std::nullopt;
-                  return numbered[next++];
-                },
-                plans.size(), settings, {}, std::min<int>(jobs, static_cast<int>(std::max<std::size_t>(plans.size(), 1))), stop,
-                collect);
+  RunSideBySide(
+      [&]() -> std::optional<RunPlan> {
+        if (next == numbered.size()) return std::nullopt;
+        return numbered[next++];
+      },
+      plans.size(), settings, {},
+      std::min<int>(jobs, static_cast<int>(std::max<std::size_t>(plans.size(), 1))), stop, collect);
   return reports;
 }
 

@@ -58,7 +58,8 @@ SummaryOutput::SummaryOutput(const FamilyPlan& plan, const CommandLine& command)
 
 void SummaryOutput::Add(const RunPlan& plan, const RunReport& report) {
   if (report.interrupted) return;
-  const SummaryRow row = MakeSummaryRow(plan_.family, plan.run, plan.scenario.label, command_.settings, report.result);
+  const SummaryRow row =
+      MakeSummaryRow(plan_.family, plan.run, plan.scenario.label, command_.settings, report.result);
   table_.Add(plan.run.index, format_ == SummaryFormat::Json ? JsonObject(row) : CsvRecord(row));
   if (!ToStdout(command_.summary) && std::chrono::steady_clock::now() - written_ >= kReplaceEvery) Replace();
 }

@@ -37,7 +37,8 @@ std::string RunKind(const RunReport& report) {
 }
 
 std::int64_t NowNs() {
-  return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
+  return std::chrono::duration_cast<std::chrono::nanoseconds>(
+             std::chrono::steady_clock::now().time_since_epoch())
       .count();
 }
 
@@ -80,8 +81,8 @@ std::vector<std::string> EndLines(const std::string& label, const RunReport& rep
   if (report.interrupted)
     lines.push_back(label + ": interrupted after " + steps + " of " + RunKind(report) + "; nothing written");
   else
-    lines.push_back(label + ": " + steps + " of " + RunKind(report) + " in " + Duration(report.seconds) + "; " +
-                    (report.written.empty() ? "no output written" : "wrote " + Join(report.written)));
+    lines.push_back(label + ": " + steps + " of " + RunKind(report) + " in " + Duration(report.seconds) +
+                    "; " + (report.written.empty() ? "no output written" : "wrote " + Join(report.written)));
   return lines;
 }
 
@@ -102,8 +103,8 @@ std::vector<std::string> BoardLines(const std::vector<RunUnderWay>& going, std::
   return lines;
 }
 
-TerminalReport::TerminalReport(std::uint64_t runs, std::int64_t steps, bool terminal, bool progress, bool quiet,
-                               std::FILE* out)
+TerminalReport::TerminalReport(std::uint64_t runs, std::int64_t steps, bool terminal, bool progress,
+                               bool quiet, std::FILE* out)
     : runs_(runs),
       steps_(steps),
       terminal_(terminal),

@@ -4,8 +4,8 @@
 
 #include <string>
 
-#include "families/headless_controls.h"
 #include "common/controls.h"
+#include "families/headless_controls.h"
 #include "state/taon_table.h"
 
 namespace quondel {

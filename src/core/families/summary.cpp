@@ -20,13 +20,18 @@ constexpr const char* kLawNames[] = {"E", "PE", "PES", "PESE"};
 // The columns before the family's own fields, and those after them.
 constexpr const char* kLeading[] = {"name", "index", "scenario"};
 constexpr const char* kTrailing[] = {
-    "structure",     "law",           "brake",         "scale",         "time_step",    "steps",
-    "steps_made",    "end",           "end_step",      "end_taon",      "end_other",    "end_distance",
-    "fault",         "checkpoint_step", "farthest",    "farthest_taon", "farthest_step", "spread",
-    "spread_taon",   "spread_step",   "closest",       "closest_taon",  "closest_other", "closest_step"};
+    "structure",     "law",           "brake",         "scale",           "time_step",
+    "steps",         "steps_made",    "end",           "end_step",        "end_taon",
+    "end_other",     "end_distance",  "fault",         "checkpoint_step", "farthest",
+    "farthest_taon", "farthest_step", "spread",        "spread_taon",     "spread_step",
+    "closest",       "closest_taon",  "closest_other", "closest_step"};
 
-SummaryField Text(std::string name, std::string text) { return {std::move(name), Kind::Text, std::move(text)}; }
-SummaryField Whole(std::string name, std::int64_t n) { return {std::move(name), Kind::Whole, std::to_string(n)}; }
+SummaryField Text(std::string name, std::string text) {
+  return {std::move(name), Kind::Text, std::move(text)};
+}
+SummaryField Whole(std::string name, std::int64_t n) {
+  return {std::move(name), Kind::Whole, std::to_string(n)};
+}
 SummaryField None(std::string name) { return {std::move(name), Kind::None, {}}; }
 SummaryField Number(std::string name, Extended v) {
   return {std::move(name), Kind::Number, std::isnan(v) ? std::string("nan") : ShortestText(v)};
@@ -59,13 +64,18 @@ void AppendCsvField(std::string& out, std::string_view text) {
 std::size_t Utf8Length(std::string_view text, std::size_t at) {
   const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
   const unsigned char lead = byte(at);
-  std::size_t length = lead < 0x80 ? 1 : lead >= 0xC2 && lead < 0xE0 ? 2 : lead >= 0xE0 && lead < 0xF0 ? 3
-                                     : lead >= 0xF0 && lead < 0xF5   ? 4 : 0;
+  std::size_t length = lead < 0x80                   ? 1
+                       : lead >= 0xC2 && lead < 0xE0 ? 2
+                       : lead >= 0xE0 && lead < 0xF0 ? 3
+                       : lead >= 0xF0 && lead < 0xF5 ? 4
+                                                     : 0;
   if (length == 0 || at + length > text.size()) return 0;
   for (std::size_t i = 1; i < length; ++i)
     if ((byte(at + i) & 0xC0) != 0x80) return 0;
-  if (length == 3 && ((lead == 0xE0 && byte(at + 1) < 0xA0) || (lead == 0xED && byte(at + 1) >= 0xA0))) return 0;
-  if (length == 4 && ((lead == 0xF0 && byte(at + 1) < 0x90) || (lead == 0xF4 && byte(at + 1) >= 0x90))) return 0;
+  if (length == 3 && ((lead == 0xE0 && byte(at + 1) < 0xA0) || (lead == 0xED && byte(at + 1) >= 0xA0)))
+    return 0;
+  if (length == 4 && ((lead == 0xF0 && byte(at + 1) < 0x90) || (lead == 0xF4 && byte(at + 1) >= 0x90)))
+    return 0;
   return length;
 }
 
@@ -163,8 +173,9 @@ SummaryRow MakeSummaryRow(const Family& family, const FamilyRun& run, const std:
     row.push_back(Number("final_speed_y" + n, t.CurVY[i]));
   }
   row.push_back(Seconds("seconds", result.seconds));
-  row.push_back(result.seconds > 0 ? Seconds("steps_per_second", static_cast<double>(result.steps_done) / result.seconds)
-                                   : None("steps_per_second"));
+  row.push_back(result.seconds > 0
+                    ? Seconds("steps_per_second", static_cast<double>(result.steps_done) / result.seconds)
+                    : None("steps_per_second"));
   row.push_back(Text("version", kVersion));
   return row;
 }
@@ -208,7 +219,8 @@ std::string JsonObject(const SummaryRow& row) {
 std::string JsonArray(const std::vector<std::string>& objects) {
   if (objects.empty()) return "[]\n";
   std::string out = "[\n";
-  for (std::size_t i = 0; i < objects.size(); ++i) out += objects[i] + (i + 1 < objects.size() ? ",\n" : "\n");
+  for (std::size_t i = 0; i < objects.size(); ++i)
+    out += objects[i] + (i + 1 < objects.size() ? ",\n" : "\n");
   return out + "]\n";
 }
 
