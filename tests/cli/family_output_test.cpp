@@ -43,6 +43,25 @@ TEST_F(FamilyTest, AResumedFamilyCompletesTheTableOfTheWholeFamily) {
   }
 }
 
+TEST_F(FamilyTest, TheTableIsTheSameWhateverTheJobsAndThreads) {
+  const std::vector<std::string> family = {"System7", "start-up",     "--steps",      "400",
+                                           "--vary",  "B3=0.4:0.8:3", "--stop-apart", "17.45"};
+  auto with = [&](std::vector<std::string> more) {
+    more.insert(more.begin(), family.begin(), family.end());
+    return RunList(more).status;
+  };
+  ASSERT_EQ(with({"--jobs", "1", "--threads", "1", "--summary", "@one.csv"}), 0);
+  ASSERT_EQ(with({"--jobs", "3", "--threads", "3", "--summary", "@many.json"}), 0);
+  ASSERT_EQ(with({"--jobs", "6", "--summary", "@most.csv"}), 0);
+  const std::string one = WithoutTiming(PythonRows("one.csv"));
+  EXPECT_EQ(WithoutTiming(PythonRows("most.csv")), one);
+  // JSON's nulls are CSV's empty fields.
+  std::string many;
+  for (const std::string& line : Lines(WithoutTiming(PythonRows("many.json"))))
+    many += (line.ends_with("=") ? line + "''" : line) + "\n";
+  EXPECT_EQ(many, one);
+}
+
 TEST(SheetLayout, HasAtMostTenColumnsInTheFamilysOrder) {
   const struct {
     std::size_t runs;
