@@ -101,7 +101,7 @@ TEST_F(FamilyTest, AFamilyWritesEachRunsOutputsByNameAndIndexAndStopsAsAResult) 
   EXPECT_TRUE(fs::exists(dir_ / "System1_SpeedX1=0.png"));
   EXPECT_TRUE(fs::exists(dir_ / "1.elec") && fs::exists(dir_ / "2.elec"));
   const std::string rows = PythonRows("s.csv");
-  EXPECT_NE(rows.find("end='stopped'\nend_step="), std::string::npos) << rows;
+  EXPECT_NE(rows.find("end='stopped'\nstop='outside'\nend_step="), std::string::npos) << rows;
   EXPECT_NE(rows.find("end='completed'"), std::string::npos);
   EXPECT_NE(outcome.err.find("System1 SpeedX1=-200: stopped at step "), std::string::npos) << outcome.err;
 

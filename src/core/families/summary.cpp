@@ -20,11 +20,11 @@ constexpr const char* kLawNames[] = {"E", "PE", "PES", "PESE"};
 // The columns before the family's own fields, and those after them.
 constexpr const char* kLeading[] = {"name", "index", "scenario"};
 constexpr const char* kTrailing[] = {
-    "structure",     "law",           "brake",         "scale",           "time_step",
-    "steps",         "steps_made",    "end",           "end_step",        "end_taon",
-    "end_other",     "end_distance",  "fault",         "checkpoint_step", "farthest",
-    "farthest_taon", "farthest_step", "spread",        "spread_taon",     "spread_step",
-    "closest",       "closest_taon",  "closest_other", "closest_step"};
+    "structure",   "law",           "brake",         "scale",         "time_step",
+    "steps",       "steps_made",    "end",           "stop",          "end_step",
+    "end_taon",    "end_other",     "end_distance",  "fault",         "checkpoint_step",
+    "farthest",    "farthest_taon", "farthest_step", "spread",        "spread_taon",
+    "spread_step", "closest",       "closest_taon",  "closest_other", "closest_step"};
 
 SummaryField Text(std::string name, std::string text) {
   return {std::move(name), Kind::Text, std::move(text)};
@@ -141,6 +141,7 @@ SummaryRow MakeSummaryRow(const Family& family, const FamilyRun& run, const std:
   const RunEnd& end = result.end;
   row.push_back(Text("end", RunEndName(end.kind)));
   const std::optional<StopEvent>& stop = end.stop;
+  row.push_back(stop ? Text("stop", StopKindName(stop->kind)) : None("stop"));
   std::int64_t end_step = result.steps_done;
   if (stop) end_step = stop->step;
   if (end.kind == RunEndKind::Faulted) end_step = end.fault_step;

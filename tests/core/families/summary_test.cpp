@@ -66,6 +66,7 @@ TEST(SummaryRow, HoldsTheRunsValuesSettingsEndAndMeasuresInTheColumnsOrder) {
       {"steps", "100"},
       {"steps_made", "12"},
       {"end", "stopped"},
+      {"stop", "closer"},
       {"end_step", "12"},
       {"end_taon", "2"},
       {"end_other", "5"},
