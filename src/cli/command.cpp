@@ -103,7 +103,10 @@ class FamilyReport : public RunObserver {
   FamilyReport(TerminalReport& terminal, SummaryOutput* summary, Sheet* sheet)
       : terminal_(terminal), summary_(summary), sheet_(sheet) {}
 
-  void Tick(const std::vector<RunUnderWay>& runs) override { terminal_.Tick(runs); }
+  void Tick(const std::vector<RunUnderWay>& runs) override {
+    terminal_.Tick(runs);
+    if (summary_) summary_->Tick();
+  }
   void NeverStarted(std::uint64_t count, std::uint64_t of) override { terminal_.NeverStarted(count, of); }
   void Ended(const RunPlan& plan, RunReport& report) override {
     terminal_.Ended(plan, report);

@@ -40,7 +40,7 @@ SummaryOutput::SummaryOutput(const FamilyPlan& plan, const CommandLine& command)
       command_(command),
       format_(ToStdout(command.summary) ? SummaryFormat::Csv : SummaryFormatOf(command.summary)),
       table_(format_, SummaryColumns(plan.family), plan.family.size()),
-      written_(std::chrono::steady_clock::now()) {
+      written_(std::chrono::steady_clock::now() - kReplaceEvery) {
   if (!command.resume) return;
   const std::optional<std::string> text = ReadWhole(command.summary);
   if (!text) return;
@@ -61,7 +61,13 @@ void SummaryOutput::Add(const RunPlan& plan, const RunReport& report) {
   const SummaryRow row =
       MakeSummaryRow(plan_.family, plan.run, plan.scenario.label, command_.settings, report.result);
   table_.Add(plan.run.index, format_ == SummaryFormat::Json ? JsonObject(row) : CsvRecord(row));
-  if (!ToStdout(command_.summary) && std::chrono::steady_clock::now() - written_ >= kReplaceEvery) Replace();
+  pending_ = true;
+  Tick();
+}
+
+void SummaryOutput::Tick() {
+  if (pending_ && !ToStdout(command_.summary) && std::chrono::steady_clock::now() - written_ >= kReplaceEvery)
+    Replace();
 }
 
 void SummaryOutput::Replace() {
@@ -75,6 +81,7 @@ void SummaryOutput::Replace() {
     if (!failure_) failure_ = std::string("summary ") + command_.summary + ": " + e.what();
   }
   written_ = std::chrono::steady_clock::now();
+  pending_ = false;
 }
 
 std::optional<std::string> SummaryOutput::Finish() {
