@@ -6,16 +6,13 @@
 
 #include "common/number_text.h"
 #include "common/version.h"
+#include "families/control_names.h"
 
 namespace quondel {
 
 namespace {
 
 using Kind = SummaryField::Kind;
-
-constexpr const char* kStructureNames[] = {"TableOfData", "System1", "System2", "System3", "System4",
-                                           "System5",     "System6", "System7", "System8", "System9"};
-constexpr const char* kLawNames[] = {"E", "PE", "PES", "PESE"};
 
 // The columns before the family's own fields, and those after them.
 constexpr const char* kLeading[] = {"name", "index", "scenario"};
@@ -130,8 +127,8 @@ SummaryRow MakeSummaryRow(const Family& family, const FamilyRun& run, const std:
   for (const FieldSetting& s : family.settings()) row.push_back(Number(s.name, s.value));
   for (std::size_t v = 0; v < family.variations().size(); ++v)
     row.push_back(Number(family.variations()[v].name, run.varied[v]));
-  row.push_back(Text("structure", kStructureNames[static_cast<std::size_t>(result.structure)]));
-  row.push_back(Text("law", kLawNames[static_cast<std::size_t>(settings.law)]));
+  row.push_back(Text("structure", StructureName(result.structure)));
+  row.push_back(Text("law", LawName(settings.law)));
   row.push_back(Whole("brake", static_cast<int>(settings.brake) + 1));
   row.push_back(Whole("scale", static_cast<int>(settings.scale) + 1));
   row.push_back(Number("time_step", result.time_step));
