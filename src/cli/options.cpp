@@ -39,7 +39,7 @@ constexpr const char* kDescription =
 constexpr const char* kExitStatuses =
     "\n"
     "Exit status:\n"
-    "  0    every run made its steps and wrote its outputs\n"
+    "  0    every run made its steps, or met a stop condition, and wrote its outputs\n"
     "  2    bad input: nothing ran (an option, a number, a scenario, an output)\n"
     "  3    a run ended on a fault; its outputs hold the state after its last\n"
     "       complete step, and the other runs went on\n"
