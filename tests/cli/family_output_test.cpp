@@ -8,6 +8,7 @@
 #include "cli/sheet.h"
 #include "cli/terminal_report.h"
 #include "families/headless_controls.h"
+#include "families/summary.h"
 #include "motion/time_step.h"
 #include "state/taon_record.h"
 
@@ -87,6 +88,24 @@ TEST(TerminalReport, AFamilyHasALineOfItsOwnAboveItsRunsWithinTheTerminal) {
   EXPECT_TRUE(lines[1].starts_with("System7 A3=0: 10 of 1000 steps")) << lines[1];
   EXPECT_EQ(lines.back(), "9 more going, 10 waiting");
   std::fclose(out);
+}
+
+// The rows another front end makes through the core are those of --summary.
+TEST_F(FamilyTest, TheCoresRowsOfAFamilyAreThoseOfTheSummary) {
+  ASSERT_EQ(RunList({"System1", "start-up", "--steps", "300", "--vary", "SpeedX1=-100,0", "--set", "A2=1.5",
+                     "--stop-outside", "field", "--summary", "@s.csv"})
+                .status,
+            0);
+  const Family family({"System1", "start-up"}, {ParseSetting("A2=1.5")}, {ParseVariation("SpeedX1=-100,0")});
+  const std::vector<Scenario> scenarios = {ScenarioFromArgument("System1"), ScenarioFromArgument("start-up")};
+  RunSettings settings;
+  settings.steps = 300;
+  settings.stop_outside_field = true;
+  std::string rows = CsvHeader(SummaryColumns(family));
+  for (std::uint64_t index = 1; index <= family.size(); ++index)
+    rows += CsvRecord(RunFamilyRow(family, scenarios, index, settings));
+  WriteFile(dir_ / "core.csv", rows);
+  EXPECT_EQ(WithoutTiming(PythonRows("core.csv")), WithoutTiming(PythonRows("s.csv")));
 }
 
 TEST(SheetLayout, HasAtMostTenColumnsInTheFamilysOrder) {
