@@ -1,11 +1,11 @@
 #!/usr/bin/env bash
-# Runs the tests of the threaded code (the law, the motion with the step's threads, and
-# quondel-run's runs side by side) under ThreadSanitizer, in build-tsan/; any report of
-# it fails them. Only those test programs are built.
+# Runs the tests of the threaded code (the law, the motion with the step's threads, the
+# families of runs and quondel-run's runs side by side) under ThreadSanitizer, in
+# build-tsan/; any report of it fails them. Only those test programs are built.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 build="$root/build-tsan"
-programs=(law_tests motion_tests cli_tests)
+programs=(law_tests motion_tests families_tests cli_tests)
 cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUONDEL_BUILD_UI=OFF \
   -DQUONDEL_BUILD_BENCH=OFF -DCMAKE_CXX_FLAGS=-fsanitize=thread \
   -DCMAKE_EXE_LINKER_FLAGS=-fsanitize=thread >/dev/null
