@@ -1,8 +1,6 @@
 // ParseCommandLine: Qt's parser for the syntax, then every value checked.
 #include "cli/options.h"
 
-#include <sched.h>
-
 #include <QCommandLineParser>
 #include <QFile>
 #include <algorithm>
@@ -14,6 +12,7 @@
 #include "common/errors.h"
 #include "common/number_text.h"
 #include "common/version.h"
+#include "motion/cores.h"
 #include "motion/step_threads.h"
 
 namespace quondel::cli {
@@ -87,12 +86,6 @@ Extended TimeStep(const std::string& text) {
 
 }  // namespace
 
-int AvailableCores() {
-  cpu_set_t set;
-  if (::sched_getaffinity(0, sizeof set, &set) == 0 && CPU_COUNT(&set) > 0) return CPU_COUNT(&set);
-  return std::max(1u, std::thread::hardware_concurrency());
-}
-
 ParsedCommandLine ParseCommandLine(const QStringList& arguments) {
   QCommandLineParser parser;
   parser.setApplicationDescription(kDescription);
@@ -119,10 +112,10 @@ ParsedCommandLine ParseCommandLine(const QStringList& arguments) {
   const QCommandLineOption save(
       "save", "Write the state after the run as a scenario file; a run from it goes on bit for bit.",
       "FILE.elec");
-  const QCommandLineOption jobs("jobs",
-                                "Run up to N scenarios side by side (default: the cores, here " +
-                                    QString::number(AvailableCores()) + ").",
-                                "N");
+  const QCommandLineOption jobs(
+      "jobs",
+      "Run up to N scenarios side by side (default: the cores, here " + QString::number(FreeCores()) + ").",
+      "N");
   const QCommandLineOption threads(
       "threads",
       "The threads each time step uses, 1 to 64; 1 makes every step on one thread. The results are the "
@@ -171,7 +164,7 @@ ParsedCommandLine ParseCommandLine(const QStringList& arguments) {
        {std::pair{"picture", c.outputs.picture}, {"trace", c.outputs.trace}, {"save", c.outputs.save}})
     if (parser.isSet(option) && name.empty()) throw BadInput(std::string("--") + option + ": no file name");
   c.jobs = parser.isSet(jobs) ? static_cast<int>(WholeNumber("jobs", ValueOf(parser, jobs), 1, 4096))
-                              : AvailableCores();
+                              : FreeCores();
   s.threads =
       parser.isSet(threads)
           ? static_cast<int>(WholeNumber("threads", ValueOf(parser, threads), 1, StepThreads::kMaxThreads))

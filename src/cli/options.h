@@ -58,7 +58,4 @@ struct ParsedCommandLine {
 // arguments: the program's name, then its arguments. Throws BadInput.
 ParsedCommandLine ParseCommandLine(const QStringList& arguments);
 
-// The number of cores this process may run on: the default of --jobs.
-int AvailableCores();
-
 }  // namespace quondel::cli

@@ -28,6 +28,23 @@ constexpr std::uint64_t kEpochMask = 0xFFFFFFFFu;
 
 }  // namespace
 
+StepPool::Claims::Claims(StepPool& pool, int lane, std::uint64_t job, int homes, int limit, bool take_homes,
+                         bool home)
+    : pool_(pool),
+      lane_(lane),
+      job_(job),
+      epoch_(job & kEpochMask),
+      homes_(homes),
+      limit_(limit),
+      take_homes_(take_homes),
+      first_(home ? lane - 1 : -1),
+      taken_(home ? 1 : 0) {}
+
+bool StepPool::Claims::Ready() {
+  if (first_ < 0) first_ = Next();
+  return first_ >= 0;
+}
+
 int StepPool::Claims::Next() {
   if (first_ >= 0) {
     const int unit = first_;
@@ -66,7 +83,8 @@ bool StepPool::TakeHome(int worker, std::uint64_t job) {
   return false;
 }
 
-StepPool::StepPool(int workers) : beds_(new Bed[static_cast<std::size_t>(workers > 0 ? workers : 0)]) {
+StepPool::StepPool(int workers, bool home_units)
+    : home_units_(home_units), beds_(new Bed[static_cast<std::size_t>(workers > 0 ? workers : 0)]) {
   // The workers compute with the caller's rounding and precision, whatever the system's
   // default for a new thread.
   std::fenv_t env;
@@ -105,7 +123,7 @@ void StepPool::Start(int helpers, int units, Task task, void* context) {
   epoch_ = job_number_ & kEpochMask;
   busy_ = true;
   const int wanted = helpers < 0 ? 0 : helpers < workers() ? helpers : workers();
-  homes_ = wanted < units_ ? wanted : units_;
+  homes_ = !home_units_ ? 0 : wanted < units_ ? wanted : units_;
   claim_.store(Word(epoch_, homes_, units_), std::memory_order_release);
   job_.store(job_number_ << 16 | static_cast<std::uint64_t>(homes_), std::memory_order_release);
   wanted_.store(wanted, std::memory_order_relaxed);
@@ -155,13 +173,8 @@ bool StepPool::HelpOnce(bool homes_too) {
 }
 
 void StepPool::TakePart(int limit, bool homes_too) {
-  Claims claims(*this, claim_.load(std::memory_order_relaxed), 0);
-  claims.limit_ = limit;
-  claims.job_ = job_number_;
-  claims.homes_ = homes_;
-  claims.take_homes_ = homes_too;
-  claims.first_ = claims.Next();
-  if (claims.first_ >= 0) task_(context_, claims);
+  Claims claims(*this, 0, job_number_, homes_, limit, homes_too, false);
+  if (claims.Ready()) task_(context_, claims);
   taken_by_caller_ += claims.taken_;
 }
 
@@ -181,17 +194,8 @@ void StepPool::Work(int index) {
     const std::uint64_t number = job >> 16;
     const int homes = static_cast<int>(job & 0xFFFF);
     const bool home = index < homes && TakeHome(index, number);
-    // Each job raises the epoch and the number once: the epoch is the number's low bits.
-    Claims claims(*this, Word(number & kEpochMask, 0, 0), index + 1);
-    claims.job_ = number;
-    claims.homes_ = homes;
-    if (home) {
-      claims.first_ = index;
-      claims.taken_ = 1;
-    } else {
-      claims.first_ = claims.Next();
-    }
-    if (claims.first_ < 0) continue;
+    Claims claims(*this, index + 1, number, homes, 1 << 16, true, home);
+    if (!claims.Ready()) continue;
     // A claimed unit keeps the job open, so its task and context are still the job's.
     task_(context_, claims);
     done_.fetch_add(claims.taken_, std::memory_order_release);

@@ -1,14 +1,26 @@
-// A small pool of worker threads for the steps of one run. One job at a time: a number
-// of units that the workers and the caller claim one by one, so a worker that comes late
-// or is descheduled leaves its share to the others. Worker w's first unit is unit w, its
-// home, claimed on a line of its own: the workers do not queue for one shared word at the
-// start of a job, and a unit's values stay in the cache of the worker that computed them
-// the step before.
+// A small pool of worker threads for the steps of one run. One job at a time, whose units
+// the workers and the caller claim one by one, so a worker that comes late or is
+// descheduled leaves its share to the others. A pool whose run is paused (a dialog open)
+// or that has nothing to do sleeps.
 //
-// A worker waits for a job by spinning on the pool's signal, for a bounded time after its
-// last job, and then sleeps in the kernel (futex) on a word of its own, until a job wants
-// it: a hand-off during a run costs well under a microsecond, and a pool whose run is
-// paused (a dialog open) or that has nothing to do uses no CPU.
+//   unit   a piece of a job, numbered from 0, computed once by whichever thread claims it
+//   job    the units handed out by one Start, done when Finish or Cancel returns
+//   lane   a thread that takes part in a job: 0 is the caller, 1 to workers() the workers
+//   home   worker w's first unit of a job, unit w, kept for it so that it claims that one
+//          without queueing on the shared word, and finds the values of the unit it
+//          computed the step before still in its core's cache
+//   epoch  the low 32 bits of the job's number, in the shared word of claims: a claim is
+//          good only while the epoch is that of the job, so a worker that comes after its
+//          job has ended claims nothing and touches nothing of it
+//   sleep  a worker with no job spins for a bounded time after its last job, then
+//          sleeps in the kernel (a futex wait, through std::atomic::wait) on a word of
+//          its own, and uses no CPU
+//   wake   a job raises the signal the spinning workers watch, and wakes each sleeping
+//          worker it wants by raising that worker's word (a futex wake)
+//
+// Each word that one thread writes while others read their own lies in a cache line of
+// its own (alignas(64)): two threads that write the same line take it from each other
+// on every write (false sharing), even when they write different words.
 #pragma once
 
 #include <atomic>
@@ -32,23 +44,29 @@ class StepPool {
 
    private:
     friend class StepPool;
-    Claims(StepPool& pool, std::uint64_t word, int lane) : pool_(pool), epoch_(word >> 32), lane_(lane) {}
+    // Lane's claims on job number `job`, whose home units are 0 to homes - 1: at most
+    // `limit` units, and the home units left by others once the shared ones are gone if
+    // take_homes. With `home`, the lane's own home unit, already taken, comes first.
+    Claims(StepPool& pool, int lane, std::uint64_t job, int homes, int limit, bool take_homes, bool home);
+    // A unit is claimed for the task to begin with.
+    bool Ready();
 
     StepPool& pool_;
-    std::uint64_t epoch_;
-    int lane_;
-    std::uint64_t job_ = 0;   // the job whose home units may be taken
-    int homes_ = 0;           // its home units, 0 to homes - 1
-    bool take_homes_ = true;  // others' home units once the shared ones are gone
-    int first_ = -1;          // claimed before the task started
-    int taken_ = 0;
-    int limit_ = 1 << 16;
+    const int lane_;
+    const std::uint64_t job_;
+    const std::uint64_t epoch_;
+    const int homes_;
+    const int limit_;
+    const bool take_homes_;
+    int first_;  // claimed before the task started, or -1
+    int taken_;
   };
   // Runs on each thread that takes part: calls claims.Next() until it gives -1.
   using Task = void (*)(void* context, Claims& claims);
 
   // Starts up to `workers` threads besides the caller's; fewer if the system refuses.
-  explicit StepPool(int workers);
+  // Without home_units every unit is claimed from the shared word (for its benchmark).
+  explicit StepPool(int workers, bool home_units = true);
   ~StepPool();  // cancels the job in progress and joins the workers
   StepPool(const StepPool&) = delete;
   StepPool& operator=(const StepPool&) = delete;
@@ -84,7 +102,7 @@ class StepPool {
   };
 
  private:
-  struct alignas(64) Bed {               // one line per worker, where it sleeps
+  struct alignas(64) Bed {               // one cache line per worker, where it sleeps
     std::atomic<std::uint32_t> call{0};  // raised to wake it
     std::atomic<bool> asleep{false};
     std::atomic<std::uint64_t> home{0};  // the last job whose home unit was taken
@@ -105,7 +123,7 @@ class StepPool {
   // epoch (32 bits) | next unit (16) | units (16): a unit is claimed by raising next
   // while the epoch is that of the job.
   alignas(64) std::atomic<std::uint64_t> claim_{0};
-  // What a worker reads to join a job, in one line that the caller writes once per job.
+  // What a worker reads to join a job, in one cache line that the caller writes once per job.
   alignas(64) std::atomic<std::uint32_t> signal_{0};  // raised for each job, spun on by the workers
   std::atomic<bool> stop_{false};
   std::atomic<int> wanted_{0};         // workers 0 to wanted - 1 take part in the job
@@ -115,6 +133,7 @@ class StepPool {
   alignas(64) std::atomic<int> done_{0};  // units finished by the workers
   std::uint64_t epoch_ = 0;
   std::uint64_t job_number_ = 0;  // rises with each job and never wraps
+  const bool home_units_;
   int homes_ = 0;
   int units_ = 0;
   int taken_by_caller_ = 0;
