@@ -58,7 +58,8 @@ void ThreadedLaw::StartNext(const TaonTable& table, int moving, int threads) {
   if (!start_ahead_ || threads <= 1) return;
   snapshot_.CurX = table.CurX;
   snapshot_.CurY = table.CurY;
-  // The parameters seldom change: the workers' copies of their lines stay good.
+  // The parameters seldom change: written only when they do, their cache lines stay in
+  // the workers' caches.
   for (ExtendedPerTaon TaonTable::*param :
        {&TaonTable::ParamA, &TaonTable::ParamB, &TaonTable::ParamC, &TaonTable::ParamD})
     if (!SameBits(snapshot_.*param, table.*param)) snapshot_.*param = table.*param;
