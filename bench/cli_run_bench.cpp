@@ -98,6 +98,7 @@ class Quiet : public RunObserver {
   void Ended(std::size_t, const RunReport& report) override {
     if (report.fault || !report.failures.empty()) std::abort();
   }
+  void NeverStarted(std::size_t, std::size_t) override { std::abort(); }
 };
 
 double SideBySideSeconds(const std::vector<RunPlan>& plans, const RunSettings& settings) {

@@ -1,6 +1,7 @@
 // RunScenario: the window's run without the window, its outputs at the end.
 #include "cli/run.h"
 
+#include <cerrno>
 #include <chrono>
 
 #include "cli/headless_controls.h"
@@ -23,6 +24,10 @@ void WriteOutput(RunReport& report, const char* what, const std::string& name, W
   try {
     write();
     report.written.push_back(std::string(what) + " " + name);
+  } catch (const FileError& e) {
+    // The program's messages have no name for this one: "I/O error 32" would say little.
+    const std::string message = e.code() == EPIPE ? "Broken pipe" : e.what();
+    report.failures.push_back(std::string(what) + " " + name + ": " + message);
   } catch (const std::exception& e) {
     report.failures.push_back(std::string(what) + " " + name + ": " + e.what());
   }
@@ -37,7 +42,10 @@ RunReport RunScenario(const RunPlan& plan, const RunSettings& settings, RunWatch
       std::chrono::duration_cast<std::chrono::nanoseconds>(start.time_since_epoch()).count());
   watch.running.store(true);
   RunReport report;
+  report.started = true;
   const Structure structure = settings.structure.value_or(plan.scenario.OwnStructure());
+  report.structure = structure;
+  report.law = settings.law;
 
   std::optional<TraceWriter> trace;
   if (!plan.outputs.trace.empty()) {

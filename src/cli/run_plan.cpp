@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <map>
 
+#include "cli/standard_output.h"
 #include "common/errors.h"
 #include "common/file_bytes.h"
 
@@ -18,9 +19,11 @@ constexpr std::string_view kNameField = "{name}";
 struct Output {
   const char* option;
   std::string OutputNames::*name;
+  bool streams;  // may go to the standard output, "-"
 };
-constexpr Output kOutputs[] = {
-    {"picture", &OutputNames::picture}, {"trace", &OutputNames::trace}, {"save", &OutputNames::save}};
+constexpr Output kOutputs[] = {{"picture", &OutputNames::picture, false},
+                               {"trace", &OutputNames::trace, true},
+                               {"save", &OutputNames::save, false}};
 
 // The file a name reaches, whatever names lead to it: an existing one by its device
 // and inode; a new one by its folder's device and inode and its own name (a symbolic
@@ -82,6 +85,9 @@ std::vector<RunPlan> PlanRuns(const CommandLine& command) {
 
   for (const Output& o : kOutputs) {
     const std::string& pattern = command.outputs.*o.name;
+    if (IsStandardOutput(pattern) && !o.streams)
+      throw BadInput(std::string("--") + o.option +
+                     " -: only --trace writes to the standard output; a file named - is ./-");
     if (plans.size() > 1 && !pattern.empty() && pattern.find(kNameField) == std::string::npos)
       throw BadInput(std::string("--") + o.option + " " + pattern +
                      ": with several SCENARIOs the name needs {name}, or the runs would write one file");
@@ -99,7 +105,7 @@ std::vector<RunPlan> PlanRuns(const CommandLine& command) {
   for (const RunPlan& plan : plans)
     for (const Output& o : kOutputs) {
       const std::string& name = plan.outputs.*o.name;
-      if (name.empty()) continue;
+      if (name.empty() || IsStandardOutput(name)) continue;
       const std::string writer = std::string("--") + o.option + " " + name + " of " + plan.scenario.label;
       const std::optional<std::string> identity = FileIdentity(name);
       if (!identity) continue;
@@ -113,7 +119,7 @@ std::vector<RunPlan> PlanRuns(const CommandLine& command) {
   for (const RunPlan& plan : plans)
     for (const Output& o : kOutputs) {
       const std::string& name = plan.outputs.*o.name;
-      if (name.empty()) continue;
+      if (name.empty() || IsStandardOutput(name)) continue;
       try {
         CheckWritable(name);
       } catch (const FileError& e) {

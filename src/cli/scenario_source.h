@@ -2,7 +2,6 @@
 // window loads it.
 #pragma once
 
-#include <optional>
 #include <string>
 
 #include "cli/headless_controls.h"
@@ -23,9 +22,6 @@ struct Scenario {
   // The structure a run moves unless told otherwise.
   Structure OwnStructure() const { return kind == ScenarioKind::Preset ? preset : Structure::TableOfData; }
 };
-
-// The structure of a button's name: TableOfData, or System1 to System9.
-std::optional<Structure> StructureNamed(const std::string& name);
 
 // "start-up", "System1" to "System9", or else a file, whose first record is read now.
 // Throws FileError with Open's messages.

@@ -23,7 +23,8 @@ std::string ShortestText(Extended v);
 
 class TraceWriter {
  public:
-  // Opens the replacement of path at once. Throws FileError.
+  // Opens the replacement of path at once; "-" is the standard output, which gets the
+  // rows as they come. Throws FileError.
   TraceWriter(const std::string& path, int moving);
 
   // Adds the rows of a step. A failure to write is kept for Commit, and the run goes on.
@@ -34,7 +35,7 @@ class TraceWriter {
  private:
   void Flush();
 
-  FileReplacement file_;
+  std::optional<FileReplacement> file_;  // none: the standard output
   int moving_;
   std::string buffer_;
   std::optional<FileError> failed_;

@@ -2,6 +2,8 @@
 // the C library's current locale: the caller passes the user's decimal separator.
 #pragma once
 
+#include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -18,5 +20,10 @@ std::string ValueToText(Extended v, std::string_view separator);
 // digits with at most one separator, an optional exponent, optional blanks. Anything
 // else, and a value beyond the extended range, throws ConvertError with the whole text.
 Extended TextToValue(std::string_view text, std::string_view separator);
+
+// A whole number from low to high, as the command line and the environment give one:
+// decimal digits with an optional "-", and nothing else (no blanks, no "+"). None for
+// any other text.
+std::optional<std::int64_t> WholeNumberFromText(std::string_view text, std::int64_t low, std::int64_t high);
 
 }  // namespace quondel

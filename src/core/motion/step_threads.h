@@ -15,6 +15,7 @@
 #include "common/controls.h"
 #include "law/step_forces.h"
 #include "motion/cores.h"
+#include "motion/threads_variable.h"  // ThreadsFromEnvironment
 
 namespace quondel {
 
@@ -76,8 +77,5 @@ class StepThreads {
   std::unique_ptr<ThreadedLaw> law_;  // present when limit() > 1
 };
 
-// QUONDEL_THREADS as a number of threads (1 to kMaxThreads; a larger number gives
-// kMaxThreads), or kAutomatic when it is unset, empty or not a positive whole number.
-int ThreadsFromEnvironment();
 
 }  // namespace quondel
