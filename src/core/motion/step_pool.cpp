@@ -28,18 +28,6 @@ constexpr std::uint64_t kEpochMask = 0xFFFFFFFFu;
 
 }  // namespace
 
-StepPool::Claims::Claims(StepPool& pool, int lane, std::uint64_t job, int homes, int limit, bool take_homes,
-                         bool home)
-    : pool_(pool),
-      lane_(lane),
-      job_(job),
-      epoch_(job & kEpochMask),
-      homes_(homes),
-      limit_(limit),
-      take_homes_(take_homes),
-      first_(home ? lane - 1 : -1),
-      taken_(home ? 1 : 0) {}
-
 bool StepPool::Claims::Ready() {
   if (first_ < 0) first_ = Next();
   return first_ >= 0;
@@ -63,28 +51,10 @@ int StepPool::Claims::Next() {
       return next;
     }
   }
-  if (!take_homes_) return -1;
-  for (int w = 0; w < homes_; ++w)
-    if (pool_.TakeHome(w, job_)) {
-      ++taken_;
-      return w;
-    }
   return -1;
 }
 
-// A job's home units are taken by raising the word to the job's number, once: whoever
-// raises it computes the unit (or, cancelling, drops it). A job ends only once each of
-// them is taken, so a worker that comes late with an old number takes nothing.
-bool StepPool::TakeHome(int worker, std::uint64_t job) {
-  std::atomic<std::uint64_t>& home = beds_[static_cast<std::size_t>(worker)].home;
-  std::uint64_t h = home.load(std::memory_order_acquire);
-  while (h < job)
-    if (home.compare_exchange_weak(h, job, std::memory_order_acq_rel, std::memory_order_acquire)) return true;
-  return false;
-}
-
-StepPool::StepPool(int workers, bool home_units)
-    : home_units_(home_units), beds_(new Bed[static_cast<std::size_t>(workers > 0 ? workers : 0)]) {
+StepPool::StepPool(int workers) : beds_(new Bed[static_cast<std::size_t>(workers > 0 ? workers : 0)]) {
   // The workers compute with the caller's rounding and precision, whatever the system's
   // default for a new thread.
   std::fenv_t env;
@@ -123,9 +93,7 @@ void StepPool::Start(int helpers, int units, Task task, void* context) {
   epoch_ = job_number_ & kEpochMask;
   busy_ = true;
   const int wanted = helpers < 0 ? 0 : helpers < workers() ? helpers : workers();
-  homes_ = !home_units_ ? 0 : wanted < units_ ? wanted : units_;
-  claim_.store(Word(epoch_, homes_, units_), std::memory_order_release);
-  job_.store(job_number_ << 16 | static_cast<std::uint64_t>(homes_), std::memory_order_release);
+  claim_.store(Word(epoch_, 0, units_), std::memory_order_release);
   wanted_.store(wanted, std::memory_order_relaxed);
   signal_.fetch_add(1, std::memory_order_seq_cst);
   for (int i = 0; i < wanted; ++i) {
@@ -136,14 +104,8 @@ void StepPool::Start(int helpers, int units, Task task, void* context) {
 
 void StepPool::Finish() {
   if (!busy_) return;
-  TakePart(1 << 16, false);
-  // The home units of workers that have not come yet are taken here.
-  Backoff backoff;
-  while (done_.load(std::memory_order_acquire) < units_ - taken_by_caller_) {
-    const int before = taken_by_caller_;
-    TakePart(1 << 16, true);
-    if (taken_by_caller_ == before) backoff.Pause();
-  }
+  TakePart(1 << 16);
+  AwaitDone(units_ - taken_by_caller_);  // every unit is claimed: the last are in the workers' hands
   busy_ = false;
 }
 
@@ -158,22 +120,19 @@ void StepPool::Cancel() {
                                      std::memory_order_acquire))
       break;
   }
-  claimed -= homes_;
-  for (int w = 0; w < homes_; ++w)
-    if (!TakeHome(w, job_number_)) ++claimed;  // taken by whoever computes it
   AwaitDone(claimed - taken_by_caller_);
   busy_ = false;
 }
 
-bool StepPool::HelpOnce(bool homes_too) {
+bool StepPool::HelpOnce() {
   if (!busy_) return false;
   const int before = taken_by_caller_;
-  TakePart(1, homes_too);
+  TakePart(1);
   return taken_by_caller_ > before;
 }
 
-void StepPool::TakePart(int limit, bool homes_too) {
-  Claims claims(*this, 0, job_number_, homes_, limit, homes_too, false);
+void StepPool::TakePart(int limit) {
+  Claims claims(*this, 0, epoch_, limit);
   if (claims.Ready()) task_(context_, claims);
   taken_by_caller_ += claims.taken_;
 }
@@ -190,11 +149,8 @@ void StepPool::Work(int index) {
   for (;;) {
     WaitForJob(bed, index, seen);
     if (stop_.load(std::memory_order_acquire)) return;
-    const std::uint64_t job = job_.load(std::memory_order_acquire);
-    const std::uint64_t number = job >> 16;
-    const int homes = static_cast<int>(job & 0xFFFF);
-    const bool home = index < homes && TakeHome(index, number);
-    Claims claims(*this, index + 1, number, homes, 1 << 16, true, home);
+    // The job of the epoch the word holds now: one that has ended gives no unit.
+    Claims claims(*this, index + 1, claim_.load(std::memory_order_acquire) >> 32, 1 << 16);
     if (!claims.Ready()) continue;
     // A claimed unit keeps the job open, so its task and context are still the job's.
     task_(context_, claims);

@@ -6,9 +6,6 @@
 //   unit   a piece of a job, numbered from 0, computed once by whichever thread claims it
 //   job    the units handed out by one Start, done when Finish or Cancel returns
 //   lane   a thread that takes part in a job: 0 is the caller, 1 to workers() the workers
-//   home   worker w's first unit of a job, unit w, kept for it so that it claims that one
-//          without queueing on the shared word, and finds the values of the unit it
-//          computed the step before still in its core's cache
 //   epoch  the low 32 bits of the job's number, in the shared word of claims: a claim is
 //          good only while the epoch is that of the job, so a worker that comes after its
 //          job has ended claims nothing and touches nothing of it
@@ -44,29 +41,24 @@ class StepPool {
 
    private:
     friend class StepPool;
-    // Lane's claims on job number `job`, whose home units are 0 to homes - 1: at most
-    // `limit` units, and the home units left by others once the shared ones are gone if
-    // take_homes. With `home`, the lane's own home unit, already taken, comes first.
-    Claims(StepPool& pool, int lane, std::uint64_t job, int homes, int limit, bool take_homes, bool home);
+    // Lane's claims on the job of this epoch, at most `limit` units.
+    Claims(StepPool& pool, int lane, std::uint64_t epoch, int limit)
+        : pool_(pool), lane_(lane), epoch_(epoch), limit_(limit) {}
     // A unit is claimed for the task to begin with.
     bool Ready();
 
     StepPool& pool_;
     const int lane_;
-    const std::uint64_t job_;
     const std::uint64_t epoch_;
-    const int homes_;
     const int limit_;
-    const bool take_homes_;
-    int first_;  // claimed before the task started, or -1
-    int taken_;
+    int first_ = -1;  // claimed before the task started
+    int taken_ = 0;
   };
   // Runs on each thread that takes part: calls claims.Next() until it gives -1.
   using Task = void (*)(void* context, Claims& claims);
 
   // Starts up to `workers` threads besides the caller's; fewer if the system refuses.
-  // Without home_units every unit is claimed from the shared word (for its benchmark).
-  explicit StepPool(int workers, bool home_units = true);
+  explicit StepPool(int workers);
   ~StepPool();  // cancels the job in progress and joins the workers
   StepPool(const StepPool&) = delete;
   StepPool& operator=(const StepPool&) = delete;
@@ -78,9 +70,8 @@ class StepPool {
   void Start(int helpers, int units, Task task, void* context);
   // The caller takes part in the job and returns when every unit is done.
   void Finish();
-  // The caller computes one unit of the job, if one is left; false if none is. Without
-  // homes_too it leaves the workers' home units to them.
-  bool HelpOnce(bool homes_too = true);
+  // The caller computes one unit of the job, if one is left; false if none is.
+  bool HelpOnce();
   // No unit is started any more; returns when those already started are done.
   void Cancel();
   bool busy() const { return busy_; }
@@ -105,15 +96,13 @@ class StepPool {
   struct alignas(64) Bed {               // one cache line per worker, where it sleeps
     std::atomic<std::uint32_t> call{0};  // raised to wake it
     std::atomic<bool> asleep{false};
-    std::atomic<std::uint64_t> home{0};  // the last job whose home unit was taken
   };
 
   void Work(int index);
   void WaitForJob(Bed& bed, int index, std::uint32_t& seen);
   bool Wanted(int index) const;
   void Call(Bed& bed);
-  void TakePart(int limit, bool homes_too);
-  bool TakeHome(int worker, std::uint64_t job);
+  void TakePart(int limit);
   void AwaitDone(int units);
 
   static std::uint64_t Word(std::uint64_t epoch, int next, int count) {
@@ -126,15 +115,12 @@ class StepPool {
   // What a worker reads to join a job, in one cache line that the caller writes once per job.
   alignas(64) std::atomic<std::uint32_t> signal_{0};  // raised for each job, spun on by the workers
   std::atomic<bool> stop_{false};
-  std::atomic<int> wanted_{0};         // workers 0 to wanted - 1 take part in the job
-  std::atomic<std::uint64_t> job_{0};  // job number << 16 | home units
-  Task task_ = nullptr;                // read by a worker only after it has claimed a unit
+  std::atomic<int> wanted_{0};  // workers 0 to wanted - 1 take part in the job
+  Task task_ = nullptr;         // read by a worker only after it has claimed a unit
   void* context_ = nullptr;
   alignas(64) std::atomic<int> done_{0};  // units finished by the workers
   std::uint64_t epoch_ = 0;
   std::uint64_t job_number_ = 0;  // rises with each job and never wraps
-  const bool home_units_;
-  int homes_ = 0;
   int units_ = 0;
   int taken_by_caller_ = 0;
   bool busy_ = false;

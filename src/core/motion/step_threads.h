@@ -26,7 +26,6 @@ class ThreadedLaw;
 // benchmark; off, a step does the work it saves, with the same bits.
 struct StepTricks {
   StepForces::Shortcuts law;  // the tail bounds and absorption of a profile's sum
-  bool home_units = true;     // each worker's first unit kept for it (motion/step_pool.h)
   bool start_ahead = true;    // the next step's law started while this one draws
   bool load_poll = true;      // the automatic choice looks at the machine's load
 };
@@ -76,6 +75,5 @@ class StepThreads {
   std::unique_ptr<StepPool> pool_;
   std::unique_ptr<ThreadedLaw> law_;  // present when limit() > 1
 };
-
 
 }  // namespace quondel

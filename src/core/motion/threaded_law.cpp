@@ -44,12 +44,9 @@ void ThreadedLaw::Idle() {
 }
 
 void ThreadedLaw::AwaitTaon(int k) {
-  // A worker's home unit is its own while it comes in time; one that has not come after a
-  // long wait (descheduled) leaves it here.
   StepPool::Backoff backoff;
-  bool late = false;
   while (!units_->Done(k))
-    if (!pool_.HelpOnce(late) && !backoff.Pause()) late = true;
+    if (!pool_.HelpOnce()) backoff.Pause();
 }
 
 void ThreadedLaw::StartNext(const TaonTable& table, int moving, int threads) {

@@ -95,7 +95,6 @@ TEST_F(ThreadedStepTest, EachTrickSwitchedOff) {
     void (*off)(StepTricks&);
   } cases[] = {
       {"tail bounds", [](StepTricks& t) { t.law.tail_bounds = false; }},
-      {"home units", [](StepTricks& t) { t.home_units = false; }},
       {"start ahead", [](StepTricks& t) { t.start_ahead = false; }},
       {"load poll", [](StepTricks& t) { t.load_poll = false; }},
   };
