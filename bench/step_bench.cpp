@@ -256,7 +256,7 @@ class RatioReporter : public benchmark::ConsoleReporter {
     for (const char* name : kDirectScenarios) {
       const Figures& one = Of(DirectKey(name, 1));
       const Figures& automatic = Of(DirectKey(name, StepThreads::kAutomatic));
-      if (one.a.empty() || automatic.a.empty()) continue;
+      if (one.a.empty()) continue;
       std::printf("%-17s %12.0f %12.0f %7.2fx %12.0f %12.0f %7.2fx (%g)\n", name, Median(one.a),
                   Median(one.b), Median(one.ratio), Median(automatic.a), Median(automatic.b),
                   Median(automatic.ratio), automatic.threads);
