@@ -15,11 +15,11 @@
 #include <string>
 #include <vector>
 
-#include "cli/headless_controls.h"
 #include "cli/options.h"
 #include "cli/run.h"
-#include "cli/scenario_source.h"
 #include "cli/side_by_side.h"
+#include "families/headless_controls.h"
+#include "families/scenario_source.h"
 #include "motion/cores.h"
 #include "motion/time_step.h"
 
@@ -42,7 +42,7 @@ fs::path OutputFolder() {
 
 RunPlan PlanFor(const std::string& scenario, const std::string& tag) {
   const fs::path base = OutputFolder() / (scenario + "-" + tag);
-  return {ScenarioFromArgument(scenario), {base.string() + ".png", base.string() + ".csv", ""}};
+  return {ScenarioFromArgument(scenario), {base.string() + ".png", base.string() + ".csv", ""}, {}};
 }
 
 // threads: of each step, as --threads gives it; 0 chooses as quondel-run does.
@@ -94,8 +94,8 @@ void BM_RunAgainstStep(benchmark::State& state, std::string scenario) {
 
 class Quiet : public RunObserver {
  public:
-  void Tick(const std::vector<RunWatch>&) override {}
-  void Ended(std::size_t, const RunReport& report) override {
+  void Tick(const std::vector<RunUnderWay>&) override {}
+  void Ended(const RunPlan&, RunReport& report) override {
     if (report.fault || !report.failures.empty()) std::abort();
   }
   void NeverStarted(std::size_t, std::size_t) override { std::abort(); }

@@ -7,10 +7,11 @@
 #include <limits>
 #include <thread>
 
-#include "cli/control_names.h"
+#include "cli/family_options.h"
 #include "common/errors.h"
 #include "common/number_text.h"
 #include "common/version.h"
+#include "families/control_names.h"
 #include "motion/cores.h"
 #include "motion/step_threads.h"
 #include "motion/threads_variable.h"
@@ -28,12 +29,16 @@ constexpr const char* kDescription =
     "of a preset: start-up (the scenario the window opens with) or System1 to System9\n"
     "(loaded as Refresh loads it). A file named like a preset is given as ./NAME.\n"
     "Several SCENARIOs run side by side; the output names then take {name}: the file's\n"
-    "name without \".elec\", or the preset's name. Numbers use \".\" in any locale.";
+    "name without \".elec\", or the preset's name. Numbers use \".\" in any locale.\n"
+    "\n"
+    "A family (--vary) runs every SCENARIO with every combination of values; each run is\n"
+    "named after its scenario and values (System7 A3=0.25), its outputs take {name} (its\n"
+    "file-name form, System7_A3=0.25) or {index}, and --summary gathers one row per run.";
 
 constexpr const char* kExitStatuses =
     "\n"
     "Exit status:\n"
-    "  0    every run made its steps and wrote its outputs\n"
+    "  0    every run made its steps, or met a stop condition, and wrote its outputs\n"
     "  2    bad input: nothing ran (an option, a number, a scenario, an output)\n"
     "  3    a run ended on a fault; its outputs hold the state after its last\n"
     "       complete step, and the other runs went on\n"
@@ -137,10 +142,11 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
       "same bit for bit (default: QUONDEL_THREADS, else chosen from the work of a step and the cores "
       "that the runs side by side leave).",
       "N");
-  const QCommandLineOption quiet("quiet", "No progress on stderr.");
+  const QCommandLineOption quiet("quiet", "No progress and no summary lines on stderr: only errors.");
   for (const QCommandLineOption* o : {&steps, &structure, &law, &brake, &scale, &time_step, &picture, &trace,
                                       &every, &save, &jobs, &threads, &quiet})
     parser.addOption(*o);
+  const FamilyOptions family(parser);
   parser.addPositionalArgument("SCENARIO", "A scenario file, start-up, or System1 to System9.",
                                "SCENARIO...");
 
@@ -183,6 +189,7 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
   s.threads = StepThreadsOption(parser, threads);
   c.quiet = parser.isSet(quiet);
   for (const QString& scenario : parser.positionalArguments()) c.scenarios.push_back(Bytes(scenario));
+  family.Read(parser, c);
   if (c.scenarios.empty())
     throw BadInput("no SCENARIO given: a scenario file, start-up, or System1 to System9");
   return result;

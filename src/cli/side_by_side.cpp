@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <chrono>
 #include <condition_variable>
+#include <deque>
 #include <mutex>
 #include <thread>
 
@@ -11,56 +12,110 @@
 
 namespace quondel::cli {
 
-std::vector<RunReport> RunSideBySide(const std::vector<RunPlan>& plans, const RunSettings& settings, int jobs,
-                                     const std::atomic<bool>& stop, RunObserver& observer) {
-  const std::size_t count = plans.size();
-  std::vector<RunReport> reports(count);
-  std::vector<RunWatch> watches(count);
-  std::atomic<std::size_t> next{0};
+void RunSideBySide(const RunSource& source, std::uint64_t total, const RunSettings& settings,
+                   const RunExtras& extras, int jobs, const std::atomic<bool>& stop, RunObserver& observer) {
+  const std::size_t threads = static_cast<std::size_t>(std::max(jobs, 1));
+  std::vector<RunWatch> watches(threads);
+  std::vector<std::string> labels(threads);
   std::mutex mutex;
-  std::condition_variable changed;
-  std::vector<std::size_t> ended;  // runs ended and not yet told
+  std::condition_variable changed, room;
+  std::deque<std::pair<RunPlan, RunReport>> ended;  // runs ended and not yet told
+  std::size_t working = threads;
+  bool source_empty = false;
+  std::uint64_t started = 0;
 
-  const std::size_t threads = std::min<std::size_t>(static_cast<std::size_t>(std::max(jobs, 1)), count);
-  std::size_t working = threads;  // workers still taking runs
   // Runs side by side share the cores: the threads of each one's steps count on its share.
   RunSettings shared = settings;
-  shared.cores = std::max(1, FreeCores() / static_cast<int>(std::max<std::size_t>(threads, 1)));
-  // Once stopped, no run starts: a run that never began has nothing to report.
-  auto work = [&] {
-    for (std::size_t i; !stop.load() && (i = next.fetch_add(1)) < count;) {
-      reports[i] = RunScenario(plans[i], shared, watches[i], stop);
-      const std::lock_guard lock(mutex);
-      ended.push_back(i);
+  shared.cores = std::max(1, FreeCores() / static_cast<int>(threads));
+  auto work = [&](std::size_t slot) {
+    for (;;) {
+      std::optional<RunPlan> plan;
+      {
+        const std::lock_guard lock(mutex);
+        // Once stopped, no run starts: a run that never began has nothing to report.
+        if (!source_empty && !stop.load()) plan = source();
+        if (!plan) {
+          source_empty = true;
+          --working;
+          changed.notify_one();
+          return;
+        }
+        labels[slot] = RunLabel(*plan);
+        ++started;
+        watches[slot].ended.store(false);
+      }
+      RunReport report = RunScenario(*plan, shared, watches[slot], stop, extras);
+      std::unique_lock lock(mutex);
+      watches[slot].running.store(false);
+      // Runs that end faster than they are told wait, so that what waits stays small.
+      room.wait(lock, [&] { return ended.size() < 4 * threads; });
+      ended.emplace_back(std::move(*plan), std::move(report));
       changed.notify_one();
     }
-    const std::lock_guard lock(mutex);
-    --working;
-    changed.notify_one();
   };
   std::vector<std::jthread> workers;
-  for (std::size_t t = 0; t < threads; ++t) workers.emplace_back(work);
+  for (std::size_t t = 0; t < threads; ++t) workers.emplace_back(work, t);
 
   constexpr auto kTick = std::chrono::milliseconds(500);
   auto next_tick = std::chrono::steady_clock::now() + kTick;
-  for (bool done = false; !done;) {
-    std::vector<std::size_t> batch;
+  for (;;) {
+    std::deque<std::pair<RunPlan, RunReport>> batch;
+    bool done;
     {
       std::unique_lock lock(mutex);
       changed.wait_until(lock, next_tick, [&] { return !ended.empty() || working == 0; });
       batch.swap(ended);
-      done = working == 0;
+      done = working == 0 && batch.empty();
     }
-    for (const std::size_t i : batch) observer.Ended(i, reports[i]);
-    if (!done && std::chrono::steady_clock::now() >= next_tick) {
-      observer.Tick(watches);
+    room.notify_all();
+    for (auto& [plan, report] : batch) observer.Ended(plan, report);
+    if (done) break;
+    if (std::chrono::steady_clock::now() >= next_tick) {
+      std::vector<RunUnderWay> runs;
+      {
+        const std::lock_guard lock(mutex);
+        for (std::size_t t = 0; t < threads; ++t)
+          if (watches[t].running.load())
+            runs.push_back({labels[t], watches[t].steps_done.load(std::memory_order_relaxed),
+                            watches[t].started_ns.load()});
+      }
+      observer.Tick(runs);
       next_tick = std::chrono::steady_clock::now() + kTick;
     }
   }
   workers.clear();
-  const auto never =
-      std::count_if(reports.begin(), reports.end(), [](const RunReport& r) { return !r.started; });
-  if (never > 0) observer.NeverStarted(static_cast<std::size_t>(never), count);
+  if (started < total) observer.NeverStarted(total - started, total);
+}
+
+std::vector<RunReport> RunSideBySide(const std::vector<RunPlan>& plans, const RunSettings& settings, int jobs,
+                                     const std::atomic<bool>& stop, RunObserver& observer) {
+  // Each plan's place, found again from its index in the family.
+  class Collect : public RunObserver {
+   public:
+    Collect(RunObserver& inner, std::vector<RunReport>& reports) : inner_(inner), reports_(reports) {}
+    void Tick(const std::vector<RunUnderWay>& runs) override { inner_.Tick(runs); }
+    void NeverStarted(std::uint64_t count, std::uint64_t of) override { inner_.NeverStarted(count, of); }
+    void Ended(const RunPlan& plan, RunReport& report) override {
+      inner_.Ended(plan, report);
+      reports_[plan.run.index - 1] = std::move(report);
+    }
+
+   private:
+    RunObserver& inner_;
+    std::vector<RunReport>& reports_;
+  };
+  std::vector<RunReport> reports(plans.size());
+  std::size_t next = 0;
+  Collect collect(observer, reports);
+  std::vector<RunPlan> numbered = plans;
+  for (std::size_t i = 0; i < numbered.size(); ++i) numbered[i].run.index = i + 1;
+  RunSideBySide(
+      [&]() -> std::optional<RunPlan> {
+        if (next == numbered.size()) return std::nullopt;
+        return numbered[next++];
+      },
+      plans.size(), settings, {},
+      std::min<int>(jobs, static_cast<int>(std::max<std::size_t>(plans.size(), 1))), stop, collect);
   return reports;
 }
 

@@ -7,7 +7,7 @@
 #include <chrono>
 #include <cmath>
 
-#include "cli/control_names.h"
+#include "families/control_names.h"
 
 namespace quondel::cli {
 
@@ -36,13 +36,16 @@ std::string RunKind(const RunReport& report) {
   return kind;
 }
 
-std::string ProgressLine(const std::string& label, const RunWatch& watch, std::int64_t steps) {
-  const std::int64_t done = watch.steps_done.load(std::memory_order_relaxed);
-  const std::int64_t now = std::chrono::duration_cast<std::chrono::nanoseconds>(
-                               std::chrono::steady_clock::now().time_since_epoch())
-                               .count();
-  const double seconds = static_cast<double>(now - watch.started_ns.load()) * 1e-9;
-  std::string line = label + ": " + std::to_string(done) + " of " + std::to_string(steps) + " steps";
+std::int64_t NowNs() {
+  return std::chrono::duration_cast<std::chrono::nanoseconds>(
+             std::chrono::steady_clock::now().time_since_epoch())
+      .count();
+}
+
+std::string ProgressLine(const RunUnderWay& run, std::int64_t steps) {
+  const std::int64_t done = run.steps_done;
+  const double seconds = static_cast<double>(NowNs() - run.started_ns) * 1e-9;
+  std::string line = run.label + ": " + std::to_string(done) + " of " + std::to_string(steps) + " steps";
   if (seconds > 0 && done > 0) {
     const double rate = static_cast<double>(done) / seconds;
     line += ", " + std::to_string(std::llround(rate)) + " steps/s, " +
@@ -68,10 +71,12 @@ std::string Duration(double seconds) {
   return text;
 }
 
-std::vector<std::string> EndLines(const std::string& label, const RunReport& report) {
+std::vector<std::string> EndLines(const std::string& label, const RunReport& report, bool quiet) {
   std::vector<std::string> lines;
   if (report.fault) lines.push_back(label + ": " + *report.fault);
   for (const std::string& failure : report.failures) lines.push_back(label + ": " + failure);
+  if (quiet) return lines;
+  if (report.stopped) lines.push_back(label + ": " + *report.stopped);
   const std::string steps = std::to_string(report.steps_done) + (report.steps_done == 1 ? " step" : " steps");
   if (report.interrupted)
     lines.push_back(label + ": interrupted after " + steps + " of " + RunKind(report) + "; nothing written");
@@ -81,19 +86,10 @@ std::vector<std::string> EndLines(const std::string& label, const RunReport& rep
   return lines;
 }
 
-std::vector<std::string> BoardLines(const std::vector<RunPlan>& plans, const std::vector<RunWatch>& watches,
+std::vector<std::string> BoardLines(const std::vector<RunUnderWay>& going, std::uint64_t waiting,
                                     std::int64_t steps, std::size_t rows, std::size_t columns) {
   std::vector<std::string> lines;
-  std::size_t going = 0, waiting = 0;
-  for (std::size_t i = 0; i < watches.size(); ++i) {
-    if (watches[i].ended.load()) continue;
-    if (!watches[i].running.load()) {
-      ++waiting;
-      continue;
-    }
-    ++going;
-    lines.push_back(ProgressLine(plans[i].scenario.label, watches[i], steps).substr(0, columns));
-  }
+  for (const RunUnderWay& run : going) lines.push_back(ProgressLine(run, steps).substr(0, columns));
   if (lines.size() + (waiting > 0) <= rows) {
     if (waiting > 0) lines.push_back(std::to_string(waiting) + " more waiting");
     return lines;
@@ -101,15 +97,21 @@ std::vector<std::string> BoardLines(const std::vector<RunPlan>& plans, const std
   // Lines that scroll off the top could never be cleared: the last row counts the rest.
   if (rows == 0) return {};
   lines.resize(rows - 1);
-  std::string rest = std::to_string(going - lines.size()) + (lines.empty() ? "" : " more") + " going";
+  std::string rest = std::to_string(going.size() - lines.size()) + (lines.empty() ? "" : " more") + " going";
   if (waiting > 0) rest += ", " + std::to_string(waiting) + " waiting";
   lines.push_back(rest.substr(0, columns));
   return lines;
 }
 
-TerminalReport::TerminalReport(const std::vector<RunPlan>& plans, std::int64_t steps, bool terminal,
-                               bool progress, std::FILE* out)
-    : plans_(plans), steps_(steps), terminal_(terminal), progress_(terminal && progress), out_(out) {}
+TerminalReport::TerminalReport(std::uint64_t runs, std::int64_t steps, bool terminal, bool progress,
+                               bool quiet, std::FILE* out)
+    : runs_(runs),
+      steps_(steps),
+      terminal_(terminal),
+      progress_(terminal && progress && !quiet),
+      quiet_(quiet),
+      out_(out),
+      start_ns_(NowNs()) {}
 
 TerminalReport::~TerminalReport() { ClearBoard(); }
 
@@ -120,13 +122,34 @@ void TerminalReport::ClearBoard() {
   std::fflush(out_);
 }
 
-void TerminalReport::Tick(const std::vector<RunWatch>& watches) {
+std::string TerminalReport::FamilyLine(const std::vector<RunUnderWay>& runs) const {
+  std::int64_t steps = steps_of_done_;
+  for (const RunUnderWay& run : runs) steps += run.steps_done;
+  const double seconds = static_cast<double>(NowNs() - start_ns_) * 1e-9;
+  std::string line = "family: " + std::to_string(done_) + " of " + std::to_string(runs_) + " runs done";
+  if (seconds > 0 && steps > 0) {
+    const double rate = static_cast<double>(steps) / seconds;
+    // Runs that stop early end sooner than this tells.
+    const double left = static_cast<double>(runs_) * static_cast<double>(steps_) - static_cast<double>(steps);
+    line += ", " + std::to_string(std::llround(rate)) + " steps/s, " + Duration(std::max(left, 0.0) / rate) +
+            " left";
+  }
+  return line + ", " + std::to_string(stopped_) + " stopped, " + std::to_string(faulted_) + " faulted";
+}
+
+void TerminalReport::Tick(const std::vector<RunUnderWay>& runs) {
   if (!progress_) return;
   const struct winsize size = TerminalSize(out_);
+  const std::size_t columns = static_cast<std::size_t>(std::max(size.ws_col - 1, 20));
   // One row stays for the line the cursor is on, one column so that no line wraps.
-  const std::vector<std::string> lines =
-      BoardLines(plans_, watches, steps_, static_cast<std::size_t>(size.ws_row - 1),
-                 static_cast<std::size_t>(std::max(size.ws_col - 1, 20)));
+  std::size_t rows = static_cast<std::size_t>(size.ws_row - 1);
+  std::vector<std::string> lines;
+  if (runs_ > 1 && rows > 0) {
+    lines.push_back(FamilyLine(runs).substr(0, columns));
+    --rows;
+  }
+  const std::uint64_t waiting = runs_ - done_ - std::min<std::uint64_t>(runs.size(), runs_ - done_);
+  for (std::string& line : BoardLines(runs, waiting, steps_, rows, columns)) lines.push_back(std::move(line));
   std::string board;
   for (const std::string& line : lines) board += line + "\n";
   ClearBoard();
@@ -135,16 +158,22 @@ void TerminalReport::Tick(const std::vector<RunWatch>& watches) {
   board_lines_ = static_cast<int>(lines.size());
 }
 
-void TerminalReport::Ended(std::size_t index, const RunReport& report) {
+void TerminalReport::Ended(const RunPlan& plan, RunReport& report) {
+  ++done_;
+  steps_of_done_ += report.steps_done;
+  if (report.stopped) ++stopped_;
+  if (report.fault) ++faulted_;
+  const std::vector<std::string> lines = EndLines(RunLabel(plan), report, quiet_);
+  if (lines.empty()) return;
   ClearBoard();
-  for (const std::string& line : EndLines(plans_[index].scenario.label, report))
-    std::fprintf(out_, "%s\n", line.c_str());
+  for (const std::string& line : lines) std::fprintf(out_, "%s\n", line.c_str());
   std::fflush(out_);
 }
 
-void TerminalReport::NeverStarted(std::size_t count, std::size_t of) {
+void TerminalReport::NeverStarted(std::uint64_t count, std::uint64_t of) {
   ClearBoard();
-  std::fprintf(out_, "quondel-run: %zu of %zu runs never started\n", count, of);
+  std::fprintf(out_, "quondel-run: %llu of %llu runs never started\n", static_cast<unsigned long long>(count),
+               static_cast<unsigned long long>(of));
   std::fflush(out_);
 }
 

@@ -1,5 +1,6 @@
-// What a person sees on stderr: while runs last, one line of progress per run, redrawn
-// in place on a terminal; as each run ends, the lines it leaves.
+// What a person sees on stderr: while runs last, a line of progress for the family and
+// one for each run under way, redrawn in place on a terminal; as each run ends, the
+// lines it leaves.
 #pragma once
 
 #include <cstdint>
@@ -12,14 +13,14 @@
 
 namespace quondel::cli {
 
-// The lines a run leaves: its fault, its failed outputs, and a one-line summary that
-// says what it moved.
-std::vector<std::string> EndLines(const std::string& label, const RunReport& report);
+// The lines a run leaves: its fault, its failed outputs, the stop condition it met, and
+// a one-line summary that says what it moved. quiet: only the fault and the failures.
+std::vector<std::string> EndLines(const std::string& label, const RunReport& report, bool quiet = false);
 
-// The progress of the runs not yet ended, in at most rows lines of at most columns
-// bytes: a line for each run going, then how many wait; when they do not fit, the
-// last line counts those left out.
-std::vector<std::string> BoardLines(const std::vector<RunPlan>& plans, const std::vector<RunWatch>& watches,
+// The progress of the runs going and of those waiting, in at most rows lines of at most
+// columns bytes: a line for each run going, then how many wait; when they do not fit,
+// the last line counts those left out.
+std::vector<std::string> BoardLines(const std::vector<RunUnderWay>& going, std::uint64_t waiting,
                                     std::int64_t steps, std::size_t rows, std::size_t columns);
 
 // "42 ms", "3.4 s", "2 min 05 s", "1 h 02 min"
@@ -27,25 +28,30 @@ std::string Duration(double seconds);
 
 class TerminalReport : public RunObserver {
  public:
-  // terminal: out is a terminal, whose lines may be cleared. progress: the runs'
-  // progress is shown there, redrawn in place, within the terminal's height.
-  TerminalReport(const std::vector<RunPlan>& plans, std::int64_t steps, bool terminal, bool progress,
+  // runs: how many this command line makes. terminal: out is a terminal, whose lines
+  // may be cleared. progress: the progress is shown there, redrawn in place, within the
+  // terminal's height; for a family, a line for the whole family comes first. quiet: no
+  // summary lines either, only errors.
+  TerminalReport(std::uint64_t runs, std::int64_t steps, bool terminal, bool progress, bool quiet,
                  std::FILE* out);
   ~TerminalReport() override;
 
-  void Tick(const std::vector<RunWatch>& watches) override;
-  void Ended(std::size_t index, const RunReport& report) override;
-  void NeverStarted(std::size_t count, std::size_t of) override;
+  void Tick(const std::vector<RunUnderWay>& runs) override;
+  void Ended(const RunPlan& plan, RunReport& report) override;
+  void NeverStarted(std::uint64_t count, std::uint64_t of) override;
 
  private:
   void ClearBoard();
+  std::string FamilyLine(const std::vector<RunUnderWay>& runs) const;
 
-  const std::vector<RunPlan>& plans_;
+  std::uint64_t runs_;
   std::int64_t steps_;
-  bool terminal_;
-  bool progress_;
+  bool terminal_, progress_, quiet_;
   std::FILE* out_;
   int board_lines_ = 0;  // progress lines now on the screen, above the cursor
+  std::int64_t start_ns_;
+  std::uint64_t done_ = 0, stopped_ = 0, faulted_ = 0;
+  std::int64_t steps_of_done_ = 0;
 };
 
 }  // namespace quondel::cli

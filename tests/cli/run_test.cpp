@@ -204,7 +204,7 @@ TEST_F(RunTest, AnOutputThatFailsAtTheEndIsToldAndTheOthersAreWritten) {
 
 TEST_F(RunTest, AnInterruptedRunWritesNothingAndKeepsTheOldFiles) {
   WriteFile(dir_ / "t.csv", "old trace");
-  RunPlan plan{ScenarioFromArgument("System1"), {Path("p.png"), Path("t.csv"), Path("s.elec")}};
+  RunPlan plan{ScenarioFromArgument("System1"), {Path("p.png"), Path("t.csv"), Path("s.elec")}, {}};
   RunSettings settings;
   settings.steps = 1000;
   RunWatch watch;
@@ -268,22 +268,20 @@ TEST(EndLines, TheSummaryTellsWhatTheRunMoved) {
 
 // Runs that are told apart by their labels, each waiting, going or ended.
 struct Board {
-  explicit Board(const std::string& states) : watches(states.size()) {
+  explicit Board(const std::string& states) {
     for (std::size_t i = 0; i < states.size(); ++i) {
-      plans.push_back({ScenarioFromArgument("System1"), {}});
-      plans.back().scenario.label = std::string(1, static_cast<char>('a' + i));
-      watches[i].running.store(states[i] != 'w');
-      watches[i].ended.store(states[i] == 'e');
+      if (states[i] == 'g') going.push_back({std::string(1, static_cast<char>('a' + i)), 0, 0});
+      waiting += states[i] == 'w';
     }
   }
   std::vector<std::string> Lines(std::size_t rows) const {
     std::vector<std::string> labels;
-    for (const std::string& line : BoardLines(plans, watches, 10, rows, 200))
+    for (const std::string& line : BoardLines(going, waiting, 10, rows, 200))
       labels.push_back(line.size() > 1 && line[1] == ':' ? line.substr(0, 1) : line);
     return labels;
   }
-  std::vector<RunPlan> plans;
-  std::vector<RunWatch> watches;
+  std::vector<RunUnderWay> going;
+  std::uint64_t waiting = 0;
 };
 
 TEST(BoardLines, TheProgressFitsTheTerminalsHeight) {
@@ -308,13 +306,13 @@ TEST(BoardLines, TheProgressFitsTheTerminalsHeight) {
 class StopAtFirstTick : public RunObserver {
  public:
   explicit StopAtFirstTick(std::atomic<bool>& stop) : stop_(stop) {}
-  void Tick(const std::vector<RunWatch>&) override { stop_.store(true); }
-  void Ended(std::size_t index, const RunReport& report) override {
-    ended.push_back({index, report.interrupted});
+  void Tick(const std::vector<RunUnderWay>&) override { stop_.store(true); }
+  void Ended(const RunPlan& plan, RunReport& report) override {
+    ended.push_back({plan.run.index - 1, report.interrupted});
   }
-  void NeverStarted(std::size_t count, std::size_t of) override { never.push_back({count, of}); }
+  void NeverStarted(std::uint64_t count, std::uint64_t of) override { never.push_back({count, of}); }
   std::vector<std::pair<std::size_t, bool>> ended;
-  std::vector<std::pair<std::size_t, std::size_t>> never;
+  std::vector<std::pair<std::uint64_t, std::uint64_t>> never;
 
  private:
   std::atomic<bool>& stop_;
@@ -322,7 +320,7 @@ class StopAtFirstTick : public RunObserver {
 
 TEST(RunSideBySide, OnceStoppedNoRunStartsAndOneCallCountsThoseThatNeverDid) {
   std::vector<RunPlan> plans;
-  for (int i = 0; i < 6; ++i) plans.push_back({ScenarioFromArgument("System1"), {}});
+  for (int i = 0; i < 6; ++i) plans.push_back({ScenarioFromArgument("System1"), {}, {}});
   RunSettings settings;
   settings.steps = std::numeric_limits<std::int64_t>::max();
   settings.threads = 1;
@@ -334,7 +332,7 @@ TEST(RunSideBySide, OnceStoppedNoRunStartsAndOneCallCountsThoseThatNeverDid) {
     EXPECT_LT(index, 2u);
     EXPECT_TRUE(interrupted);
   }
-  EXPECT_EQ(observer.never, (std::vector<std::pair<std::size_t, std::size_t>>{{4, 6}}));
+  EXPECT_EQ(observer.never, (std::vector<std::pair<std::uint64_t, std::uint64_t>>{{4, 6}}));
   for (std::size_t i = 0; i < reports.size(); ++i) EXPECT_EQ(reports[i].started, i < 2) << i;
 }
 

@@ -122,6 +122,18 @@ Extended TextToValue(std::string_view text, std::string_view separator) {
   return v;
 }
 
+void AppendShortestText(std::string& out, Extended v) {
+  char text[64];
+  const auto end = std::to_chars(text, text + sizeof text, CanonicalExtended(v)).ptr;
+  out.append(text, end);
+}
+
+std::string ShortestText(Extended v) {
+  std::string text;
+  AppendShortestText(text, v);
+  return text;
+}
+
 std::optional<std::int64_t> WholeNumberFromText(std::string_view text, std::int64_t low, std::int64_t high) {
   std::int64_t value = 0;
   const char* end = text.data() + text.size();

@@ -1,4 +1,4 @@
-// The controls of a run without a window: the settings of the command line, the table
+// The controls of a run without a window: the settings of a front end, the table
 // of data as texts, and the field as an image of its own.
 #pragma once
 
@@ -10,7 +10,7 @@
 #include "state/taon_table.h"
 #include "view/field_image.h"
 
-namespace quondel::cli {
+namespace quondel {
 
 class HeadlessControls : public Controls {
  public:
@@ -56,4 +56,4 @@ class HeadlessControls : public Controls {
   FieldImage field_;  // the field at the window's design size
 };
 
-}  // namespace quondel::cli
+}  // namespace quondel

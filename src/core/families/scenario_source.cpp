@@ -1,14 +1,14 @@
 // ScenarioFromArgument and LoadScenario.
-#include "cli/scenario_source.h"
+#include "families/scenario_source.h"
 
-#include "cli/control_names.h"
+#include "families/control_names.h"
 #include "scenarios/open_scenario.h"
 #include "scenarios/refresh.h"
 #include "scenarios/startup.h"
 #include "state/scenario_file.h"
 #include "view/field_drawing.h"
 
-namespace quondel::cli {
+namespace quondel {
 
 namespace {
 
@@ -53,4 +53,4 @@ void LoadScenario(const Scenario& scenario, TaonTable& table, HeadlessControls& 
   }
 }
 
-}  // namespace quondel::cli
+}  // namespace quondel

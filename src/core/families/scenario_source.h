@@ -1,14 +1,14 @@
-// The SCENARIO of a command line: a scenario file or a preset, and its load as the
+// The scenario of a run: a scenario file or a preset, and its load as the
 // window loads it.
 #pragma once
 
 #include <string>
 
-#include "cli/headless_controls.h"
 #include "common/controls.h"
+#include "families/headless_controls.h"
 #include "state/taon_table.h"
 
-namespace quondel::cli {
+namespace quondel {
 
 enum class ScenarioKind { File, Preset, Startup };
 
@@ -33,4 +33,4 @@ Scenario ScenarioFromArgument(const std::string& argument);
 // errors of that drawing.
 void LoadScenario(const Scenario& scenario, TaonTable& table, HeadlessControls& controls);
 
-}  // namespace quondel::cli
+}  // namespace quondel

@@ -1,9 +1,9 @@
 // StructureNamed, StructureName, LawNamed and LawName.
-#include "cli/control_names.h"
+#include "families/control_names.h"
 
 #include <cstddef>
 
-namespace quondel::cli {
+namespace quondel {
 
 namespace {
 
@@ -33,4 +33,4 @@ std::optional<LawForm> LawNamed(const std::string& name) {
 
 std::string LawName(LawForm law) { return kLaws[static_cast<std::size_t>(law)].name; }  // in the enum's order
 
-}  // namespace quondel::cli
+}  // namespace quondel

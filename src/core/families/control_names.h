@@ -7,7 +7,7 @@
 
 #include "common/controls.h"
 
-namespace quondel::cli {
+namespace quondel {
 
 // TableOfData, or System1 to System9.
 std::optional<Structure> StructureNamed(const std::string& name);
@@ -17,4 +17,4 @@ std::string StructureName(Structure structure);
 std::optional<LawForm> LawNamed(const std::string& name);
 std::string LawName(LawForm law);
 
-}  // namespace quondel::cli
+}  // namespace quondel
