@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "cli/options.h"
-#include "cli/scenario_source.h"
+#include "scenarios/scenario_source.h"
 
 namespace quondel::cli {
 

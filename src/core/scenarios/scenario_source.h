@@ -1,20 +1,20 @@
-// The SCENARIO of a command line: a scenario file or a preset, and its load as the
-// window loads it.
+// A scenario that a run without a window starts from (a scenario file, a preset or the
+// start-up scenario), and its load as the window loads it.
 #pragma once
 
 #include <optional>
 #include <string>
 
-#include "cli/headless_controls.h"
 #include "common/controls.h"
+#include "scenarios/headless_controls.h"
 #include "state/taon_table.h"
 
-namespace quondel::cli {
+namespace quondel {
 
 enum class ScenarioKind { File, Preset, Startup };
 
 struct Scenario {
-  std::string label;  // as given on the command line, for messages
+  std::string label;  // as the user gave it, for messages
   std::string name;   // what {name} stands for: a file's name without ".elec", a preset's name
   ScenarioKind kind = ScenarioKind::Startup;
   Structure preset = Structure::TableOfData;  // Preset: its structure button
@@ -37,4 +37,9 @@ Scenario ScenarioFromArgument(const std::string& argument);
 // errors of that drawing.
 void LoadScenario(const Scenario& scenario, TaonTable& table, HeadlessControls& controls);
 
-}  // namespace quondel::cli
+// The start of a run: LoadScenario, then the structure the run moves checked (the
+// scenario's own unless given) and the time step given for it, if any.
+void LoadRun(const Scenario& scenario, std::optional<Structure> structure, std::optional<Extended> time_step,
+             TaonTable& table, HeadlessControls& controls);
+
+}  // namespace quondel

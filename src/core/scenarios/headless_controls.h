@@ -10,7 +10,7 @@
 #include "state/taon_table.h"
 #include "view/field_image.h"
 
-namespace quondel::cli {
+namespace quondel {
 
 class HeadlessControls : public Controls {
  public:
@@ -56,4 +56,4 @@ class HeadlessControls : public Controls {
   FieldImage field_;  // the field at the window's design size
 };
 
-}  // namespace quondel::cli
+}  // namespace quondel

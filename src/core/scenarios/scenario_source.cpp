@@ -1,5 +1,5 @@
-// ScenarioFromArgument and LoadScenario.
-#include "cli/scenario_source.h"
+// ScenarioFromArgument, LoadScenario and LoadRun.
+#include "scenarios/scenario_source.h"
 
 #include "scenarios/open_scenario.h"
 #include "scenarios/refresh.h"
@@ -7,7 +7,7 @@
 #include "state/scenario_file.h"
 #include "view/field_drawing.h"
 
-namespace quondel::cli {
+namespace quondel {
 
 namespace {
 
@@ -59,4 +59,11 @@ void LoadScenario(const Scenario& scenario, TaonTable& table, HeadlessControls& 
   }
 }
 
-}  // namespace quondel::cli
+void LoadRun(const Scenario& scenario, std::optional<Structure> structure, std::optional<Extended> time_step,
+             TaonTable& table, HeadlessControls& controls) {
+  LoadScenario(scenario, table, controls);
+  controls.Check(structure.value_or(scenario.OwnStructure()));
+  if (time_step) table.Different = *time_step;
+}
+
+}  // namespace quondel
