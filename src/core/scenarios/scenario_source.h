@@ -27,8 +27,11 @@ struct Scenario {
 // The structure of a button's name: TableOfData, or System1 to System9.
 std::optional<Structure> StructureNamed(const std::string& name);
 
-// "start-up", "System1" to "System9", or else a file, whose first record is read now.
-// Throws FileError with Open's messages.
+// The scenario file at path, its first record read now, named after the file without
+// ".elec". Throws FileError with Open's messages.
+Scenario ScenarioFromFile(const std::string& path);
+
+// "start-up", "System1" to "System9", or else a file, as ScenarioFromFile reads it.
 Scenario ScenarioFromArgument(const std::string& argument);
 
 // Loads the scenario into a fresh table as the window would: a file as File > Open
