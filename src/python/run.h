@@ -1,0 +1,64 @@
+// quondel.Run: a scenario loaded as the window loads it, stepped as quondel-run steps
+// it, with the GIL released during the steps.
+#pragma once
+
+#include <pybind11/pybind11.h>
+
+#include <atomic>
+#include <memory>
+#include <optional>
+
+#include "motion/step_threads.h"
+#include "motion/time_step.h"
+#include "python/scenario.h"
+#include "scenarios/headless_controls.h"
+
+namespace quondel::python {
+
+namespace py = pybind11;
+
+// The settings of a run, as quondel-run's options give them.
+struct RunOptions {
+  std::optional<Structure> structure;  // none: the scenario's own
+  LawForm law = LawForm::PES;
+  Brake brake = Brake::Brake1;
+  Scale scale = Scale::Sc3;
+  std::optional<Extended> time_step;  // none: the scenario's own
+  int threads = StepThreads::kAutomatic;
+};
+
+class PyRun {
+ public:
+  PyRun(PyScenario scenario, const RunOptions& options);
+
+  // Up to n steps; the trace (when every > 0) as quondel.Trace, else None.
+  py::object Step(std::int64_t n, std::int64_t every);
+
+  const PyScenario& started_from() const { return scenario_; }
+  const RunOptions& options() const { return options_; }
+  Structure structure() const { return structure_; }
+  int moving() const { return MovingTaonCount(structure_); }
+  const TaonTable& table() const;
+  const FieldImage& field() const;
+  // The state as a scenario: a run from it goes on bit for bit.
+  PyScenario StateScenario() const;
+
+  py::tuple PickleState() const;
+  static std::unique_ptr<PyRun> FromPickle(const py::tuple& state);
+
+ private:
+  // Guards the table against a second thread while the GIL is released.
+  class Busy;
+
+  PyScenario scenario_;
+  RunOptions options_;
+  Structure structure_;
+  TaonTable table_;
+  HeadlessControls controls_;
+  std::unique_ptr<StepThreads> threads_;
+  std::atomic<bool> busy_{false};
+};
+
+void BindRun(py::module_& m);
+
+}  // namespace quondel::python
