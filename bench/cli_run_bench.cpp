@@ -15,12 +15,12 @@
 #include <string>
 #include <vector>
 
+#include "families/headless_controls.h"
 #include "cli/options.h"
 #include "cli/run.h"
+#include "families/scenario_source.h"
 #include "cli/side_by_side.h"
 #include "motion/time_step.h"
-#include "scenarios/headless_controls.h"
-#include "scenarios/scenario_source.h"
 
 namespace quondel::cli {
 namespace {

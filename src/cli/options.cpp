@@ -10,11 +10,11 @@
 #include <limits>
 #include <thread>
 
+#include "families/scenario_source.h"
 #include "common/errors.h"
 #include "common/number_text.h"
 #include "common/version.h"
 #include "motion/step_threads.h"
-#include "scenarios/scenario_source.h"
 
 namespace quondel::cli {
 

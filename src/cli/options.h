@@ -11,6 +11,7 @@
 
 #include "common/controls.h"
 #include "common/extended.h"
+#include "families/run_settings.h"
 
 namespace quondel::cli {
 
@@ -18,19 +19,6 @@ namespace quondel::cli {
 class BadInput : public std::runtime_error {
  public:
   using std::runtime_error::runtime_error;
-};
-
-// What every run of one command line shares.
-struct RunSettings {
-  std::int64_t steps = 0;
-  std::optional<Structure> structure;  // none: each scenario's own
-  LawForm law = LawForm::PES;
-  Brake brake = Brake::Brake1;
-  Scale scale = Scale::Sc3;
-  std::optional<Extended> time_step;  // none: each scenario's own
-  std::int64_t every = 1;             // a trace row every this many steps
-  int threads = 0;                    // of each step; 0: chosen for each run (StepThreads)
-  int cores = 0;                      // that a run's chosen threads may use; 0: all
 };
 
 // The files a run writes; an empty name is no output. The names of the command line

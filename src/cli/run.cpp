@@ -3,12 +3,12 @@
 
 #include <chrono>
 
+#include "families/headless_controls.h"
 #include "cli/trace_writer.h"
 #include "common/errors.h"
 #include "common/file_bytes.h"
 #include "motion/time_step.h"
 #include "picture/field_png.h"
-#include "scenarios/scenario_source.h"
 #include "state/taon_record.h"
 
 namespace quondel::cli {
@@ -52,7 +52,9 @@ RunReport RunScenario(const RunPlan& plan, const RunSettings& settings, RunWatch
   HeadlessControls controls(plan.scenario.OwnStructure(), settings.law, settings.brake, settings.scale);
   std::int64_t traced = -1;  // the last step whose rows are written
   try {
-    LoadRun(plan.scenario, structure, settings.time_step, table, controls);
+    LoadScenario(plan.scenario, table, controls);
+    controls.Check(structure);
+    if (settings.time_step) table.Different = *settings.time_step;
     std::int64_t made = 0;
     std::int64_t next_row = settings.every;
     StepThreads threads(settings.threads, settings.cores);

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "cli/options.h"
-#include "scenarios/scenario_source.h"
+#include "families/scenario_source.h"
 
 namespace quondel::cli {
 

@@ -12,13 +12,6 @@ namespace {
 
 constexpr std::size_t kFlushAt = 1 << 16;
 
-void AppendShortest(std::string& out, Extended v) {
-  // The value the arithmetic takes: an encoding it would read otherwise has no text.
-  char text[64];
-  const auto end = std::to_chars(text, text + sizeof text, CanonicalExtended(v)).ptr;
-  out.append(text, end);
-}
-
 void AppendWhole(std::string& out, std::int64_t n) {
   char text[24];
   const auto end = std::to_chars(text, text + sizeof text, n).ptr;
@@ -27,12 +20,6 @@ void AppendWhole(std::string& out, std::int64_t n) {
 
 }  // namespace
 
-std::string ShortestText(Extended v) {
-  std::string text;
-  AppendShortest(text, v);
-  return text;
-}
-
 void AppendTraceRows(std::string& out, std::int64_t step, int moving, const TaonTable& table) {
   for (int i = 1; i <= moving; ++i) {
     AppendWhole(out, step);
@@ -40,7 +27,7 @@ void AppendTraceRows(std::string& out, std::int64_t step, int moving, const Taon
     AppendWhole(out, i);
     for (const Extended v : {table.CurX[i], table.CurY[i], table.CurVX[i], table.CurVY[i]}) {
       out += ',';
-      AppendShortest(out, v);
+      AppendShortestText(out, v);
     }
     out += '\n';
   }

@@ -9,6 +9,7 @@
 
 #include "common/errors.h"
 #include "common/file_bytes.h"
+#include "common/number_text.h"
 #include "state/taon_table.h"
 
 namespace quondel::cli {
@@ -17,9 +18,6 @@ inline constexpr const char* kTraceHeader = "step,taon,x,y,speed_x,speed_y\n";
 
 // The rows of one step: taons 1 to moving, their CurX, CurY, CurVX and CurVY.
 void AppendTraceRows(std::string& out, std::int64_t step, int moving, const TaonTable& table);
-
-// The shortest text that reads back to v, in the C locale: "-12", "0.0005", "1.5e-20".
-std::string ShortestText(Extended v);
 
 class TraceWriter {
  public:

@@ -122,4 +122,16 @@ Extended TextToValue(std::string_view text, std::string_view separator) {
   return v;
 }
 
+void AppendShortestText(std::string& out, Extended v) {
+  char text[64];
+  const auto end = std::to_chars(text, text + sizeof text, CanonicalExtended(v)).ptr;
+  out.append(text, end);
+}
+
+std::string ShortestText(Extended v) {
+  std::string text;
+  AppendShortestText(text, v);
+  return text;
+}
+
 }  // namespace quondel

@@ -19,4 +19,10 @@ std::string ValueToText(Extended v, std::string_view separator);
 // else, and a value beyond the extended range, throws ConvertError with the whole text.
 Extended TextToValue(std::string_view text, std::string_view separator);
 
+// The shortest text that reads back to v, in the C locale, for the files the program
+// writes: "-12", "0.0005", "1.5e-20", "inf", "nan". An encoding that the arithmetic
+// reads as another value is written as that value.
+std::string ShortestText(Extended v);
+void AppendShortestText(std::string& out, Extended v);
+
 }  // namespace quondel

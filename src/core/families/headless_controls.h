@@ -1,4 +1,4 @@
-// The controls of a run without a window: the settings of the command line, the table
+// The controls of a run without a window: the settings of a front end, the table
 // of data as texts, and the field as an image of its own.
 #pragma once
 

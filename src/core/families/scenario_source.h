@@ -1,12 +1,12 @@
-// A scenario that a run without a window starts from (a scenario file, a preset or the
-// start-up scenario), and its load as the window loads it.
+// The scenario of a run: a scenario file or a preset, and its load as the
+// window loads it.
 #pragma once
 
 #include <optional>
 #include <string>
 
+#include "families/headless_controls.h"
 #include "common/controls.h"
-#include "scenarios/headless_controls.h"
 #include "state/taon_table.h"
 
 namespace quondel {
@@ -14,7 +14,7 @@ namespace quondel {
 enum class ScenarioKind { File, Preset, Startup };
 
 struct Scenario {
-  std::string label;  // as the user gave it, for messages
+  std::string label;  // as given on the command line, for messages
   std::string name;   // what {name} stands for: a file's name without ".elec", a preset's name
   ScenarioKind kind = ScenarioKind::Startup;
   Structure preset = Structure::TableOfData;  // Preset: its structure button
@@ -39,10 +39,5 @@ Scenario ScenarioFromArgument(const std::string& argument);
 // creation and first showing do. Each ends with the field cleared and drawn. Throws the
 // errors of that drawing.
 void LoadScenario(const Scenario& scenario, TaonTable& table, HeadlessControls& controls);
-
-// The start of a run: LoadScenario, then the structure the run moves checked (the
-// scenario's own unless given) and the time step given for it, if any.
-void LoadRun(const Scenario& scenario, std::optional<Structure> structure, std::optional<Extended> time_step,
-             TaonTable& table, HeadlessControls& controls);
 
 }  // namespace quondel

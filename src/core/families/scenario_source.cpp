@@ -1,5 +1,5 @@
-// ScenarioFromArgument, LoadScenario and LoadRun.
-#include "scenarios/scenario_source.h"
+// ScenarioFromArgument and LoadScenario.
+#include "families/scenario_source.h"
 
 #include "scenarios/open_scenario.h"
 #include "scenarios/refresh.h"
@@ -63,13 +63,6 @@ void LoadScenario(const Scenario& scenario, TaonTable& table, HeadlessControls& 
       DrawTaons(table, controls);
       break;
   }
-}
-
-void LoadRun(const Scenario& scenario, std::optional<Structure> structure, std::optional<Extended> time_step,
-             TaonTable& table, HeadlessControls& controls) {
-  LoadScenario(scenario, table, controls);
-  controls.Check(structure.value_or(scenario.OwnStructure()));
-  if (time_step) table.Different = *time_step;
 }
 
 }  // namespace quondel

@@ -1,0 +1,96 @@
+// A family of scenarios: each scenario with fields set to fixed values (--set) and the
+// grid of all combinations of the values of the varied fields (--vary). A family is
+// made as it runs: Run(index) computes one run from its index, so a family of a
+// million runs takes no more memory than one of ten.
+//
+//   Family family({"System7"}, {ParseSetting("D1=2")}, {ParseVariation("A3=0:1:5")});
+//   for (std::uint64_t i = 1; i <= family.size(); ++i) {
+//     const FamilyRun run = family.Run(i);   // run.name: "System7 A3=0.25", ...
+//     ...
+//   }
+#pragma once
+
+#include <cstdint>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "common/extended.h"
+#include "families/field_names.h"
+
+namespace quondel {
+
+// A setting or variation that no family can be made of; the message names it.
+class FamilyError : public std::invalid_argument {
+ public:
+  using std::invalid_argument::invalid_argument;
+};
+
+inline constexpr std::uint64_t kMostFamilyRuns = 1'000'000;
+
+// One field given one value: NAME=VALUE.
+struct FieldSetting {
+  ScenarioField field;
+  std::string name;  // as written
+  Extended value = 0;
+};
+
+// One field given each of several values in turn.
+struct Variation {
+  ScenarioField field;
+  std::string name;
+  std::vector<Extended> values;
+};
+
+// "NAME=VALUE": VALUE a number with "." in any locale, its nearest 80-bit value. Throws
+// FamilyError ("--set A9=1: 'A9' is not a field: A1..A7, ...").
+FieldSetting ParseSetting(std::string_view text);
+
+// "NAME=FROM:TO:COUNT": COUNT values from FROM to TO, both included, the i-th (from 0)
+// FROM + i * (TO - FROM) / (COUNT - 1) in extended arithmetic and the last TO itself;
+// or "NAME=V1,V2,...": the values listed. Throws FamilyError.
+Variation ParseVariation(std::string_view text);
+
+// One run of a family: which scenario, with which values.
+struct FamilyRun {
+  std::uint64_t index = 0;     // 1 to the family's size, in the family's order
+  std::size_t scenario = 0;    // into the family's scenario names
+  std::string name;            // "System7 A3=0.25 X1=-2"
+  std::string file_name;       // "System7_A3=0.25_X1=-2": what {name} stands for
+  std::vector<Extended> varied;  // a value for each variation, in their order
+  // Every value the run's scenario gets: the settings, then the varied values.
+  std::vector<FieldSetting> values;
+};
+
+class Family {
+ public:
+  // scenario_names: what each scenario is called in the runs' names (a file's name
+  // without ".elec", a preset's name). Throws FamilyError for a field both set and
+  // varied, or given twice, and for a family of more than kMostFamilyRuns runs.
+  Family(std::vector<std::string> scenario_names, std::vector<FieldSetting> settings,
+         std::vector<Variation> variations);
+
+  // Runs: each scenario gets the whole grid; the first variation changes slowest.
+  std::uint64_t size() const { return size_; }
+  std::uint64_t grid_size() const { return grid_; }
+  FamilyRun Run(std::uint64_t index) const;  // index from 1 to size()
+
+  const std::vector<std::string>& scenario_names() const { return scenario_names_; }
+  const std::vector<FieldSetting>& settings() const { return settings_; }
+  const std::vector<Variation>& variations() const { return variations_; }
+
+ private:
+  std::vector<std::string> scenario_names_;
+  std::vector<FieldSetting> settings_;
+  std::vector<Variation> variations_;
+  std::uint64_t grid_ = 1, size_ = 0;
+};
+
+// The runs of share K of N (K from 1): indices K, K + N, K + 2N, ... up to size.
+struct FamilyPart {
+  std::uint64_t k = 1, n = 1;
+  bool Holds(std::uint64_t index) const { return (index - 1) % n == k - 1; }
+};
+
+}  // namespace quondel

@@ -1,0 +1,39 @@
+// The fields of a scenario that a front end may set by name: the boxes of the table of
+// data without their "Edit" (A1 .. A7, B1 .., C1 .., D1 .., X1 .., Y1 .., SpeedX1 ..,
+// SpeedY1 ..) and Different, the time step.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "common/controls.h"
+#include "common/extended.h"
+#include "state/taon_table.h"
+
+namespace quondel {
+
+struct ScenarioField {
+  bool different = false;  // the time step; box and taon then mean nothing
+  Box box = Box::A;
+  int taon = 1;  // 1 to 7
+  bool operator==(const ScenarioField&) const = default;
+};
+
+// The field of a name, case as written: "A3", "SpeedX7", "Different". None for any
+// other text, a taon outside 1..7 included.
+std::optional<ScenarioField> FieldNamed(std::string_view name);
+
+// The name of a field, as FieldNamed reads it.
+std::string FieldName(const ScenarioField& field);
+
+// The names FieldNamed knows, for a message: "A1..A7, B1..B7, ..., Different".
+inline constexpr const char* kFieldNames =
+    "A1..A7, B1..B7, C1..C7, D1..D7, X1..X7, Y1..Y7, SpeedX1..SpeedX7, SpeedY1..SpeedY7 or Different";
+
+// The field's value in a scenario record, and the record with it replaced: a scenario
+// file that holds the value.
+Extended RecordField(const TaonRecordBytes& record, const ScenarioField& field);
+void SetRecordField(TaonRecordBytes& record, const ScenarioField& field, Extended value);
+
+}  // namespace quondel

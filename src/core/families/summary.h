@@ -1,0 +1,65 @@
+// The table of a family's results: one row per run, as named fields, and its text as
+// CSV (RFC 4180) or as a JSON array of objects. Every number is written in its
+// shortest text that reads back to the same 80-bit value, so that any row can be run
+// again exactly; JSON, which has no infinities or NaN, gets those as the strings
+// "inf", "-inf" and "nan".
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "families/family.h"
+#include "families/family_run.h"
+#include "families/run_settings.h"
+
+namespace quondel {
+
+struct SummaryField {
+  enum class Kind { Text, Number, Whole, None };
+  std::string name;
+  Kind kind = Kind::None;
+  std::string text;  // Number: ShortestText; Whole: decimal; None: empty
+};
+
+using SummaryRow = std::vector<SummaryField>;
+
+// The columns of a family's table, in order: name, index, scenario, each set and each
+// varied field, structure, law, brake, scale, time_step, steps, steps_made, end,
+// end_step, end_taon, end_other, end_distance, fault, checkpoint_step, farthest,
+// farthest_taon, farthest_step, spread, spread_taon, spread_step, closest,
+// closest_taon, closest_other, closest_step, x1, y1, speed_x1, speed_y1, ... speed_y7,
+// seconds, steps_per_second, version.
+std::vector<std::string> SummaryColumns(const Family& family);
+
+// The row of one run of the family, in the order of SummaryColumns.
+SummaryRow MakeSummaryRow(const Family& family, const FamilyRun& run, const std::string& scenario_label,
+                          const RunSettings& settings, const RunResult& result);
+
+// CSV: the header line, and one record (ending in "\n"); a field with a comma, a quote
+// or a line break is quoted, its quotes doubled.
+std::string CsvHeader(const std::vector<std::string>& columns);
+std::string CsvRecord(const SummaryRow& row);
+
+// JSON: one object on one line (no "\n" at its end), and the array of such objects.
+std::string JsonObject(const SummaryRow& row);
+std::string JsonArray(const std::vector<std::string>& objects);
+
+enum class SummaryFormat { Csv, Json };
+
+// Json for a name ending in ".json", else Csv.
+SummaryFormat SummaryFormatOf(std::string_view file_name);
+
+// The rows of a summary this program wrote, each as its text (a CSV record with its
+// "\n", or a JSON object) with its index, for --resume. Throws FamilyError when the
+// text is not such a table of these columns.
+struct StoredRow {
+  std::uint64_t index = 0;
+  std::string name;
+  std::string text;
+};
+std::vector<StoredRow> ReadSummary(std::string_view text, SummaryFormat format,
+                                   const std::vector<std::string>& columns);
+
+}  // namespace quondel

@@ -1,0 +1,48 @@
+// The rows of a family's runs as they finish, in any order, and the whole table in the
+// family's order. Rows wait in a temporary file, not in memory, so a family of a
+// million runs costs a few bytes of memory per run.
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+#include <functional>
+#include <string_view>
+#include <vector>
+#include <string>
+
+#include "families/summary.h"
+
+namespace quondel {
+
+class SummaryTable {
+ public:
+  // runs: the family's size; indices run from 1 to it. Throws FileError when no
+  // temporary file can be made.
+  SummaryTable(SummaryFormat format, std::vector<std::string> columns, std::uint64_t runs);
+  ~SummaryTable();
+  SummaryTable(const SummaryTable&) = delete;
+  SummaryTable& operator=(const SummaryTable&) = delete;
+
+  // The row of the run of this index, as CsvRecord or JsonObject wrote it.
+  void Add(std::uint64_t index, const std::string& text);
+  bool Has(std::uint64_t index) const { return index >= 1 && index <= rows_.size() && rows_[index - 1].size; }
+  std::uint64_t count() const { return count_; }
+
+  // The whole table in index order, handed to sink piece by piece: the header and every
+  // row for CSV, the array for JSON. Throws FileError when the rows cannot be read back.
+  void Write(const std::function<void(std::string_view)>& sink) const;
+  std::string Text() const;
+
+ private:
+  SummaryFormat format_;
+  std::vector<std::string> columns_;
+  std::FILE* spool_;  // every row added, one after another
+  struct Place {
+    std::int64_t offset = 0;
+    std::uint32_t size = 0;  // 0: no row yet
+  };
+  std::vector<Place> rows_;  // by index - 1
+  std::uint64_t count_ = 0;
+};
+
+}  // namespace quondel
