@@ -1,0 +1,149 @@
+// Settings and variations read from their texts, and a family's runs by index.
+#include "families/family.h"
+
+#include <charconv>
+#include <cmath>
+
+#include "common/errors.h"
+#include "common/number_text.h"
+
+namespace quondel {
+
+namespace {
+
+struct NameAndValue {
+  ScenarioField field;
+  std::string name;
+  std::string_view value;
+};
+
+NameAndValue Split(std::string_view option, std::string_view text) {
+  const std::size_t eq = text.find('=');
+  if (eq == std::string_view::npos)
+    throw FamilyError(std::string(option) + " " + std::string(text) + ": not NAME=VALUE");
+  const std::string name(text.substr(0, eq));
+  const auto field = FieldNamed(name);
+  if (!field)
+    throw FamilyError(std::string(option) + " " + std::string(text) + ": '" + name + "' is not a field: " +
+                      kFieldNames);
+  return {*field, name, text.substr(eq + 1)};
+}
+
+Extended Number(std::string_view option, std::string_view text, std::string_view what,
+                std::string_view number) {
+  try {
+    if (number.empty()) throw ConvertError(number);
+    return TextToValue(number, ".");
+  } catch (const ConvertError&) {
+    throw FamilyError(std::string(option) + " " + std::string(text) + ": " + std::string(what) + " '" +
+                      std::string(number) + "' is not a number");
+  }
+}
+
+// COUNT evenly spaced values, FROM and TO included.
+std::vector<Extended> Spaced(std::string_view text, Extended from, Extended to, std::uint64_t count) {
+  const Extended span = to - from;
+  if (!std::isfinite(span) || !std::isfinite(from) || !std::isfinite(to))
+    throw FamilyError("--vary " + std::string(text) + ": FROM and TO must be finite, and so TO - FROM");
+  std::vector<Extended> values;
+  values.reserve(count);
+  const Extended last = static_cast<Extended>(count - 1);
+  for (std::uint64_t i = 0; i + 1 < count; ++i) values.push_back(from + static_cast<Extended>(i) * span / last);
+  values.push_back(to);
+  return values;
+}
+
+}  // namespace
+
+FieldSetting ParseSetting(std::string_view text) {
+  const NameAndValue nv = Split("--set", text);
+  return {nv.field, nv.name, Number("--set", text, "VALUE", nv.value)};
+}
+
+Variation ParseVariation(std::string_view text) {
+  const NameAndValue nv = Split("--vary", text);
+  Variation v{nv.field, nv.name, {}};
+  if (nv.value.empty()) throw FamilyError("--vary " + std::string(text) + ": an empty list");
+  if (nv.value.find(':') != std::string_view::npos) {
+    const std::size_t c1 = nv.value.find(':');
+    const std::size_t c2 = nv.value.find(':', c1 + 1);
+    if (c2 == std::string_view::npos || nv.value.find(':', c2 + 1) != std::string_view::npos)
+      throw FamilyError("--vary " + std::string(text) + ": not NAME=FROM:TO:COUNT");
+    const Extended from = Number("--vary", text, "FROM", nv.value.substr(0, c1));
+    const Extended to = Number("--vary", text, "TO", nv.value.substr(c1 + 1, c2 - c1 - 1));
+    const std::string_view count_text = nv.value.substr(c2 + 1);
+    std::uint64_t count = 0;
+    const auto [end, error] = std::from_chars(count_text.data(), count_text.data() + count_text.size(), count);
+    if (count_text.empty() || error != std::errc() || end != count_text.data() + count_text.size() ||
+        count < 2 || count > kMostFamilyRuns)
+      throw FamilyError("--vary " + std::string(text) + ": COUNT '" + std::string(count_text) +
+                        "' is not a whole number from 2 to " + std::to_string(kMostFamilyRuns));
+    v.values = Spaced(text, from, to, count);
+    return v;
+  }
+  for (std::size_t at = 0;;) {
+    const std::size_t comma = nv.value.find(',', at);
+    const std::string_view item = nv.value.substr(at, comma == std::string_view::npos ? comma : comma - at);
+    v.values.push_back(Number("--vary", text, "value", item));
+    if (v.values.size() > kMostFamilyRuns)
+      throw FamilyError("--vary " + std::string(text) + ": more than " + std::to_string(kMostFamilyRuns) +
+                        " values");
+    if (comma == std::string_view::npos) return v;
+    at = comma + 1;
+  }
+}
+
+Family::Family(std::vector<std::string> scenario_names, std::vector<FieldSetting> settings,
+               std::vector<Variation> variations)
+    : scenario_names_(std::move(scenario_names)),
+      settings_(std::move(settings)),
+      variations_(std::move(variations)) {
+  std::vector<std::pair<ScenarioField, std::string>> seen;
+  auto note = [&](const ScenarioField& field, const std::string& option) {
+    for (const auto& [f, o] : seen)
+      if (f == field)
+        throw FamilyError(option + " " + FieldName(field) + ": " + FieldName(field) + " is already given by " + o);
+    seen.emplace_back(field, option);
+  };
+  for (const FieldSetting& s : settings_) note(s.field, "--set");
+  for (const Variation& v : variations_) note(v.field, "--vary");
+
+  // The size is counted without overflow: past the limit it only needs saying.
+  long double runs = static_cast<long double>(scenario_names_.size());
+  for (const Variation& v : variations_) {
+    runs *= static_cast<long double>(v.values.size());
+    grid_ *= v.values.size();
+    if (grid_ > kMostFamilyRuns) grid_ = kMostFamilyRuns + 1;
+  }
+  if (runs > static_cast<long double>(kMostFamilyRuns)) {
+    char text[64];
+    std::snprintf(text, sizeof text, "%.0Lf", runs);
+    throw FamilyError(std::string("a family of ") + text + " runs: at most " + std::to_string(kMostFamilyRuns));
+  }
+  size_ = static_cast<std::uint64_t>(runs);
+}
+
+FamilyRun Family::Run(std::uint64_t index) const {
+  FamilyRun run;
+  run.index = index;
+  run.scenario = static_cast<std::size_t>((index - 1) / grid_);
+  run.name = run.file_name = scenario_names_[run.scenario];
+  run.values = settings_;
+  run.varied.resize(variations_.size());
+  // The last variation changes fastest, as the digits of a number.
+  std::uint64_t rest = (index - 1) % grid_;
+  for (std::size_t v = variations_.size(); v-- > 0;) {
+    const std::size_t count = variations_[v].values.size();
+    run.varied[v] = variations_[v].values[rest % count];
+    rest /= count;
+  }
+  for (std::size_t v = 0; v < variations_.size(); ++v) {
+    const std::string part = variations_[v].name + "=" + ShortestText(run.varied[v]);
+    run.name += " " + part;
+    run.file_name += "_" + part;
+    run.values.push_back({variations_[v].field, variations_[v].name, run.varied[v]});
+  }
+  return run;
+}
+
+}  // namespace quondel

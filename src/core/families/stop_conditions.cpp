@@ -1,0 +1,39 @@
+// The names and texts of the stop conditions, and the field's edge.
+#include "families/stop_conditions.h"
+
+#include "common/number_text.h"
+
+namespace quondel {
+
+const char* StopKindName(StopKind kind) {
+  switch (kind) {
+    case StopKind::Outside: return "outside";
+    case StopKind::Closer: return "closer";
+    case StopKind::Apart: return "apart";
+  }
+  return "";
+}
+
+std::string StopText(const StopEvent& stop, const StopConditions& conditions) {
+  const std::string at = "stopped at step " + std::to_string(stop.step) + ": ";
+  const std::string distance = ShortestText(stop.distance);
+  switch (stop.kind) {
+    case StopKind::Outside:
+      return at + "taon " + std::to_string(stop.taon) + " at " + distance + " from the centre, beyond " +
+             ShortestText(conditions.outside.value_or(0));
+    case StopKind::Closer:
+      return at + "taons " + std::to_string(stop.taon) + " and " + std::to_string(stop.other) + " at " +
+             distance + ", closer than " + ShortestText(conditions.closer.value_or(0));
+    case StopKind::Apart:
+      return at + "taon " + std::to_string(stop.taon) + " at " + distance + " from the centroid, beyond " +
+             ShortestText(conditions.apart.value_or(0));
+  }
+  return at;
+}
+
+Extended FieldHalfWidth(Scale scale) {
+  constexpr Extended kHalfWidths[] = {5, 10, 30, 90, 260, 520, 1300};
+  return kHalfWidths[static_cast<std::size_t>(scale)];
+}
+
+}  // namespace quondel

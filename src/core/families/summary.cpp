@@ -1,0 +1,217 @@
+// The summary's columns and rows, and their CSV and JSON texts.
+#include "families/summary.h"
+
+#include <charconv>
+#include <cmath>
+
+#include "common/number_text.h"
+#include "common/version.h"
+
+namespace quondel {
+
+namespace {
+
+using Kind = SummaryField::Kind;
+
+constexpr const char* kStructureNames[] = {"TableOfData", "System1", "System2", "System3", "System4",
+                                           "System5",     "System6", "System7", "System8", "System9"};
+constexpr const char* kLawNames[] = {"E", "PE", "PES", "PESE"};
+
+// The columns before the family's own fields, and those after them.
+constexpr const char* kLeading[] = {"name", "index", "scenario"};
+constexpr const char* kTrailing[] = {
+    "structure",     "law",           "brake",         "scale",         "time_step",    "steps",
+    "steps_made",    "end",           "end_step",      "end_taon",      "end_other",    "end_distance",
+    "fault",         "checkpoint_step", "farthest",    "farthest_taon", "farthest_step", "spread",
+    "spread_taon",   "spread_step",   "closest",       "closest_taon",  "closest_other", "closest_step"};
+
+SummaryField Text(std::string name, std::string text) { return {std::move(name), Kind::Text, std::move(text)}; }
+SummaryField Whole(std::string name, std::int64_t n) { return {std::move(name), Kind::Whole, std::to_string(n)}; }
+SummaryField None(std::string name) { return {std::move(name), Kind::None, {}}; }
+SummaryField Number(std::string name, Extended v) {
+  return {std::move(name), Kind::Number, std::isnan(v) ? std::string("nan") : ShortestText(v)};
+}
+SummaryField Seconds(std::string name, double v) {
+  char text[32];
+  const auto end = std::to_chars(text, text + sizeof text, v).ptr;
+  return {std::move(name), Kind::Number, std::string(text, end)};
+}
+SummaryField WholeOrNone(std::string name, bool known, std::int64_t n) {
+  return known ? Whole(std::move(name), n) : None(std::move(name));
+}
+
+bool NeedsQuotes(std::string_view text) { return text.find_first_of(",\"\r\n") != std::string_view::npos; }
+
+void AppendCsvField(std::string& out, std::string_view text) {
+  if (!NeedsQuotes(text)) {
+    out += text;
+    return;
+  }
+  out += '"';
+  for (const char c : text) {
+    if (c == '"') out += '"';
+    out += c;
+  }
+  out += '"';
+}
+
+// The length of the UTF-8 sequence at text[at], or 0 when it is not a valid one.
+std::size_t Utf8Length(std::string_view text, std::size_t at) {
+  const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
+  const unsigned char lead = byte(at);
+  std::size_t length = lead < 0x80 ? 1 : lead >= 0xC2 && lead < 0xE0 ? 2 : lead >= 0xE0 && lead < 0xF0 ? 3
+                                     : lead >= 0xF0 && lead < 0xF5   ? 4 : 0;
+  if (length == 0 || at + length > text.size()) return 0;
+  for (std::size_t i = 1; i < length; ++i)
+    if ((byte(at + i) & 0xC0) != 0x80) return 0;
+  if (length == 3 && ((lead == 0xE0 && byte(at + 1) < 0xA0) || (lead == 0xED && byte(at + 1) >= 0xA0))) return 0;
+  if (length == 4 && ((lead == 0xF0 && byte(at + 1) < 0x90) || (lead == 0xF4 && byte(at + 1) >= 0x90))) return 0;
+  return length;
+}
+
+// A JSON string. A byte that is no part of valid UTF-8 (a file name may hold one) is
+// written as the lone surrogate U+DC80 + byte, as Python's file names carry it.
+void AppendJsonString(std::string& out, std::string_view text) {
+  out += '"';
+  for (std::size_t at = 0; at < text.size();) {
+    const unsigned char c = static_cast<unsigned char>(text[at]);
+    char escape[8];
+    if (c == '"' || c == '\\') {
+      out += '\\';
+      out += static_cast<char>(c);
+    } else if (c < 0x20) {
+      std::snprintf(escape, sizeof escape, "\\u%04x", c);
+      out += escape;
+    } else if (const std::size_t length = Utf8Length(text, at); length > 0) {
+      out += text.substr(at, length);
+      at += length;
+      continue;
+    } else {
+      std::snprintf(escape, sizeof escape, "\\u%04x", 0xDC00 + c);
+      out += escape;
+    }
+    ++at;
+  }
+  out += '"';
+}
+
+}  // namespace
+
+std::vector<std::string> SummaryColumns(const Family& family) {
+  std::vector<std::string> columns(std::begin(kLeading), std::end(kLeading));
+  for (const FieldSetting& s : family.settings()) columns.push_back(s.name);
+  for (const Variation& v : family.variations()) columns.push_back(v.name);
+  columns.insert(columns.end(), std::begin(kTrailing), std::end(kTrailing));
+  for (int i = 1; i <= kTaonCount; ++i)
+    for (const char* quantity : {"final_x", "final_y", "final_speed_x", "final_speed_y"})
+      columns.push_back(quantity + std::to_string(i));
+  for (const char* last : {"seconds", "steps_per_second", "version"}) columns.push_back(last);
+  return columns;
+}
+
+SummaryRow MakeSummaryRow(const Family& family, const FamilyRun& run, const std::string& scenario_label,
+                          const RunSettings& settings, const RunResult& result) {
+  SummaryRow row;
+  row.push_back(Text("name", run.name));
+  row.push_back(Whole("index", static_cast<std::int64_t>(run.index)));
+  row.push_back(Text("scenario", scenario_label));
+  for (const FieldSetting& s : family.settings()) row.push_back(Number(s.name, s.value));
+  for (std::size_t v = 0; v < family.variations().size(); ++v)
+    row.push_back(Number(family.variations()[v].name, run.varied[v]));
+  row.push_back(Text("structure", kStructureNames[static_cast<std::size_t>(result.structure)]));
+  row.push_back(Text("law", kLawNames[static_cast<std::size_t>(settings.law)]));
+  row.push_back(Whole("brake", static_cast<int>(settings.brake) + 1));
+  row.push_back(Whole("scale", static_cast<int>(settings.scale) + 1));
+  row.push_back(Number("time_step", result.time_step));
+  row.push_back(Whole("steps", settings.steps));
+  row.push_back(Whole("steps_made", result.steps_done));
+
+  const RunEnd& end = result.end;
+  row.push_back(Text("end", RunEndName(end.kind)));
+  const std::optional<StopEvent>& stop = end.stop;
+  std::int64_t end_step = result.steps_done;
+  if (stop) end_step = stop->step;
+  if (end.kind == RunEndKind::Faulted) end_step = end.fault_step;
+  row.push_back(Whole("end_step", end_step));
+  row.push_back(WholeOrNone("end_taon", stop.has_value(), stop ? stop->taon : 0));
+  row.push_back(WholeOrNone("end_other", stop && stop->other != 0, stop ? stop->other : 0));
+  row.push_back(stop ? Number("end_distance", stop->distance) : None("end_distance"));
+  row.push_back(end.kind == RunEndKind::Faulted ? Text("fault", end.fault) : None("fault"));
+  row.push_back(WholeOrNone("checkpoint_step", result.checkpoint_step >= 0, result.checkpoint_step));
+
+  const RunMeasures& m = result.measures;
+  for (const auto& [name, extreme] : {std::pair{"farthest", &m.farthest}, {"spread", &m.spread}}) {
+    const bool known = extreme->taon != 0;
+    row.push_back(known ? Number(name, extreme->distance) : None(name));
+    row.push_back(WholeOrNone(std::string(name) + "_taon", known, extreme->taon));
+    row.push_back(WholeOrNone(std::string(name) + "_step", known, extreme->step));
+  }
+  const bool close_known = m.closest.taon != 0;
+  row.push_back(close_known ? Number("closest", m.closest.distance) : None("closest"));
+  row.push_back(WholeOrNone("closest_taon", close_known, m.closest.taon));
+  row.push_back(WholeOrNone("closest_other", close_known, m.closest.other));
+  row.push_back(WholeOrNone("closest_step", close_known, m.closest.step));
+
+  const TaonTable& t = result.table;
+  for (int i = 1; i <= kTaonCount; ++i) {
+    const std::string n = std::to_string(i);
+    row.push_back(Number("final_x" + n, t.CurX[i]));
+    row.push_back(Number("final_y" + n, t.CurY[i]));
+    row.push_back(Number("final_speed_x" + n, t.CurVX[i]));
+    row.push_back(Number("final_speed_y" + n, t.CurVY[i]));
+  }
+  row.push_back(Seconds("seconds", result.seconds));
+  row.push_back(result.seconds > 0 ? Seconds("steps_per_second", static_cast<double>(result.steps_done) / result.seconds)
+                                   : None("steps_per_second"));
+  row.push_back(Text("version", kVersion));
+  return row;
+}
+
+std::string CsvHeader(const std::vector<std::string>& columns) {
+  std::string out;
+  for (std::size_t c = 0; c < columns.size(); ++c) {
+    if (c > 0) out += ',';
+    AppendCsvField(out, columns[c]);
+  }
+  return out + "\n";
+}
+
+std::string CsvRecord(const SummaryRow& row) {
+  std::string out;
+  for (std::size_t c = 0; c < row.size(); ++c) {
+    if (c > 0) out += ',';
+    AppendCsvField(out, row[c].text);
+  }
+  return out + "\n";
+}
+
+std::string JsonObject(const SummaryRow& row) {
+  std::string out = "{";
+  for (std::size_t c = 0; c < row.size(); ++c) {
+    if (c > 0) out += ", ";
+    AppendJsonString(out, row[c].name);
+    out += ": ";
+    const SummaryField& f = row[c];
+    const bool finite = f.text != "inf" && f.text != "-inf" && f.text != "nan";
+    if (f.kind == Kind::None)
+      out += "null";
+    else if (f.kind == Kind::Whole || (f.kind == Kind::Number && finite))
+      out += f.text;
+    else
+      AppendJsonString(out, f.text);
+  }
+  return out + "}";
+}
+
+std::string JsonArray(const std::vector<std::string>& objects) {
+  if (objects.empty()) return "[]\n";
+  std::string out = "[\n";
+  for (std::size_t i = 0; i < objects.size(); ++i) out += objects[i] + (i + 1 < objects.size() ? ",\n" : "\n");
+  return out + "]\n";
+}
+
+SummaryFormat SummaryFormatOf(std::string_view file_name) {
+  return file_name.ends_with(".json") ? SummaryFormat::Json : SummaryFormat::Csv;
+}
+
+}  // namespace quondel

@@ -1,0 +1,171 @@
+// ReadSummary: a summary this program wrote, read back for --resume. The JSON reader
+// knows only what JsonObject writes: objects of strings, numbers and nulls.
+#include <charconv>
+
+#include "families/summary.h"
+
+namespace quondel {
+
+namespace {
+
+std::uint64_t IndexOf(std::string_view text) {
+  std::uint64_t index = 0;
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), index);
+  if (text.empty() || error != std::errc() || end != text.data() + text.size() || index == 0)
+    throw FamilyError("'" + std::string(text) + "' is not an index");
+  return index;
+}
+
+struct CsvRecordRead {
+  std::vector<std::string> fields;
+  std::string text;
+};
+
+std::vector<CsvRecordRead> CsvRecords(std::string_view text) {
+  std::vector<CsvRecordRead> records;
+  std::size_t start = 0;
+  CsvRecordRead record;
+  std::string field;
+  bool quoted = false;
+  for (std::size_t at = 0; at < text.size(); ++at) {
+    const char c = text[at];
+    if (quoted) {
+      if (c != '"')
+        field += c;
+      else if (at + 1 < text.size() && text[at + 1] == '"')
+        field += '"', ++at;
+      else
+        quoted = false;
+    } else if (c == '"') {
+      quoted = true;
+    } else if (c == ',') {
+      record.fields.push_back(std::move(field));
+      field.clear();
+    } else if (c == '\n') {
+      record.fields.push_back(std::move(field));
+      field.clear();
+      record.text = text.substr(start, at + 1 - start);
+      records.push_back(std::move(record));
+      record = {};
+      start = at + 1;
+    } else {
+      field += c;
+    }
+  }
+  if (quoted || start != text.size()) throw FamilyError("a record is cut short");
+  return records;
+}
+
+class JsonReader {
+ public:
+  explicit JsonReader(std::string_view text) : text_(text) {}
+
+  std::vector<StoredRow> Rows(const std::vector<std::string>& columns) {
+    std::vector<StoredRow> rows;
+    Expect('[');
+    if (Peek() == ']') return ++at_, End(rows);
+    for (;;) {
+      rows.push_back(Object(columns));
+      const char c = Next();
+      if (c == ']') return End(rows);
+      if (c != ',') throw FamilyError("',' or ']' expected");
+    }
+  }
+
+ private:
+  std::vector<StoredRow>& End(std::vector<StoredRow>& rows) {
+    SkipBlanks();
+    if (at_ != text_.size()) throw FamilyError("text after the array");
+    return rows;
+  }
+
+  StoredRow Object(const std::vector<std::string>& columns) {
+    SkipBlanks();
+    const std::size_t start = at_;
+    Expect('{');
+    StoredRow row;
+    for (std::size_t c = 0; c < columns.size(); ++c) {
+      if (c > 0) Expect(',');
+      if (String() != columns[c]) throw FamilyError("not the columns of this family");
+      Expect(':');
+      SkipBlanks();
+      const std::string value = Peek() == '"' ? String() : Bare();
+      if (columns[c] == "name") row.name = value;
+      if (columns[c] == "index") row.index = IndexOf(value);
+    }
+    Expect('}');
+    row.text = text_.substr(start, at_ - start);
+    return row;
+  }
+
+  std::string String() {
+    Expect('"');
+    std::string out;
+    for (;;) {
+      if (at_ >= text_.size()) throw FamilyError("a string is cut short");
+      const char c = text_[at_++];
+      if (c == '"') return out;
+      if (c != '\\') {
+        out += c;
+        continue;
+      }
+      if (at_ >= text_.size()) throw FamilyError("a string is cut short");
+      const char e = text_[at_++];
+      if (e != 'u') {
+        out += e;
+        continue;
+      }
+      unsigned code = 0;
+      const auto [end, error] = std::from_chars(text_.data() + at_, text_.data() + std::min(at_ + 4, text_.size()),
+                                                code, 16);
+      if (error != std::errc() || end != text_.data() + at_ + 4) throw FamilyError("a bad \\u escape");
+      at_ += 4;
+      // JsonObject writes \u only for control characters and for bytes outside UTF-8.
+      out += static_cast<char>(code >= 0xDC80 && code <= 0xDCFF ? code - 0xDC00 : code);
+    }
+  }
+
+  std::string Bare() {
+    const std::size_t start = at_;
+    while (at_ < text_.size() && text_.substr(at_, 1).find_first_of(",}] \n") == std::string_view::npos) ++at_;
+    return std::string(text_.substr(start, at_ - start));
+  }
+
+  void SkipBlanks() {
+    while (at_ < text_.size() && (text_[at_] == ' ' || text_[at_] == '\n' || text_[at_] == '\r' || text_[at_] == '\t'))
+      ++at_;
+  }
+  char Peek() {
+    SkipBlanks();
+    return at_ < text_.size() ? text_[at_] : '\0';
+  }
+  char Next() {
+    const char c = Peek();
+    if (at_ < text_.size()) ++at_;
+    return c;
+  }
+  void Expect(char c) {
+    if (Next() != c) throw FamilyError(std::string("'") + c + "' expected");
+  }
+
+  std::string_view text_;
+  std::size_t at_ = 0;
+};
+
+}  // namespace
+
+std::vector<StoredRow> ReadSummary(std::string_view text, SummaryFormat format,
+                                   const std::vector<std::string>& columns) {
+  if (format == SummaryFormat::Json) return JsonReader(text).Rows(columns);
+  const std::vector<CsvRecordRead> records = CsvRecords(text);
+  if (records.empty() || records.front().fields != columns) throw FamilyError("not the columns of this family");
+  std::vector<StoredRow> rows;
+  for (std::size_t r = 1; r < records.size(); ++r) {
+    const CsvRecordRead& record = records[r];
+    if (record.fields.size() != columns.size()) throw FamilyError("a row of another width");
+    rows.push_back({IndexOf(record.fields[1]), record.fields[0], record.text});
+  }
+  return rows;
+}
+
+}  // namespace quondel

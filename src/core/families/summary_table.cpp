@@ -1,0 +1,50 @@
+// SummaryTable: rows spooled to a temporary file, the table read back in index order.
+#include "families/summary_table.h"
+
+#include <cerrno>
+
+#include "common/errors.h"
+
+namespace quondel {
+
+SummaryTable::SummaryTable(SummaryFormat format, std::vector<std::string> columns, std::uint64_t runs)
+    : format_(format), columns_(std::move(columns)), spool_(std::tmpfile()), rows_(runs) {
+  if (!spool_) throw FileError::FromErrno(errno);
+}
+
+SummaryTable::~SummaryTable() { std::fclose(spool_); }
+
+void SummaryTable::Add(std::uint64_t index, const std::string& text) {
+  if (std::fseek(spool_, 0, SEEK_END) != 0) throw FileError::FromErrno(errno);
+  const std::int64_t offset = std::ftell(spool_);
+  if (std::fwrite(text.data(), 1, text.size(), spool_) != text.size()) throw FileError::FromErrno(errno);
+  if (!rows_[index - 1].size) ++count_;
+  rows_[index - 1] = {offset, static_cast<std::uint32_t>(text.size())};
+}
+
+void SummaryTable::Write(const std::function<void(std::string_view)>& sink) const {
+  const bool json = format_ == SummaryFormat::Json;
+  if (json)
+    sink(count_ == 0 ? "[]\n" : "[\n");
+  else
+    sink(CsvHeader(columns_));
+  std::string row;
+  std::uint64_t written = 0;
+  for (const Place& place : rows_) {
+    if (!place.size) continue;
+    row.resize(place.size);
+    if (std::fseek(spool_, place.offset, SEEK_SET) != 0 || std::fread(row.data(), 1, row.size(), spool_) != row.size())
+      throw FileError::FromErrno(errno ? errno : EIO);
+    if (json) row += ++written < count_ ? ",\n" : "\n";
+    sink(row);
+  }
+  if (json && count_ > 0) sink("]\n");
+}
+
+std::string SummaryTable::Text() const {
+  std::string out;
+  Write([&](std::string_view piece) { out += piece; });
+  return out;
+}
+
+}  // namespace quondel
