@@ -27,8 +27,10 @@ std::optional<int> ErrnoOfCode(int code) {
 
 }  // namespace
 
-void RaiseFault(const std::string& message, std::int64_t step) {
-  Raise(py::module_::import("quondel._errors").attr("FaultError")(message, step));
+void RaiseFault(const std::string& message, std::int64_t step, const py::object& trace) {
+  py::object fault = py::module_::import("quondel._errors").attr("FaultError")(message, step);
+  fault.attr("trace") = trace;
+  Raise(fault);
 }
 
 void RaiseFileError(const FileError& error, const std::string& path) {

@@ -14,8 +14,10 @@ namespace quondel::python {
 
 namespace py = pybind11;
 
-// Raises quondel.FaultError(message, step): the step that faulted (0: the load).
-[[noreturn]] void RaiseFault(const std::string& message, std::int64_t step);
+// Raises quondel.FaultError(message, step): the step that faulted (0: the load), with
+// the trace of the steps made before it, if any, as its .trace.
+[[noreturn]] void RaiseFault(const std::string& message, std::int64_t step,
+                             const py::object& trace = py::none());
 
 // Raises the OSError subclass of the error's errno, with the program's message and path.
 [[noreturn]] void RaiseFileError(const FileError& error, const std::string& path);

@@ -50,6 +50,15 @@ struct TraceRows {
   }
 };
 
+// A distance of a stop condition: a positive finite number.
+Extended ToDistance(const py::object& value, const std::string& what) {
+  const Extended d = ToExtended(value, what);
+  if (!(d > 0) || d > std::numeric_limits<Extended>::max())
+    throw py::value_error(what + " must be a positive finite number, not " +
+                          py::repr(value).cast<std::string>());
+  return d;
+}
+
 }  // namespace
 
 class PyRun::Busy {
@@ -71,7 +80,10 @@ PyRun::PyRun(PyScenario scenario, const RunOptions& options)
       structure_(options.structure.value_or(scenario_.structure)),
       controls_(scenario_.source.OwnStructure(), options.law, options.brake, options.scale) {
   try {
-    LoadRun(scenario_.ForRun(), structure_, options.time_step, table_, controls_);
+    // As a run of a family starts: the load, the structure checked, the time step.
+    LoadScenario(scenario_.ForRun(), table_, controls_);
+    controls_.Check(structure_);
+    if (options.time_step) table_.Different = *options.time_step;
   } catch (const QuondelError& e) {
     RaiseLoadError(e);
   }
@@ -88,51 +100,105 @@ const FieldImage& PyRun::field() const {
   return controls_.field();
 }
 
-py::object PyRun::Step(std::int64_t n, std::int64_t every) {
+namespace {
+
+// What MakeSteps hands on along the way: the trace rows, and Ctrl+C, looked for now
+// and then with the GIL taken.
+class PythonWatcher : public StepWatcher {
+ public:
+  PythonWatcher(TraceRows& trace, std::int64_t every) : trace_(trace), every_(every) {}
+
+  void Stepped(const TaonTable& table) override {
+    if (every_ > 0 && table.TimeCount % every_ == 0) {
+      trace_.Add(table.TimeCount, table);
+      traced_ = table.TimeCount;
+    }
+  }
+
+  bool StopWanted() override {
+    if (++asked_ % kStepsBetweenClockReads != 0 || Clock::now() - checked_ < kSignalCheck) return false;
+    checked_ = Clock::now();
+    const py::gil_scoped_acquire gil;
+    interrupted_ = PyErr_CheckSignals() != 0;
+    return interrupted_;
+  }
+
+  // As quondel-run's trace: the last step made is a row too.
+  void Finish(const TaonTable& table, std::int64_t first) {
+    if (every_ > 0 && table.TimeCount > first && traced_ != table.TimeCount)
+      trace_.Add(table.TimeCount, table);
+  }
+  bool interrupted() const { return interrupted_; }
+
+ private:
+  TraceRows& trace_;
+  std::int64_t every_;
+  std::int64_t traced_ = -1;
+  std::int64_t asked_ = 0;
+  Clock::time_point checked_ = Clock::now();
+  bool interrupted_ = false;
+};
+
+}  // namespace
+
+py::object PyRun::Step(std::int64_t n, std::int64_t every, const StopConditions& stops) {
   const Busy busy(*this);
   TraceRows trace{moving(), {}, {}, {}, {}, {}};
-  std::optional<std::string> fault;
-  bool interrupted = false;
-  std::exception_ptr failure;
+  PythonWatcher watcher(trace, every);
   const std::int64_t first = table_.TimeCount;
-  std::int64_t made = 0;
+  std::exception_ptr failure;
+  RunEnd end;
   {
     py::gil_scoped_release release;
     try {
-      Clock::time_point checked = Clock::now();
-      std::int64_t traced = -1;
-      try {
-        while (made < n) {
-          MakeStep(table_, controls_, *threads_);
-          ++made;
-          if (every > 0 && table_.TimeCount % every == 0) {
-            trace.Add(table_.TimeCount, table_);
-            traced = table_.TimeCount;
-          }
-          if (made % kStepsBetweenClockReads == 0 && Clock::now() - checked >= kSignalCheck) {
-            checked = Clock::now();
-            const py::gil_scoped_acquire gil;
-            if (PyErr_CheckSignals() != 0) {
-              interrupted = true;
-              break;
-            }
-          }
-        }
-      } catch (const QuondelError& e) {
-        fault = e.what();
-      }
-      // As quondel-run's trace: the last step made is a row too.
-      if (every > 0 && !interrupted && made > 0 && traced != table_.TimeCount)
-        trace.Add(table_.TimeCount, table_);
+      end = MakeSteps(table_, controls_, *threads_, n, stops, measures_, &watcher);
+      if (end.kind != RunEndKind::Interrupted) watcher.Finish(table_, first);
     } catch (...) {
       failure = std::current_exception();
     }
   }
   if (failure) std::rethrow_exception(failure);
-  if (interrupted) throw py::error_already_set();
-  // The step that faulted; a fault in its drawing comes after it has been counted.
-  if (fault) RaiseFault(*fault, first + made + 1);
-  return every > 0 ? trace.ToPython() : py::none();
+  if (end.kind == RunEndKind::Interrupted) {
+    if (watcher.interrupted()) throw py::error_already_set();
+  } else {
+    end_ = end;
+    end_conditions_ = stops;
+  }
+  const py::object result = every > 0 ? trace.ToPython() : py::object(py::none());
+  if (end.kind == RunEndKind::Faulted) RaiseFault(end.fault, end.fault_step, result);
+  return result;
+}
+
+py::dict PyRun::Measures() const {
+  const Busy busy(*this);
+  auto taon = [](const TaonExtreme& e) -> py::object {
+    if (e.taon == 0) return py::none();
+    return py::dict(py::arg("distance") = LongDouble(e.distance), py::arg("taon") = e.taon,
+                    py::arg("step") = e.step);
+  };
+  const PairExtreme& c = measures_.closest;
+  py::dict m;
+  m["steps"] = measures_.steps;
+  m["end"] = RunEndName(end_.kind);
+  m["stop"] = py::none();
+  if (end_.stop) {
+    const StopEvent& e = *end_.stop;
+    m["stop"] = py::dict(
+        py::arg("condition") = StopKindName(e.kind), py::arg("step") = e.step, py::arg("taon") = e.taon,
+        py::arg("other") = e.other ? py::object(py::int_(e.other)) : py::object(py::none()),
+        py::arg("distance") = LongDouble(e.distance), py::arg("text") = StopText(e, end_conditions_));
+  }
+  m["fault"] = end_.kind == RunEndKind::Faulted
+                   ? py::object(py::dict(py::arg("message") = end_.fault, py::arg("step") = end_.fault_step))
+                   : py::object(py::none());
+  m["farthest"] = taon(measures_.farthest);
+  m["spread"] = taon(measures_.spread);
+  m["closest"] =
+      c.taon == 0
+          ? py::object(py::none())
+          : py::object(py::dict(py::arg("distance") = LongDouble(c.distance), py::arg("taon") = c.taon,
+                                py::arg("other") = c.other, py::arg("step") = c.step));
+  return m;
 }
 
 PyScenario PyRun::StateScenario() const {
@@ -219,21 +285,47 @@ quondel-run (QUONDEL_THREADS, else chosen for each step), or 1 to 64.)")
            py::arg("threads") = py::none())
       .def(
           "step",
-          [](PyRun& run, const py::object& n, const py::object& every) {
-            const std::int64_t steps = ToWhole(n, "n", 0, std::numeric_limits<std::int64_t>::max());
-            const std::int64_t rows =
-                every.is_none() ? 0 : ToWhole(every, "every", 1, std::numeric_limits<std::int64_t>::max());
-            return run.Step(steps, rows);
+          [](PyRun& run, const py::object& n, const py::object& every, const py::object& stop_outside,
+             const py::object& stop_closer, const py::object& stop_apart) {
+            constexpr std::int64_t kMost = std::numeric_limits<std::int64_t>::max();
+            const std::int64_t steps = ToWhole(n, "n", 0, kMost);
+            const std::int64_t rows = every.is_none() ? 0 : ToWhole(every, "every", 1, kMost);
+            StopConditions stops;
+            if (py::isinstance<py::str>(stop_outside) && stop_outside.cast<std::string>() == "field")
+              stops.outside = FieldHalfWidth(run.options().scale);
+            else if (!stop_outside.is_none())
+              stops.outside = ToDistance(stop_outside, "stop_outside");
+            if (!stop_closer.is_none()) stops.closer = ToDistance(stop_closer, "stop_closer");
+            if (!stop_apart.is_none()) stops.apart = ToDistance(stop_apart, "stop_apart");
+            return run.Step(steps, rows, stops);
           },
-          py::arg("n"), py::kw_only(), py::arg("every") = py::none(),
+          py::arg("n"), py::kw_only(), py::arg("every") = py::none(), py::arg("stop_outside") = py::none(),
+          py::arg("stop_closer") = py::none(), py::arg("stop_apart") = py::none(),
           R"(Makes up to n steps, with the GIL released.
 
 With every=K it returns the trace, a quondel.Trace of numpy arrays: step (int64)
 and x, y, vx, vy of shape (rows, moving taons), a row after each step whose
 number is a multiple of K, and after the last step made; without it, None.
-A fault raises FaultError (.message, .step) and leaves the state of the last
-complete step; Ctrl+C raises KeyboardInterrupt within a tenth of a second and
-leaves the state of the last complete step.)")
+
+stop_outside=R ends the run after the first step at which a moving taon lies
+farther than R from the centre of the field ("field": the edge of the picture at
+the run's scale); stop_closer=D when two moving taons come closer than D;
+stop_apart=R when a moving taon lies farther than R from the centroid of the
+moving taons. Reaching one is a result: run.measures tells which.
+
+A fault raises FaultError (.message, .step, .trace) and leaves the state of the
+last complete step; Ctrl+C raises KeyboardInterrupt within a tenth of a second
+and leaves the state of the last complete step.)")
+      .def_property_readonly("measures", &PyRun::Measures,
+                             R"(The measures of the run since its load, as a dict.
+
+steps: the steps measured; end: how the last call of step ended ("completed",
+"stopped", "faulted"); stop: the condition met (condition, step, taon, other,
+distance, text) or None; fault: message and step, or None; farthest: the largest
+distance of a moving taon from the centre (distance, taon, step); spread: the
+largest distance from the centroid of the moving taons; closest: the smallest
+distance between two moving taons (distance, taon, other, step). Distances are
+numpy.longdouble.)")
       .def_property_readonly(
           "steps_done", [](const PyRun& run) { return run.table().TimeCount; },
           "The steps made since the load.")

@@ -8,10 +8,13 @@
 #include <memory>
 #include <optional>
 
+#include "families/headless_controls.h"
+#include "families/run_measures.h"
+#include "families/run_steps.h"
+#include "families/stop_conditions.h"
 #include "motion/step_threads.h"
 #include "motion/time_step.h"
 #include "python/scenario.h"
-#include "scenarios/headless_controls.h"
 
 namespace quondel::python {
 
@@ -31,8 +34,11 @@ class PyRun {
  public:
   PyRun(PyScenario scenario, const RunOptions& options);
 
-  // Up to n steps; the trace (when every > 0) as quondel.Trace, else None.
-  py::object Step(std::int64_t n, std::int64_t every);
+  // Up to n steps, ending after one that meets a stop condition; the trace (when
+  // every > 0) as quondel.Trace, else None. Raises FaultError, KeyboardInterrupt.
+  py::object Step(std::int64_t n, std::int64_t every, const StopConditions& stops);
+  // The measures since the load, and how the last call of Step ended.
+  py::dict Measures() const;
 
   const PyScenario& started_from() const { return scenario_; }
   const RunOptions& options() const { return options_; }
@@ -56,6 +62,9 @@ class PyRun {
   TaonTable table_;
   HeadlessControls controls_;
   std::unique_ptr<StepThreads> threads_;
+  RunMeasures measures_;
+  RunEnd end_;                     // of the last Step that was not interrupted
+  StopConditions end_conditions_;  // the stop conditions of that Step
   std::atomic<bool> busy_{false};
 };
 

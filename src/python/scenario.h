@@ -9,7 +9,7 @@
 #include <string>
 
 #include "common/controls.h"
-#include "scenarios/scenario_source.h"
+#include "families/scenario_source.h"
 #include "state/taon_table.h"
 
 namespace quondel::python {

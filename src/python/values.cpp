@@ -6,7 +6,7 @@
 
 #include "common/errors.h"
 #include "common/number_text.h"
-#include "scenarios/scenario_source.h"
+#include "families/scenario_source.h"
 
 namespace quondel::python {
 
