@@ -40,7 +40,8 @@ RunEnd MakeSteps(TaonTable& table, Controls& controls, StepThreads& threads, std
       }
       return end;
     }
-    if (progress) progress->store(++made, std::memory_order_relaxed);
+    ++made;
+    if (progress) progress->store(made, std::memory_order_relaxed);
     const std::optional<StopEvent> stop = MeasureStep(measures, table, moving, table.TimeCount, conditions);
     if (watcher) watcher->Stepped(table);
     if (stop) {
