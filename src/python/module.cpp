@@ -3,6 +3,7 @@
 
 #include "common/version.h"
 #include "python/errors.h"
+#include "python/family.h"
 #include "python/run.h"
 #include "python/scenario.h"
 
@@ -14,4 +15,5 @@ PYBIND11_MODULE(_quondel, m) {
   quondel::python::RegisterErrorTranslator();
   quondel::python::BindScenario(m);
   quondel::python::BindRun(m);
+  quondel::python::BindFamily(m);
 }

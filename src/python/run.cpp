@@ -50,15 +50,6 @@ struct TraceRows {
   }
 };
 
-// A distance of a stop condition: a positive finite number.
-Extended ToDistance(const py::object& value, const std::string& what) {
-  const Extended d = ToExtended(value, what);
-  if (!(d > 0) || d > std::numeric_limits<Extended>::max())
-    throw py::value_error(what + " must be a positive finite number, not " +
-                          py::repr(value).cast<std::string>());
-  return d;
-}
-
 }  // namespace
 
 class PyRun::Busy {
@@ -73,6 +64,15 @@ class PyRun::Busy {
  private:
   PyRun& run_;
 };
+
+// A distance of a stop condition: a positive finite number.
+Extended ToDistance(const py::object& value, const std::string& what) {
+  const Extended d = ToExtended(value, what);
+  if (!(d > 0) || d > std::numeric_limits<Extended>::max())
+    throw py::value_error(what + " must be a positive finite number, not " +
+                          py::repr(value).cast<std::string>());
+  return d;
+}
 
 PyRun::PyRun(PyScenario scenario, const RunOptions& options)
     : scenario_(std::move(scenario)),

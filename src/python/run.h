@@ -68,6 +68,9 @@ class PyRun {
   std::atomic<bool> busy_{false};
 };
 
+// A distance of a stop condition: a positive finite number; ValueError naming what.
+Extended ToDistance(const py::object& value, const std::string& what);
+
 void BindRun(py::module_& m);
 
 }  // namespace quondel::python

@@ -15,7 +15,8 @@ if _numpy.finfo(_numpy.longdouble).nmant != 63:
     raise ImportError("quondel needs numpy.longdouble to be the x87 80-bit value (x86-64 Linux)")
 
 from ._errors import FaultError
+from ._family import run_family
 from ._quondel import Run, Scenario, __version__
 from ._types import Trace
 
-__all__ = ["FaultError", "Run", "Scenario", "Trace", "__version__"]
+__all__ = ["FaultError", "Run", "Scenario", "Trace", "run_family", "__version__"]
