@@ -38,10 +38,8 @@ void RaiseFileError(const FileError& error, const std::string& path) {
   const std::optional<int> err = error.system_errno() ? error.system_errno() : ErrnoOfCode(error.code());
   const py::object filename = path.empty() ? py::object(py::none()) : py::object(py::str(path));
   if (err) Raise(builtins.attr("OSError")(*err, error.what(), filename));
-  // No errno: a record read short, say. The message alone, and the file's name.
-  py::object exception = builtins.attr("OSError")(error.what());
-  exception.attr("filename") = filename;
-  Raise(exception);
+  // No errno: a record read short, say. The message alone, as str() shows it.
+  Raise(builtins.attr("OSError")(error.what()));
 }
 
 void RaiseLoadError(const QuondelError& error, const std::string& path) {
