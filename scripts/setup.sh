@@ -19,6 +19,12 @@ packages=(
   locales           # locale-gen, for the tests under a decimal comma (de_DE.UTF-8)
   dpkg-dev          # dpkg-shlibdeps and dpkg-buildflags: the Debian package's dependencies and flags
   lintian           # Debian's checker of the package
+  python3-dev       # the headers of Debian's python3, for the Python module
+  pybind11-dev      # the Python module's bindings of the core
+  python3-numpy     # the module's arrays (numpy.longdouble: the 80-bit value)
+  python3-pytest    # the module's tests
+  python3-distributed # Dask's scheduler and workers: families of runs on a cluster, and their test
+  python3-matplotlib  # the tests' PNG reader, and the README's plot of a trace
 )
 
 as_root() {
