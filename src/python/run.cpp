@@ -280,7 +280,7 @@ quondel-run (QUONDEL_THREADS, else chosen for each step), or 1 to 64.)")
                              : static_cast<int>(ToWhole(threads, "threads", 1, StepThreads::kMaxThreads));
              return std::make_unique<PyRun>(scenario, o);
            }),
-           py::arg("scenario"), py::kw_only(), py::arg("structure") = py::none(), py::arg("law") = "PES",
+           py::arg("scenario"), py::arg("structure") = py::none(), py::arg("law") = "PES",
            py::arg("brake") = 1, py::arg("scale") = 3, py::arg("time_step") = py::none(),
            py::arg("threads") = py::none())
       .def(
@@ -299,7 +299,7 @@ quondel-run (QUONDEL_THREADS, else chosen for each step), or 1 to 64.)")
             if (!stop_apart.is_none()) stops.apart = ToDistance(stop_apart, "stop_apart");
             return run.Step(steps, rows, stops);
           },
-          py::arg("n"), py::kw_only(), py::arg("every") = py::none(), py::arg("stop_outside") = py::none(),
+          py::arg("n"), py::arg("every") = py::none(), py::arg("stop_outside") = py::none(),
           py::arg("stop_closer") = py::none(), py::arg("stop_apart") = py::none(),
           R"(Makes up to n steps, with the GIL released.
 

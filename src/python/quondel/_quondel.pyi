@@ -52,7 +52,6 @@ class Run:
     def __init__(
         self,
         scenario: Scenario,
-        *,
         structure: Optional[str] = None,
         law: str = "PES",
         brake: int = 1,
@@ -63,7 +62,6 @@ class Run:
     def step(
         self,
         n: int,
-        *,
         every: Optional[int] = None,
         stop_outside: Union[None, str, Number] = None,
         stop_closer: Optional[Number] = None,
