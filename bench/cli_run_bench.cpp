@@ -41,7 +41,7 @@ fs::path OutputFolder() {
 
 RunPlan PlanFor(const std::string& scenario, const std::string& tag) {
   const fs::path base = OutputFolder() / (scenario + "-" + tag);
-  return {ScenarioFromArgument(scenario), {base.string() + ".png", base.string() + ".csv", ""}};
+  return {ScenarioFromArgument(scenario), {base.string() + ".png", base.string() + ".csv", ""}, {}};
 }
 
 // threads: of each step, as --threads gives it; 0 chooses as quondel-run does.
@@ -93,8 +93,8 @@ void BM_RunAgainstStep(benchmark::State& state, std::string scenario) {
 
 class Quiet : public RunObserver {
  public:
-  void Tick(const std::vector<RunWatch>&) override {}
-  void Ended(std::size_t, const RunReport& report) override {
+  void Tick(const std::vector<RunUnderWay>&) override {}
+  void Ended(const RunPlan&, RunReport& report) override {
     if (report.fault || !report.failures.empty()) std::abort();
   }
 };

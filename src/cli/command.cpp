@@ -1,5 +1,6 @@
 // RunCommandLine: bad input stops everything before the first run; a signal stops
-// every run and leaves the old files as they were.
+// every run and leaves the old files as they were, but the summary keeps the rows of
+// the runs that finished.
 #include "cli/command.h"
 
 #include <unistd.h>
@@ -7,12 +8,17 @@
 #include <atomic>
 #include <csignal>
 #include <cstdio>
+#include <memory>
 
 #include "cli/exit_status.h"
 #include "cli/options.h"
 #include "cli/run_plan.h"
+#include "cli/sheet.h"
 #include "cli/side_by_side.h"
+#include "cli/summary_output.h"
 #include "cli/terminal_report.h"
+#include "common/errors.h"
+#include "common/number_text.h"
 
 namespace quondel::cli {
 
@@ -40,32 +46,127 @@ int BadInputStatus(const char* message) {
   return exit_status::kBadInput;
 }
 
+// One line a run: its index, its name, and every value its scenario gets.
+int DryRun(const FamilyPlan& plan, const FamilyPart& part) {
+  std::string out;
+  for (std::uint64_t index = part.k; index <= plan.family.size(); index += part.n) {
+    const FamilyRun run = plan.family.Run(index);
+    out += std::to_string(index) + "\t" + run.name + "\t";
+    for (std::size_t v = 0; v < run.values.size(); ++v)
+      out += (v ? " " : "") + run.values[v].name + "=" + ShortestText(run.values[v].value);
+    out += "\n";
+    if (out.size() >= (1 << 16) || index + part.n > plan.family.size()) {
+      if (std::fwrite(out.data(), 1, out.size(), stdout) != out.size()) return exit_status::kOutputFailed;
+      out.clear();
+    }
+  }
+  return std::fflush(stdout) == 0 ? exit_status::kOk : exit_status::kOutputFailed;
+}
+
+// The sheet's line under a run's picture.
+std::string SheetEnd(const RunReport& report) {
+  const RunEnd& end = report.result.end;
+  switch (end.kind) {
+    case RunEndKind::Completed: return std::to_string(report.steps_done) + " steps";
+    case RunEndKind::Stopped:
+      return std::string(StopKindName(end.stop->kind)) + " at step " + std::to_string(end.stop->step) + ", taon " +
+             std::to_string(end.stop->taon) + (end.stop->other ? " and " + std::to_string(end.stop->other) : "");
+    case RunEndKind::Faulted: return "fault at step " + std::to_string(end.fault_step) + ": " + end.fault;
+    case RunEndKind::Interrupted: return "interrupted";
+  }
+  return "";
+}
+
+// Each run's end told on stderr, put in the summary and on the sheet, and counted in
+// the exit status.
+class FamilyReport : public RunObserver {
+ public:
+  FamilyReport(TerminalReport& terminal, SummaryOutput* summary, Sheet* sheet)
+      : terminal_(terminal), summary_(summary), sheet_(sheet) {}
+
+  void Tick(const std::vector<RunUnderWay>& runs) override { terminal_.Tick(runs); }
+  void Ended(const RunPlan& plan, RunReport& report) override {
+    terminal_.Ended(plan, report);
+    if (summary_) summary_->Add(plan, report);
+    if (sheet_ && !report.interrupted)
+      sheet_->Add(plan.run.index, plan.run.name, SheetEnd(report), std::move(report.thumbnail));
+    if (report.fault && status < exit_status::kRunFaulted) status = exit_status::kRunFaulted;
+    if (!report.failures.empty()) status = exit_status::kOutputFailed;
+  }
+
+  int status = exit_status::kOk;
+
+ private:
+  TerminalReport& terminal_;
+  SummaryOutput* summary_;
+  Sheet* sheet_;
+};
+
 }  // namespace
 
 int RunCommandLine(const QStringList& arguments) {
   ParsedCommandLine parsed;
-  std::vector<RunPlan> plans;
+  std::optional<FamilyPlan> plan;
+  std::unique_ptr<SummaryOutput> summary;
   try {
     parsed = ParseCommandLine(arguments);
     if (parsed.request != Request::Run) {
       std::fputs(parsed.text.c_str(), stdout);
       return std::fflush(stdout) == 0 ? exit_status::kOk : exit_status::kOutputFailed;
     }
-    plans = PlanRuns(parsed.command);
+    plan = PlanFamily(parsed.command);
+    if (parsed.command.dry_run) return DryRun(*plan, parsed.command.part);
+    if (!parsed.command.summary.empty()) summary = std::make_unique<SummaryOutput>(*plan, parsed.command);
   } catch (const BadInput& e) {
     return BadInputStatus(e.what());
+  } catch (const FileError& e) {
+    return BadInputStatus((std::string("--summary ") + parsed.command.summary + ": " + e.what()).c_str());
   }
 
   InstallSignals();
   const CommandLine& command = parsed.command;
+  const std::uint64_t size = plan->family.size();
+  auto wanted = [&](std::uint64_t index) { return !summary || !summary->Has(index); };
+  std::uint64_t runs = 0;
+  for (std::uint64_t index = command.part.k; index <= size; index += command.part.n) runs += wanted(index);
+
   const bool live = !command.quiet && ::isatty(STDERR_FILENO);
-  std::vector<RunReport> reports;
+  std::optional<Sheet> sheet;
+  if (!command.sheet.empty()) sheet.emplace();
+  const RunExtras extras{command.checkpoint, command.picture_every, sheet.has_value()};
+  int status;
   {
-    TerminalReport report(plans, command.settings.steps, live, stderr);
-    reports = RunSideBySide(plans, command.settings, command.jobs, stop_requested, report);
+    TerminalReport terminal(runs, command.settings.steps, live, command.quiet, stderr);
+    FamilyReport report(terminal, summary.get(), sheet ? &*sheet : nullptr);
+    std::uint64_t next = command.part.k;
+    const RunSource source = [&]() -> std::optional<RunPlan> {
+      for (; next <= size; next += command.part.n)
+        if (wanted(next)) {
+          const std::uint64_t index = next;
+          next += command.part.n;
+          return PlanRun(*plan, index);
+        }
+      return std::nullopt;
+    };
+    const int jobs = static_cast<int>(std::min<std::uint64_t>(static_cast<std::uint64_t>(command.jobs),
+                                                              std::max<std::uint64_t>(runs, 1)));
+    RunSideBySide(source, command.settings, extras, jobs, stop_requested, report);
+    status = report.status;
   }
+  std::vector<std::string> failures;
+  if (summary)
+    if (const auto failure = summary->Finish()) failures.push_back(*failure);
+  if (sheet && !stop_requested.load()) {
+    try {
+      sheet->Write(command.sheet);
+    } catch (const std::exception& e) {
+      failures.push_back("sheet " + command.sheet + ": " + e.what());
+    }
+  }
+  for (const std::string& failure : failures) std::fprintf(stderr, "quondel-run: %s\n", failure.c_str());
+  if (!failures.empty()) status = exit_status::kOutputFailed;
   if (stop_requested.load()) return exit_status::kSignalBase + stop_signal;
-  return exit_status::OfReports(reports);
+  return status;
 }
 
 }  // namespace quondel::cli

@@ -10,6 +10,7 @@
 #include <limits>
 #include <thread>
 
+#include "cli/family_options.h"
 #include "families/scenario_source.h"
 #include "common/errors.h"
 #include "common/number_text.h"
@@ -29,7 +30,11 @@ constexpr const char* kDescription =
     "of a preset: start-up (the scenario the window opens with) or System1 to System9\n"
     "(loaded as Refresh loads it). A file named like a preset is given as ./NAME.\n"
     "Several SCENARIOs run side by side; the output names then take {name}: the file's\n"
-    "name without \".elec\", or the preset's name. Numbers use \".\" in any locale.";
+    "name without \".elec\", or the preset's name. Numbers use \".\" in any locale.\n"
+    "\n"
+    "A family (--vary) runs every SCENARIO with every combination of values; each run is\n"
+    "named after its scenario and values (System7 A3=0.25), its outputs take {name} (its\n"
+    "file-name form, System7_A3=0.25) or {index}, and --summary gathers one row per run.";
 
 constexpr const char* kExitStatuses =
     "\n"
@@ -129,10 +134,11 @@ ParsedCommandLine ParseCommandLine(const QStringList& arguments) {
       "same bit for bit (default: QUONDEL_THREADS, else chosen from the work of a step and the cores "
       "that the runs side by side leave).",
       "N");
-  const QCommandLineOption quiet("quiet", "No progress on stderr.");
+  const QCommandLineOption quiet("quiet", "No progress and no summary lines on stderr: only errors.");
   for (const QCommandLineOption* o : {&steps, &structure, &law, &brake, &scale, &time_step, &picture, &trace,
                                       &every, &save, &jobs, &threads, &quiet})
     parser.addOption(*o);
+  const FamilyOptions family(parser);
   parser.addPositionalArgument("SCENARIO", "A scenario file, start-up, or System1 to System9.",
                                "SCENARIO...");
 
@@ -178,6 +184,7 @@ ParsedCommandLine ParseCommandLine(const QStringList& arguments) {
           : ThreadsFromEnvironment();
   c.quiet = parser.isSet(quiet);
   for (const QString& scenario : parser.positionalArguments()) c.scenarios.push_back(FileName(scenario));
+  family.Read(parser, c);
   if (c.scenarios.empty())
     throw BadInput("no SCENARIO given: a scenario file, start-up, or System1 to System9");
   return result;

@@ -1,9 +1,10 @@
-// RunScenario: the window's run without the window, its outputs at the end.
+// RunScenario: the window's run without the window, its outputs along the way and at
+// the end.
 #include "cli/run.h"
 
 #include <chrono>
 
-#include "families/headless_controls.h"
+#include "cli/sheet.h"
 #include "cli/trace_writer.h"
 #include "common/errors.h"
 #include "common/file_bytes.h"
@@ -28,69 +29,99 @@ void WriteOutput(RunReport& report, const char* what, const std::string& name, W
   }
 }
 
+// The outputs written while the run goes: trace rows, pictures, checkpoints.
+class RunOutputs : public StepWatcher {
+ public:
+  RunOutputs(const RunPlan& plan, const RunSettings& settings, const RunExtras& extras,
+             const HeadlessControls& controls, const std::atomic<bool>& stop, RunReport& report)
+      : plan_(plan), settings_(settings), extras_(extras), controls_(controls), stop_(stop), report_(report) {}
+
+  std::optional<TraceWriter> trace;
+  std::int64_t traced = -1;  // the last step whose rows are written
+  std::int64_t pictured = -1;
+  std::int64_t checkpoint_step = -1;
+
+  void Stepped(const TaonTable& table) override {
+    const std::int64_t step = table.TimeCount;
+    if (step % settings_.every == 0) {
+      if (trace) trace->Step(step, table);
+      traced = step;
+    }
+    if (extras_.picture_every > 0 && step % extras_.picture_every == 0) Picture(step);
+    if (extras_.checkpoint > 0 && step % extras_.checkpoint == 0) {
+      try {
+        ReplaceFileBytes(plan_.outputs.save, PackStateRecord(table));
+        checkpoint_step = step;
+      } catch (const FileError& e) {
+        if (!checkpoint_failed_)
+          report_.failures.push_back("checkpoint " + plan_.outputs.save + " at step " + std::to_string(step) +
+                                     ": " + e.what());
+        checkpoint_failed_ = true;
+      }
+    }
+  }
+
+  bool StopWanted() override { return stop_.load(std::memory_order_relaxed); }
+
+  void Picture(std::int64_t step) {
+    const std::string name = StepName(plan_.outputs.picture, step);
+    WriteOutput(report_, "picture", name,
+                [&] { SaveFieldPicture(controls_.field(), kFieldWidth, kFieldHeight, name); });
+    pictured = step;
+  }
+
+ private:
+  const RunPlan& plan_;
+  const RunSettings& settings_;
+  const RunExtras& extras_;
+  const HeadlessControls& controls_;
+  const std::atomic<bool>& stop_;
+  RunReport& report_;
+  bool checkpoint_failed_ = false;
+};
+
 }  // namespace
 
 RunReport RunScenario(const RunPlan& plan, const RunSettings& settings, RunWatch& watch,
-                      const std::atomic<bool>& stop) {
+                      const std::atomic<bool>& stop, const RunExtras& extras) {
   const Clock::time_point start = Clock::now();
   watch.started_ns.store(
       std::chrono::duration_cast<std::chrono::nanoseconds>(start.time_since_epoch()).count());
+  watch.steps_done.store(0);
   watch.running.store(true);
   RunReport report;
   const Structure structure = settings.structure.value_or(plan.scenario.OwnStructure());
-
-  std::optional<TraceWriter> trace;
+  HeadlessControls controls(plan.scenario.OwnStructure(), settings.law, settings.brake, settings.scale);
+  RunOutputs outputs(plan, settings, extras, controls, stop, report);
   if (!plan.outputs.trace.empty()) {
     try {
-      trace.emplace(plan.outputs.trace, MovingTaonCount(structure));
+      outputs.trace.emplace(plan.outputs.trace, MovingTaonCount(structure));
     } catch (const FileError& e) {
       report.failures.push_back("trace " + plan.outputs.trace + ": " + e.what());
     }
   }
 
-  TaonTable table;
-  HeadlessControls controls(plan.scenario.OwnStructure(), settings.law, settings.brake, settings.scale);
-  std::int64_t traced = -1;  // the last step whose rows are written
-  try {
-    LoadScenario(plan.scenario, table, controls);
-    controls.Check(structure);
-    if (settings.time_step) table.Different = *settings.time_step;
-    std::int64_t made = 0;
-    std::int64_t next_row = settings.every;
-    StepThreads threads(settings.threads, settings.cores);
-    try {
-      while (made < settings.steps && !stop.load(std::memory_order_relaxed)) {
-        MakeStep(table, controls, threads);
-        watch.steps_done.store(++made, std::memory_order_relaxed);
-        if (made == next_row) {
-          if (trace) trace->Step(made, table);
-          traced = made;
-          next_row += settings.every;
-        }
-      }
-    } catch (const QuondelError& e) {
-      report.fault = "step " + std::to_string(made + 1) + ": " + e.what();
-    }
-  } catch (const QuondelError& e) {
-    report.fault = "step 0: " + std::string(e.what());
-  }
-  // A fault in a step's drawing comes after the step has been counted and stored.
-  report.steps_done = table.TimeCount;
-  report.interrupted = stop.load();
+  report.result = RunFamilyMember(plan.scenario, plan.run.values, settings, controls, &outputs, &watch.steps_done);
+  report.result.checkpoint_step = outputs.checkpoint_step;
+  const RunResult& result = report.result;
+  report.steps_done = result.steps_done;
+  if (result.end.kind == RunEndKind::Faulted)
+    report.fault = "step " + std::to_string(result.end.fault_step) + ": " + result.end.fault;
+  if (result.end.stop) report.stopped = StopText(*result.end.stop, RunStopConditions(settings));
+  report.interrupted = result.end.kind == RunEndKind::Interrupted || stop.load();
 
   if (!report.interrupted) {
-    if (trace)
+    const TaonTable& table = result.table;
+    if (outputs.trace)
       WriteOutput(report, "trace", plan.outputs.trace, [&] {
-        if (traced != report.steps_done) trace->Step(report.steps_done, table);
-        trace->Commit();
+        if (outputs.traced != report.steps_done) outputs.trace->Step(report.steps_done, table);
+        outputs.trace->Commit();
       });
-    if (!plan.outputs.picture.empty())
-      WriteOutput(report, "picture", plan.outputs.picture, [&] {
-        SaveFieldPicture(controls.field(), kFieldWidth, kFieldHeight, plan.outputs.picture);
-      });
+    if (!plan.outputs.picture.empty() && outputs.pictured != report.steps_done) outputs.Picture(report.steps_done);
     if (!plan.outputs.save.empty())
       WriteOutput(report, "state", plan.outputs.save,
                   [&] { ReplaceFileBytes(plan.outputs.save, PackStateRecord(table)); });
+    if (extras.thumbnail) report.thumbnail = SheetThumbnail(controls.field());
   }
   report.seconds = std::chrono::duration<double>(Clock::now() - start).count();
   watch.ended.store(true);

@@ -1,4 +1,5 @@
-// One run: the scenario loaded, the steps made, the outputs written.
+// One run: the scenario loaded with its values, the steps made and measured, the
+// outputs written along the way and at the end.
 #pragma once
 
 #include <atomic>
@@ -9,17 +10,21 @@
 
 #include "cli/options.h"
 #include "cli/run_plan.h"
+#include "families/family_run.h"
 
 namespace quondel::cli {
 
-// How a run went, for the lines it leaves and the exit status.
+// How a run went, for the lines it leaves, its row of the summary and the exit status.
 struct RunReport {
-  std::int64_t steps_done = 0;        // complete steps: the state the outputs hold
-  std::optional<std::string> fault;   // "step S: MESSAGE" of the fault that ended the run
-  std::vector<std::string> written;   // "picture p.png", ...
-  std::vector<std::string> failures;  // "picture p.png: Disk full", ...
-  bool interrupted = false;           // stopped from outside: nothing written
-  double seconds = 0;                 // the whole run, outputs included
+  std::int64_t steps_done = 0;         // complete steps: the state the outputs hold
+  std::optional<std::string> fault;    // "step S: MESSAGE" of the fault that ended the run
+  std::optional<std::string> stopped;  // "stopped at step S: ..." of the stop condition met
+  std::vector<std::string> written;    // "picture p.png", ...
+  std::vector<std::string> failures;   // "picture p.png: Disk full", ...
+  bool interrupted = false;            // stopped from outside: nothing written
+  double seconds = 0;                  // the whole run, outputs included
+  RunResult result;                    // the end, the measures, the final state
+  std::vector<std::uint8_t> thumbnail;  // for the sheet, when asked for (SheetThumbnail)
 };
 
 // A run as another thread watches it. A cache line of its own, so that runs side by
@@ -31,11 +36,19 @@ struct alignas(64) RunWatch {
   std::atomic<std::int64_t> started_ns{0};  // steady clock, when the run started
 };
 
-// Loads the scenario as the window does, makes settings.steps steps, and writes the
-// outputs. A fault ends the run as it ends a run in the window: the outputs then hold
-// the state after the last complete step. stop is looked at before every step; once it
-// is set the run ends and writes nothing.
+// What a run writes besides its end-of-run outputs.
+struct RunExtras {
+  std::int64_t checkpoint = 0;     // --save replaced every this many steps
+  std::int64_t picture_every = 0;  // a picture every this many steps
+  bool thumbnail = false;          // the field kept small for the sheet
+};
+
+// Loads the scenario as the window does, gives it the run's values, makes settings.steps
+// steps (fewer when a stop condition is met), and writes the outputs. A fault ends the
+// run as it ends a run in the window: the outputs then hold the state after the last
+// complete step. stop is looked at before every step; once it is set the run ends and
+// writes nothing more.
 RunReport RunScenario(const RunPlan& plan, const RunSettings& settings, RunWatch& watch,
-                      const std::atomic<bool>& stop);
+                      const std::atomic<bool>& stop, const RunExtras& extras = {});
 
 }  // namespace quondel::cli

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <chrono>
 #include <condition_variable>
+#include <deque>
 #include <mutex>
 #include <thread>
 
@@ -11,47 +12,100 @@
 
 namespace quondel::cli {
 
-std::vector<RunReport> RunSideBySide(const std::vector<RunPlan>& plans, const RunSettings& settings, int jobs,
-                                     const std::atomic<bool>& stop, RunObserver& observer) {
-  const std::size_t count = plans.size();
-  std::vector<RunReport> reports(count);
-  std::vector<RunWatch> watches(count);
-  std::atomic<std::size_t> next{0};
+void RunSideBySide(const RunSource& source, const RunSettings& settings, const RunExtras& extras, int jobs,
+                   const std::atomic<bool>& stop, RunObserver& observer) {
+  const std::size_t threads = static_cast<std::size_t>(std::max(jobs, 1));
+  std::vector<RunWatch> watches(threads);
+  std::vector<std::string> labels(threads);
   std::mutex mutex;
   std::condition_variable changed;
-  std::vector<std::size_t> ended;  // runs ended and not yet told
+  std::deque<std::pair<RunPlan, RunReport>> ended;  // runs ended and not yet told
+  std::size_t working = threads;
+  bool source_empty = false;
 
-  const std::size_t threads = std::min<std::size_t>(static_cast<std::size_t>(std::max(jobs, 1)), count);
   // Runs side by side share the cores: the threads of each one's steps count on its share.
   RunSettings shared = settings;
-  shared.cores = std::max(1, FreeCores() / static_cast<int>(std::max<std::size_t>(threads, 1)));
-  auto work = [&] {
-    for (std::size_t i; (i = next.fetch_add(1)) < count;) {
-      reports[i] = RunScenario(plans[i], shared, watches[i], stop);
+  shared.cores = std::max(1, FreeCores() / static_cast<int>(threads));
+  auto work = [&](std::size_t slot) {
+    for (;;) {
+      std::optional<RunPlan> plan;
+      {
+        const std::lock_guard lock(mutex);
+        if (!source_empty && !stop.load()) plan = source();
+        if (!plan) {
+          source_empty = true;
+          --working;
+          changed.notify_one();
+          return;
+        }
+        labels[slot] = RunLabel(*plan);
+        watches[slot].ended.store(false);
+      }
+      RunReport report = RunScenario(*plan, shared, watches[slot], stop, extras);
       const std::lock_guard lock(mutex);
-      ended.push_back(i);
+      watches[slot].running.store(false);
+      ended.emplace_back(std::move(*plan), std::move(report));
       changed.notify_one();
     }
   };
   std::vector<std::jthread> workers;
-  for (std::size_t t = 0; t < threads; ++t) workers.emplace_back(work);
+  for (std::size_t t = 0; t < threads; ++t) workers.emplace_back(work, t);
 
   constexpr auto kTick = std::chrono::milliseconds(500);
   auto next_tick = std::chrono::steady_clock::now() + kTick;
-  for (std::size_t told = 0; told < count;) {
-    std::vector<std::size_t> batch;
+  for (;;) {
+    std::deque<std::pair<RunPlan, RunReport>> batch;
+    bool done;
     {
       std::unique_lock lock(mutex);
-      changed.wait_until(lock, next_tick, [&] { return !ended.empty(); });
+      changed.wait_until(lock, next_tick, [&] { return !ended.empty() || working == 0; });
       batch.swap(ended);
+      done = working == 0 && batch.empty();
     }
-    for (const std::size_t i : batch) observer.Ended(i, reports[i]);
-    told += batch.size();
-    if (told < count && std::chrono::steady_clock::now() >= next_tick) {
-      observer.Tick(watches);
+    for (auto& [plan, report] : batch) observer.Ended(plan, report);
+    if (done) break;
+    if (std::chrono::steady_clock::now() >= next_tick) {
+      std::vector<RunUnderWay> runs;
+      {
+        const std::lock_guard lock(mutex);
+        for (std::size_t t = 0; t < threads; ++t)
+          if (watches[t].running.load())
+            runs.push_back({labels[t], watches[t].steps_done.load(std::memory_order_relaxed),
+                            watches[t].started_ns.load()});
+      }
+      observer.Tick(runs);
       next_tick = std::chrono::steady_clock::now() + kTick;
     }
   }
+}
+
+std::vector<RunReport> RunSideBySide(const std::vector<RunPlan>& plans, const RunSettings& settings, int jobs,
+                                     const std::atomic<bool>& stop, RunObserver& observer) {
+  // Each plan's place, found again from its index in the family.
+  class Collect : public RunObserver {
+   public:
+    Collect(RunObserver& inner, std::vector<RunReport>& reports) : inner_(inner), reports_(reports) {}
+    void Tick(const std::vector<RunUnderWay>& runs) override { inner_.Tick(runs); }
+    void Ended(const RunPlan& plan, RunReport& report) override {
+      inner_.Ended(plan, report);
+      reports_[plan.run.index - 1] = std::move(report);
+    }
+
+   private:
+    RunObserver& inner_;
+    std::vector<RunReport>& reports_;
+  };
+  std::vector<RunReport> reports(plans.size());
+  std::size_t next = 0;
+  Collect collect(observer, reports);
+  std::vector<RunPlan> numbered = plans;
+  for (std::size_t i = 0; i < numbered.size(); ++i) numbered[i].run.index = i + 1;
+  RunSideBySide([&]() -> std::optional<RunPlan> {
+                  if (next == numbered.size()) return std::nullopt;
+                  return numbered[next++];
+                },
+                settings, {}, std::min<int>(jobs, static_cast<int>(std::max<std::size_t>(plans.size(), 1))), stop,
+                collect);
   return reports;
 }
 

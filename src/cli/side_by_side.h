@@ -3,25 +3,43 @@
 
 #include <atomic>
 #include <cstddef>
+#include <functional>
+#include <optional>
+#include <string>
 #include <vector>
 
 #include "cli/run.h"
 
 namespace quondel::cli {
 
+// A run under way, as the thread that reports sees it.
+struct RunUnderWay {
+  std::string label;
+  std::int64_t steps_done = 0;
+  std::int64_t started_ns = 0;  // steady clock
+};
+
 // Told, on the thread that runs them all, how the runs go.
 class RunObserver {
  public:
   virtual ~RunObserver() = default;
   // About twice a second while runs last.
-  virtual void Tick(const std::vector<RunWatch>& watches) = 0;
+  virtual void Tick(const std::vector<RunUnderWay>& runs) = 0;
   // As each run ends, in the order they end.
-  virtual void Ended(std::size_t index, const RunReport& report) = 0;
+  virtual void Ended(const RunPlan& plan, RunReport& report) = 0;
 };
 
-// Runs every plan, at most jobs at a time, and returns their reports in the plans'
-// order. Nothing the runs share changes while they run: the core keeps its state in
-// each run's table and controls, and the floating-point unit's flags are per thread.
+// The next run to make, or none when all are made; called by one thread at a time.
+using RunSource = std::function<std::optional<RunPlan>()>;
+
+// Makes the runs that source gives, at most jobs at a time; each is planned as its turn
+// comes and forgotten once told, so the number of runs costs no memory. Nothing the
+// runs share changes while they run: the core keeps its state in each run's table and
+// controls, and the floating-point unit's flags are per thread.
+void RunSideBySide(const RunSource& source, const RunSettings& settings, const RunExtras& extras, int jobs,
+                   const std::atomic<bool>& stop, RunObserver& observer);
+
+// The same for a list of plans, with their reports in the plans' order.
 std::vector<RunReport> RunSideBySide(const std::vector<RunPlan>& plans, const RunSettings& settings, int jobs,
                                      const std::atomic<bool>& stop, RunObserver& observer);
 

@@ -17,19 +17,22 @@ std::string Join(const std::vector<std::string>& items) {
   return out;
 }
 
-int TerminalColumns(std::FILE* out) {
+winsize TerminalSize(std::FILE* out) {
   struct winsize size {};
-  if (::ioctl(::fileno(out), TIOCGWINSZ, &size) == 0 && size.ws_col > 0) return size.ws_col;
-  return 80;
+  if (::ioctl(::fileno(out), TIOCGWINSZ, &size) != 0 || size.ws_col == 0) size.ws_col = 80, size.ws_row = 24;
+  if (size.ws_row == 0) size.ws_row = 24;
+  return size;
 }
 
-std::string ProgressLine(const std::string& label, const RunWatch& watch, std::int64_t steps) {
-  const std::int64_t done = watch.steps_done.load(std::memory_order_relaxed);
-  const std::int64_t now = std::chrono::duration_cast<std::chrono::nanoseconds>(
-                               std::chrono::steady_clock::now().time_since_epoch())
-                               .count();
-  const double seconds = static_cast<double>(now - watch.started_ns.load()) * 1e-9;
-  std::string line = label + ": " + std::to_string(done) + " of " + std::to_string(steps) + " steps";
+std::int64_t NowNs() {
+  return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
+      .count();
+}
+
+std::string ProgressLine(const RunUnderWay& run, std::int64_t steps) {
+  const std::int64_t done = run.steps_done;
+  const double seconds = static_cast<double>(NowNs() - run.started_ns) * 1e-9;
+  std::string line = run.label + ": " + std::to_string(done) + " of " + std::to_string(steps) + " steps";
   if (seconds > 0 && done > 0) {
     const double rate = static_cast<double>(done) / seconds;
     line += ", " + std::to_string(std::llround(rate)) + " steps/s, " +
@@ -55,10 +58,12 @@ std::string Duration(double seconds) {
   return text;
 }
 
-std::vector<std::string> EndLines(const std::string& label, const RunReport& report) {
+std::vector<std::string> EndLines(const std::string& label, const RunReport& report, bool quiet) {
   std::vector<std::string> lines;
   if (report.fault) lines.push_back(label + ": " + *report.fault);
   for (const std::string& failure : report.failures) lines.push_back(label + ": " + failure);
+  if (quiet) return lines;
+  if (report.stopped) lines.push_back(label + ": " + *report.stopped);
   const std::string steps = std::to_string(report.steps_done) + (report.steps_done == 1 ? " step" : " steps");
   if (report.interrupted)
     lines.push_back(label + ": interrupted after " + steps + "; nothing written");
@@ -68,9 +73,8 @@ std::vector<std::string> EndLines(const std::string& label, const RunReport& rep
   return lines;
 }
 
-TerminalReport::TerminalReport(const std::vector<RunPlan>& plans, std::int64_t steps, bool live,
-                               std::FILE* out)
-    : plans_(plans), steps_(steps), live_(live), out_(out) {}
+TerminalReport::TerminalReport(std::uint64_t runs, std::int64_t steps, bool live, bool quiet, std::FILE* out)
+    : runs_(runs), steps_(steps), live_(live && !quiet), quiet_(quiet), out_(out), start_ns_(NowNs()) {}
 
 TerminalReport::~TerminalReport() { ClearBoard(); }
 
@@ -79,34 +83,51 @@ void TerminalReport::ClearBoard() {
   std::fflush(out_);
 }
 
-void TerminalReport::Tick(const std::vector<RunWatch>& watches) {
-  if (!live_) return;
-  const std::size_t columns = static_cast<std::size_t>(std::max(TerminalColumns(out_) - 1, 20));
-  std::string board;
-  int lines = 0, waiting = 0;
-  for (std::size_t i = 0; i < watches.size(); ++i) {
-    if (watches[i].ended.load()) continue;
-    if (!watches[i].running.load()) {
-      ++waiting;
-      continue;
-    }
-    board += ProgressLine(plans_[i].scenario.label, watches[i], steps_).substr(0, columns) + "\n";
-    ++lines;
+std::string TerminalReport::FamilyLine(const std::vector<RunUnderWay>& runs) const {
+  std::int64_t steps = steps_of_done_;
+  for (const RunUnderWay& run : runs) steps += run.steps_done;
+  const double seconds = static_cast<double>(NowNs() - start_ns_) * 1e-9;
+  std::string line = "family: " + std::to_string(done_) + " of " + std::to_string(runs_) + " runs done";
+  if (seconds > 0 && steps > 0) {
+    const double rate = static_cast<double>(steps) / seconds;
+    const double left = static_cast<double>(runs_) * static_cast<double>(steps_) - static_cast<double>(steps);
+    line += ", " + std::to_string(std::llround(rate)) + " steps/s, " + Duration(std::max(left, 0.0) / rate) +
+            " left";
   }
-  if (waiting > 0) {
-    board += std::to_string(waiting) + " more waiting\n";
-    ++lines;
-  }
-  ClearBoard();
-  std::fputs(board.c_str(), out_);
-  std::fflush(out_);
-  board_lines_ = lines;
+  return line + ", " + std::to_string(stopped_) + " stopped, " + std::to_string(faulted_) + " faulted";
 }
 
-void TerminalReport::Ended(std::size_t index, const RunReport& report) {
+void TerminalReport::Tick(const std::vector<RunUnderWay>& runs) {
+  if (!live_) return;
+  const winsize size = TerminalSize(out_);
+  const std::size_t columns = static_cast<std::size_t>(std::max(size.ws_col - 1, 20));
+  // The board stays within the terminal, with a line left for what is printed next.
+  const std::size_t most = static_cast<std::size_t>(std::max(size.ws_row - 2, 1));
+  std::vector<std::string> board;
+  if (runs_ > 1) board.push_back(FamilyLine(runs));
+  for (const RunUnderWay& run : runs) board.push_back(ProgressLine(run, steps_));
+  if (board.size() > most) {
+    const std::size_t hidden = board.size() - most + 1;
+    board.resize(most - 1);
+    board.push_back(std::to_string(hidden) + " more runs under way");
+  }
+  std::string text;
+  for (const std::string& line : board) text += line.substr(0, columns) + "\n";
   ClearBoard();
-  for (const std::string& line : EndLines(plans_[index].scenario.label, report))
-    std::fprintf(out_, "%s\n", line.c_str());
+  std::fputs(text.c_str(), out_);
+  std::fflush(out_);
+  board_lines_ = static_cast<int>(board.size());
+}
+
+void TerminalReport::Ended(const RunPlan& plan, RunReport& report) {
+  ++done_;
+  steps_of_done_ += report.steps_done;
+  if (report.stopped) ++stopped_;
+  if (report.fault) ++faulted_;
+  const std::vector<std::string> lines = EndLines(RunLabel(plan), report, quiet_);
+  if (lines.empty()) return;
+  ClearBoard();
+  for (const std::string& line : lines) std::fprintf(out_, "%s\n", line.c_str());
   std::fflush(out_);
 }
 

@@ -12,10 +12,12 @@
 namespace quondel {
 
 std::vector<std::uint8_t> FieldPng(const FieldImage& field, int width, int height) {
-  width = std::clamp(width, 0, field.width());
-  height = std::clamp(height, 0, field.height());
-  const QImage pixels(reinterpret_cast<const uchar*>(field.data()), width, height, field.width() * 4,
-                      QImage::Format_RGB32);
+  return PixelsPng(field.data(), std::clamp(width, 0, field.width()), std::clamp(height, 0, field.height()),
+                   field.width());
+}
+
+std::vector<std::uint8_t> PixelsPng(const std::uint32_t* rows, int width, int height, int stride) {
+  const QImage pixels(reinterpret_cast<const uchar*>(rows), width, height, stride * 4, QImage::Format_RGB32);
   QByteArray png;
   QBuffer buffer(&png);
   buffer.open(QIODevice::WriteOnly);

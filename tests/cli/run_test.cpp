@@ -200,7 +200,7 @@ TEST_F(RunTest, AnOutputThatFailsAtTheEndIsToldAndTheOthersAreWritten) {
 
 TEST_F(RunTest, AnInterruptedRunWritesNothingAndKeepsTheOldFiles) {
   WriteFile(dir_ / "t.csv", "old trace");
-  RunPlan plan{ScenarioFromArgument("System1"), {Path("p.png"), Path("t.csv"), Path("s.elec")}};
+  RunPlan plan{ScenarioFromArgument("System1"), {Path("p.png"), Path("t.csv"), Path("s.elec")}, {}};
   RunSettings settings;
   settings.steps = 1000;
   RunWatch watch;

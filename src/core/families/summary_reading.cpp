@@ -112,7 +112,7 @@ class JsonReader {
       if (at_ >= text_.size()) throw FamilyError("a string is cut short");
       const char e = text_[at_++];
       if (e != 'u') {
-        out += e;
+        out += e == 'n' ? '\n' : e == 'r' ? '\r' : e == 't' ? '\t' : e == 'b' ? '\b' : e == 'f' ? '\f' : e;
         continue;
       }
       unsigned code = 0;

@@ -1,0 +1,157 @@
+// FamilyOptions: --set, --vary, the stop conditions, the summary, the sheet, the
+// checkpoints, the pictures along the way, lists of scenarios, parts and --resume.
+#include "cli/family_options.h"
+
+#include <QFile>
+#include <charconv>
+#include <cmath>
+#include <fstream>
+#include <iostream>
+#include <limits>
+
+#include "common/errors.h"
+#include "common/number_text.h"
+
+namespace quondel::cli {
+
+namespace {
+
+std::string Text(const QString& s) { return s.toStdString(); }
+std::string FileName(const QString& name) { return QFile::encodeName(name).toStdString(); }
+
+Extended PositiveDistance(const std::string& option, const std::string& what, const std::string& text) {
+  Extended value = 0;
+  try {
+    value = TextToValue(text, ".");
+  } catch (const ConvertError&) {
+  }
+  if (!(value > 0) || !std::isfinite(value))
+    throw BadInput("--" + option + ": " + what + " '" + text + "' is not a positive finite number" +
+                   (option == "stop-outside" ? " or field" : ""));
+  return value;
+}
+
+std::int64_t Every(const std::string& option, const std::string& text) {
+  std::int64_t value = 0;
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (text.empty() || error != std::errc() || end != text.data() + text.size() || value < 1)
+    throw BadInput("--" + option + ": '" + text + "' is not a whole number from 1 to " +
+                   std::to_string(std::numeric_limits<std::int64_t>::max()));
+  return value;
+}
+
+FamilyPart Part(const std::string& text) {
+  FamilyPart part;
+  const std::size_t slash = text.find('/');
+  const auto whole = [](std::string_view t, std::uint64_t& out) {
+    const auto [end, error] = std::from_chars(t.data(), t.data() + t.size(), out);
+    return !t.empty() && error == std::errc() && end == t.data() + t.size();
+  };
+  if (slash == std::string::npos || !whole(std::string_view(text).substr(0, slash), part.k) ||
+      !whole(std::string_view(text).substr(slash + 1), part.n) || part.n < 1 || part.k < 1 || part.k > part.n)
+    throw BadInput("--part: '" + text + "' is not K/N with K from 1 to N");
+  return part;
+}
+
+}  // namespace
+
+FamilyOptions::FamilyOptions(QCommandLineParser& parser)
+    : set_("set",
+           "Give the field NAME of each scenario VALUE after it is loaded, as if its file held it. NAME is a "
+           "box of the table of data without \"Edit\" (A1..A7, B1.., C1.., D1.., X1.., Y1.., SpeedX1.., "
+           "SpeedY1..) or Different, the time step. Repeatable.",
+           "NAME=VALUE"),
+      vary_("vary",
+            "Run a family: the field NAME takes COUNT evenly spaced values from FROM to TO, or each value of "
+            "a list. Several make the grid of all combinations; each SCENARIO gets the whole family.",
+            "NAME=FROM:TO:COUNT|NAME=V1,V2,..."),
+      dry_run_("dry-run", "Print the name and values of each run of the family, one a line, and run nothing."),
+      stop_outside_("stop-outside",
+                    "Stop a run after the first step at which a moving taon lies farther than R from the "
+                    "centre of the field; field: the edge of the picture at --scale.",
+                    "R|field"),
+      stop_closer_("stop-closer", "Stop a run after the first step at which two moving taons are closer than D.",
+                   "D"),
+      stop_apart_("stop-apart",
+                  "Stop a run after the first step at which a moving taon lies farther than R from the "
+                  "centroid of the moving taons: the structure broke up.",
+                  "R"),
+      summary_("summary",
+               "Write one row per run, in the family's order: its name, values, settings, how it ended and "
+               "its measures, as CSV, or as JSON for a name ending in .json; - writes the CSV to stdout.",
+               "FILE.csv|FILE.json|-"),
+      sheet_("sheet",
+             "Write the pictures of all runs, a third of their size, in a grid with each run's name and end.",
+             "FILE.png"),
+      checkpoint_("checkpoint", "Replace the --save output by the state every K steps.", "K"),
+      picture_every_("picture-every", "Write the --picture, whose name holds {step}, every K steps.", "K"),
+      scenarios_("scenarios", "Read more SCENARIOs from FILE, one a line (- for stdin).", "FILE"),
+      part_("part", "Run only the K-th of N shares of the family: runs K, K+N, K+2N, ...", "K/N"),
+      resume_("resume", "Run only the runs that the existing --summary lacks, and complete it.") {
+  for (const QCommandLineOption* o : {&set_, &vary_, &dry_run_, &stop_outside_, &stop_closer_, &stop_apart_,
+                                      &summary_, &sheet_, &checkpoint_, &picture_every_, &scenarios_, &part_,
+                                      &resume_})
+    parser.addOption(*o);
+}
+
+std::vector<std::string> ScenarioList(const std::string& file) {
+  std::ifstream in;
+  if (file != "-") {
+    in.open(file);
+    if (!in) throw BadInput("--scenarios " + file + ": " + FileErrorMessage(file_code::kFileNotFound));
+  }
+  std::istream& lines = file == "-" ? std::cin : in;
+  std::vector<std::string> scenarios;
+  for (std::string line; std::getline(lines, line);) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    if (line.find_first_not_of(" \t") != std::string::npos) scenarios.push_back(line);
+  }
+  if (lines.bad()) throw BadInput("--scenarios " + file + ": " + FileErrorMessage(file_code::kReadBeyondEnd));
+  return scenarios;
+}
+
+void FamilyOptions::Read(const QCommandLineParser& parser, CommandLine& c) const {
+  try {
+    for (const QString& text : parser.values(set_)) c.values.push_back(ParseSetting(Text(text)));
+    for (const QString& text : parser.values(vary_)) c.variations.push_back(ParseVariation(Text(text)));
+  } catch (const FamilyError& e) {
+    throw BadInput(e.what());
+  }
+  for (const FieldSetting& s : c.values)
+    if (s.field.different && c.settings.time_step)
+      throw BadInput("--set Different and --time-step: both give the time step");
+  c.dry_run = parser.isSet(dry_run_);
+
+  StopConditions& stops = c.settings.stops;
+  if (parser.isSet(stop_outside_)) {
+    const std::string r = Text(parser.value(stop_outside_));
+    if (r == "field")
+      c.settings.stop_outside_field = true;
+    else
+      stops.outside = PositiveDistance("stop-outside", "R", r);
+  }
+  if (parser.isSet(stop_closer_)) stops.closer = PositiveDistance("stop-closer", "D", Text(parser.value(stop_closer_)));
+  if (parser.isSet(stop_apart_)) stops.apart = PositiveDistance("stop-apart", "R", Text(parser.value(stop_apart_)));
+
+  c.summary = FileName(parser.value(summary_));
+  c.sheet = FileName(parser.value(sheet_));
+  if (parser.isSet(summary_) && c.summary.empty()) throw BadInput("--summary: no file name");
+  if (parser.isSet(sheet_) && c.sheet.empty()) throw BadInput("--sheet: no file name");
+  if (parser.isSet(checkpoint_)) {
+    if (c.outputs.save.empty()) throw BadInput("--checkpoint needs --save");
+    c.checkpoint = Every("checkpoint", Text(parser.value(checkpoint_)));
+  }
+  if (parser.isSet(picture_every_)) {
+    if (c.outputs.picture.find("{step}") == std::string::npos)
+      throw BadInput("--picture-every needs --picture with {step} in its name");
+    c.picture_every = Every("picture-every", Text(parser.value(picture_every_)));
+  }
+  if (parser.isSet(part_)) c.part = Part(Text(parser.value(part_)));
+  c.resume = parser.isSet(resume_);
+  if (c.resume && (c.summary.empty() || c.summary == "-"))
+    throw BadInput("--resume needs --summary FILE, the table to complete");
+  if (parser.isSet(scenarios_))
+    for (std::string& s : ScenarioList(FileName(parser.value(scenarios_)))) c.scenarios.push_back(std::move(s));
+}
+
+}  // namespace quondel::cli

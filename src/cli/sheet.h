@@ -1,0 +1,51 @@
+// The sheet of a family: the picture of every run scaled down to a third, in a grid in
+// the family's order, with the run's name and how it ended under each.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "view/field_image.h"
+
+namespace quondel::cli {
+
+inline constexpr int kThumbWidth = (kFieldWidth + 2) / 3;    // 165
+inline constexpr int kThumbHeight = (kFieldHeight + 2) / 3;  // 176
+inline constexpr int kMostSheetColumns = 10;
+
+// The field a third of its size: each block of 3 by 3 pixels becomes one, in the colour
+// that most of its taon pixels have, so that a pixel of a taon stays visible; black
+// where the block is black. One byte a pixel, an index into the taons' colours.
+std::vector<std::uint8_t> SheetThumbnail(const FieldImage& field);
+
+// Where things go on a sheet of this many runs.
+struct SheetLayout {
+  int columns, rows;
+  int cell_width, cell_height;  // a picture, its two lines of text and the gaps
+  int width, height;
+  int PictureX(std::size_t i) const { return kGap + static_cast<int>(i % columns) * cell_width; }
+  int PictureY(std::size_t i) const { return kGap + static_cast<int>(i / columns) * cell_height; }
+  static constexpr int kGap = 8;
+  static constexpr int kTextHeight = 30;  // two lines under each picture
+};
+SheetLayout SheetLayoutFor(std::size_t runs);
+
+class Sheet {
+ public:
+  // end: how the run ended, one short line.
+  void Add(std::uint64_t index, std::string name, std::string end, std::vector<std::uint8_t> thumbnail);
+  std::size_t size() const { return runs_.size(); }
+  // Draws the sheet with the set-up's fonts and writes it as PNG the safe way. Throws FileError.
+  void Write(const std::string& path) const;
+
+ private:
+  struct Entry {
+    std::string name, end;
+    std::vector<std::uint8_t> thumbnail;
+  };
+  std::map<std::uint64_t, Entry> runs_;  // by index: the family's order
+};
+
+}  // namespace quondel::cli

@@ -1,0 +1,94 @@
+// SummaryOutput: rows through SummaryTable, the file through the safe writer.
+#include "cli/summary_output.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <span>
+
+#include "common/errors.h"
+#include "common/file_bytes.h"
+#include "families/summary.h"
+
+namespace quondel::cli {
+
+namespace {
+
+constexpr auto kReplaceEvery = std::chrono::seconds(3);
+
+bool ToStdout(const std::string& name) { return name == "-"; }
+
+std::optional<std::string> ReadWhole(const std::string& path) {
+  std::FILE* f = std::fopen(path.c_str(), "rb");
+  if (!f) {
+    if (errno == ENOENT) return std::nullopt;
+    throw BadInput("--resume " + path + ": " + FileError::FromErrno(errno).what());
+  }
+  std::string text;
+  char buffer[1 << 16];
+  for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, f)) > 0;) text.append(buffer, n);
+  const bool failed = std::ferror(f);
+  std::fclose(f);
+  if (failed) throw BadInput("--resume " + path + ": " + FileError(file_code::kReadBeyondEnd).what());
+  return text;
+}
+
+}  // namespace
+
+SummaryOutput::SummaryOutput(const FamilyPlan& plan, const CommandLine& command)
+    : plan_(plan),
+      command_(command),
+      format_(ToStdout(command.summary) ? SummaryFormat::Csv : SummaryFormatOf(command.summary)),
+      table_(format_, SummaryColumns(plan.family), plan.family.size()),
+      written_(std::chrono::steady_clock::now()) {
+  if (!command.resume) return;
+  const std::optional<std::string> text = ReadWhole(command.summary);
+  if (!text) return;
+  try {
+    for (const StoredRow& row : ReadSummary(*text, format_, SummaryColumns(plan.family))) {
+      if (row.index > plan.family.size() || plan.family.Run(row.index).name != row.name)
+        throw FamilyError("row " + std::to_string(row.index) + " is " + row.name +
+                          ", which is no run of this family");
+      table_.Add(row.index, row.text);
+    }
+  } catch (const FamilyError& e) {
+    throw BadInput("--resume " + command.summary + ": not a summary of this family: " + e.what());
+  }
+}
+
+void SummaryOutput::Add(const RunPlan& plan, const RunReport& report) {
+  if (report.interrupted) return;
+  const SummaryRow row = MakeSummaryRow(plan_.family, plan.run, plan.scenario.label, command_.settings, report.result);
+  table_.Add(plan.run.index, format_ == SummaryFormat::Json ? JsonObject(row) : CsvRecord(row));
+  if (!ToStdout(command_.summary) && std::chrono::steady_clock::now() - written_ >= kReplaceEvery) Replace();
+}
+
+void SummaryOutput::Replace() {
+  try {
+    FileReplacement file(command_.summary);
+    table_.Write([&](std::string_view piece) {
+      file.Write(std::span(reinterpret_cast<const std::uint8_t*>(piece.data()), piece.size()));
+    });
+    file.Commit();
+  } catch (const FileError& e) {
+    if (!failure_) failure_ = std::string("summary ") + command_.summary + ": " + e.what();
+  }
+  written_ = std::chrono::steady_clock::now();
+}
+
+std::optional<std::string> SummaryOutput::Finish() {
+  if (!ToStdout(command_.summary)) {
+    Replace();
+    return failure_;
+  }
+  try {
+    table_.Write([](std::string_view piece) {
+      if (std::fwrite(piece.data(), 1, piece.size(), stdout) != piece.size()) throw FileError::FromErrno(errno);
+    });
+    if (std::fflush(stdout) != 0) throw FileError::FromErrno(errno);
+  } catch (const FileError& e) {
+    return std::string("summary -: ") + e.what();
+  }
+  return std::nullopt;
+}
+
+}  // namespace quondel::cli

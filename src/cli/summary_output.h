@@ -1,0 +1,43 @@
+// The --summary of a family: each run's row as it ends, the file replaced with every
+// finished row at most every few seconds, so that a family stopped or killed keeps the
+// rows of its finished runs; --resume reads them back.
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "cli/options.h"
+#include "cli/run.h"
+#include "cli/run_plan.h"
+#include "families/summary_table.h"
+
+namespace quondel::cli {
+
+class SummaryOutput {
+ public:
+  // With command.resume, reads the rows of the summary there is: rows of this family
+  // only, else BadInput. A missing file is a family with no run made yet.
+  SummaryOutput(const FamilyPlan& plan, const CommandLine& command);
+
+  bool Has(std::uint64_t index) const { return table_.Has(index); }
+  std::uint64_t count() const { return table_.count(); }
+
+  // The run's row; the file is replaced when the last replacement is a few seconds old.
+  void Add(const RunPlan& plan, const RunReport& report);
+  // The whole table, written once more. The first failure met on the way, if any.
+  std::optional<std::string> Finish();
+
+ private:
+  void Replace();
+
+  const FamilyPlan& plan_;
+  const CommandLine& command_;
+  SummaryFormat format_;
+  SummaryTable table_;
+  std::chrono::steady_clock::time_point written_;
+  std::optional<std::string> failure_;
+};
+
+}  // namespace quondel::cli

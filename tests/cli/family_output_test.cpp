@@ -1,0 +1,151 @@
+// What a family leaves: a resumed family's table equal to the whole one, the sheet's
+// layout and pictures, checkpoints, and pictures along the way.
+#include <QImage>
+#include <thread>
+
+#include "cli/family_fixture.h"
+#include "cli/run.h"
+#include "cli/sheet.h"
+#include "families/headless_controls.h"
+#include "motion/time_step.h"
+#include "state/taon_record.h"
+
+namespace quondel::cli {
+namespace {
+
+// The rows as Python reads them, without the two columns of wall time, which no two
+// runs share.
+std::string WithoutTiming(const std::string& rows) {
+  std::string out;
+  for (const std::string& line : Lines(rows))
+    if (!line.starts_with("seconds=") && !line.starts_with("steps_per_second=")) out += line + "\n";
+  return out;
+}
+
+TEST_F(FamilyTest, AResumedFamilyCompletesTheTableOfTheWholeFamily) {
+  for (const char* summary : {"s.csv", "s.json"}) {
+    const std::vector<std::string> family = {"System1", "System2", "--steps", "300", "--vary", "SpeedX1=-50:50:3",
+                                             "--stop-outside", "30"};
+    auto with = [&](std::vector<std::string> more) {
+      more.insert(more.begin(), family.begin(), family.end());
+      return RunList(more);
+    };
+    const std::string whole = std::string("@whole-") + summary, part = std::string("@") + summary;
+    ASSERT_EQ(with({"--summary", whole}).status, 0);
+    // A family stopped after some of its runs: here the runs of one share.
+    ASSERT_EQ(with({"--summary", part, "--part", "2/3"}).status, 0);
+    ASSERT_EQ(with({"--summary", part, "--resume"}).status, 0);
+    EXPECT_EQ(WithoutTiming(PythonRows(summary)), WithoutTiming(PythonRows(whole.substr(1))));
+    // A summary that is complete runs nothing more.
+    const FullOutcome again = with({"--summary", part, "--resume"});
+    EXPECT_EQ(again.status, 0);
+    EXPECT_EQ(again.err, "");
+  }
+}
+
+TEST(SheetLayout, HasAtMostTenColumnsInTheFamilysOrder) {
+  const struct {
+    std::size_t runs;
+    int columns, rows;
+  } cases[] = {{1, 1, 1}, {3, 3, 1}, {10, 10, 1}, {11, 10, 2}, {100, 10, 10}, {101, 10, 11}};
+  for (const auto& c : cases) {
+    const SheetLayout l = SheetLayoutFor(c.runs);
+    EXPECT_EQ(l.columns, c.columns);
+    EXPECT_EQ(l.rows, c.rows);
+    EXPECT_EQ(l.width, SheetLayout::kGap + c.columns * (kThumbWidth + SheetLayout::kGap));
+    EXPECT_EQ(l.height, SheetLayout::kGap + c.rows * (kThumbHeight + SheetLayout::kTextHeight + SheetLayout::kGap));
+  }
+  // The eleventh run starts the second row.
+  const SheetLayout l = SheetLayoutFor(12);
+  EXPECT_EQ(l.PictureX(10), l.PictureX(0));
+  EXPECT_EQ(l.PictureY(10), l.PictureY(0) + l.cell_height);
+}
+
+TEST_F(FamilyTest, TheSheetHoldsEachRunsPictureAThirdOfItsSizeWithItsNameAndEnd) {
+  ASSERT_EQ(RunList({"System7", "--steps", "3000", "--vary", "A3=0:2:12", "--picture", "@{index}.png", "--sheet",
+                     "@sheet.png", "--stop-outside", "29"})
+                .status,
+            0);
+  const QImage sheet(QString::fromStdString(Path("sheet.png")));
+  const SheetLayout layout = SheetLayoutFor(12);
+  ASSERT_EQ(sheet.width(), layout.width);
+  ASSERT_EQ(sheet.height(), layout.height);
+  for (std::size_t i = 0; i < 12; ++i) {
+    const QImage picture(QString::fromStdString(Path(std::to_string(i + 1) + ".png")));
+    FieldImage field;
+    for (int y = 0; y < picture.height(); ++y)
+      for (int x = 0; x < picture.width(); ++x) {
+        const QRgb p = picture.pixel(x, y);
+        field.SetPixel(x, y, {static_cast<std::uint8_t>(qRed(p)), static_cast<std::uint8_t>(qGreen(p)),
+                              static_cast<std::uint8_t>(qBlue(p))});
+      }
+    const std::vector<std::uint8_t> thumbnail = SheetThumbnail(field);
+    int lit = 0, mismatched = 0;
+    for (int y = 0; y < kThumbHeight; ++y)
+      for (int x = 0; x < kThumbWidth; ++x) {
+        const QRgb s = sheet.pixel(layout.PictureX(i) + x, layout.PictureY(i) + y);
+        const bool taon = thumbnail[static_cast<std::size_t>(y * kThumbWidth + x)] != 0;
+        lit += taon;
+        // Each block with a taon's pixel shows a taon's colour; the rest is black.
+        mismatched += taon != (s != qRgb(0, 0, 0));
+        if (taon) {
+          bool any = false;
+          for (int dy = 0; dy < 3; ++dy)
+            for (int dx = 0; dx < 3; ++dx)
+              any = any || (3 * x + dx < picture.width() && 3 * y + dy < picture.height() &&
+                            picture.pixel(3 * x + dx, 3 * y + dy) == s);
+          mismatched += !any;
+        }
+      }
+    EXPECT_GE(lit, 7) << i;  // at least where the taons started
+    EXPECT_EQ(mismatched, 0) << i;
+    // The two lines under the picture are written.
+    int text = 0;
+    for (int y = 0; y < SheetLayout::kTextHeight; ++y)
+      for (int x = 0; x < kThumbWidth; ++x)
+        text += sheet.pixel(layout.PictureX(i) + x, layout.PictureY(i) + kThumbHeight + y) != qRgb(48, 48, 48);
+    EXPECT_GT(text, 100) << i;
+  }
+}
+
+TEST_F(FamilyTest, PicturesAlongTheWayAreThoseOfRunsOfThatManySteps) {
+  ASSERT_EQ(RunList({"System5", "--steps", "30", "--picture", "@p{step}.png", "--picture-every", "10"}).status, 0);
+  for (const char* steps : {"10", "20", "30"}) {
+    ASSERT_EQ(RunList({"System5", "--steps", steps, "--picture", "@alone.png"}).status, 0);
+    EXPECT_EQ(Read(std::string("p") + steps + ".png"), Read("alone.png")) << steps;
+  }
+}
+
+TEST_F(FamilyTest, ACheckpointHoldsTheStateOfItsStepWhenTheRunIsStopped) {
+  RunPlan plan{ScenarioFromArgument("System7"), {"", "", Path("c.elec")}, {}};
+  plan.run.name = "System7";
+  RunSettings settings;
+  settings.steps = 100'000'000;
+  settings.threads = 1;
+  RunWatch watch;
+  std::atomic<bool> stop{false};
+  std::jthread stopper([&] {
+    while (watch.steps_done.load() < 3000) std::this_thread::yield();
+    stop.store(true);
+  });
+  const RunReport report = RunScenario(plan, settings, watch, stop, {.checkpoint = 500});
+  ASSERT_TRUE(report.interrupted);
+  const std::int64_t at = report.result.checkpoint_step;
+  EXPECT_GE(at, 2500);
+  EXPECT_EQ(at % 500, 0);
+  EXPECT_LE(at, report.steps_done);
+
+  // The state of a run of that many steps, and a run from it goes on as one that never stopped.
+  TaonTable table;
+  HeadlessControls controls(Structure::System7, LawForm::PES, Brake::Brake1, Scale::Sc3);
+  LoadScenario(plan.scenario, table, controls);
+  StepThreads threads(1);
+  for (std::int64_t s = 0; s < at; ++s) MakeStep(table, controls, threads);
+  const TaonRecordBytes expected = PackStateRecord(table);
+  const std::string saved = Read("c.elec");
+  ASSERT_EQ(saved.size(), expected.size());
+  EXPECT_TRUE(std::equal(expected.begin(), expected.end(), reinterpret_cast<const std::uint8_t*>(saved.data())));
+}
+
+}  // namespace
+}  // namespace quondel::cli

@@ -1,0 +1,151 @@
+// Fields by name, settings and variations read from their texts, and the runs of a
+// family with their names, values and order.
+#include "families/family.h"
+
+#include <gtest/gtest.h>
+
+#include "common/number_text.h"
+
+namespace quondel {
+namespace {
+
+TEST(FieldNamed, KnowsEveryBoxOfEveryTaonAndDifferentAndNothingElse) {
+  const struct {
+    const char* name;
+    std::optional<ScenarioField> field;
+  } cases[] = {
+      {"A1", ScenarioField{.box = Box::A, .taon = 1}},
+      {"D7", ScenarioField{.box = Box::D, .taon = 7}},
+      {"X3", ScenarioField{.box = Box::X, .taon = 3}},
+      {"SpeedX7", ScenarioField{.box = Box::SpeedX, .taon = 7}},
+      {"SpeedY1", ScenarioField{.box = Box::SpeedY, .taon = 1}},
+      {"Different", ScenarioField{.different = true}},
+      {"A0", std::nullopt},       {"A8", std::nullopt},      {"a1", std::nullopt},
+      {"EditA1", std::nullopt},   {"A11", std::nullopt},     {"SpeedZ1", std::nullopt},
+      {"different", std::nullopt}, {"", std::nullopt},       {"Speed1", std::nullopt},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(FieldNamed(c.name), c.field) << c.name;
+    if (c.field) {
+      EXPECT_EQ(FieldName(*c.field), c.name);
+    }
+  }
+}
+
+TEST(ParseVariation, SpacesCountValuesEvenlyInExtendedArithmeticWithBothEnds) {
+  const Variation v = ParseVariation("A3=0.1:0.7:4");
+  ASSERT_EQ(v.values.size(), 4u);
+  const Extended from = 0.1L, to = 0.7L;
+  for (int i = 0; i < 3; ++i) EXPECT_EQ(v.values[i], from + static_cast<Extended>(i) * (to - from) / 3) << i;
+  EXPECT_EQ(v.values[3], to);
+  EXPECT_EQ(v.name, "A3");
+
+  const Variation list = ParseVariation("SpeedY2=1e-3,-2,0.25");
+  EXPECT_EQ(list.values, (std::vector<Extended>{0.001L, -2, 0.25L}));
+  EXPECT_EQ(ParseSetting("Different=0.000123456789012345678").value, 0.000123456789012345678L);
+}
+
+TEST(ParseVariation, BadTextsSayWhatIsWrong) {
+  const struct {
+    const char* text;
+    bool vary;
+    const char* message;
+  } cases[] = {
+      {"A9=1", false,
+       "--set A9=1: 'A9' is not a field: A1..A7, B1..B7, C1..C7, D1..D7, X1..X7, Y1..Y7, SpeedX1..SpeedX7, "
+       "SpeedY1..SpeedY7 or Different"},
+      {"A1", false, "--set A1: not NAME=VALUE"},
+      {"A1=1,5", false, "--set A1=1,5: VALUE '1,5' is not a number"},
+      {"A1=", false, "--set A1=: VALUE '' is not a number"},
+      {"A1=x:1:3", true, "--vary A1=x:1:3: FROM 'x' is not a number"},
+      {"A1=0:y:3", true, "--vary A1=0:y:3: TO 'y' is not a number"},
+      {"A1=0:1:1", true, "--vary A1=0:1:1: COUNT '1' is not a whole number from 2 to 1000000"},
+      {"A1=0:1:2.5", true, "--vary A1=0:1:2.5: COUNT '2.5' is not a whole number from 2 to 1000000"},
+      {"A1=0:1", true, "--vary A1=0:1: not NAME=FROM:TO:COUNT"},
+      {"A1=", true, "--vary A1=: an empty list"},
+      {"A1=1,,2", true, "--vary A1=1,,2: value '' is not a number"},
+      {"Q1=1,2", true,
+       "--vary Q1=1,2: 'Q1' is not a field: A1..A7, B1..B7, C1..C7, D1..D7, X1..X7, Y1..Y7, SpeedX1..SpeedX7, "
+       "SpeedY1..SpeedY7 or Different"},
+  };
+  for (const auto& c : cases) {
+    try {
+      c.vary ? static_cast<void>(ParseVariation(c.text)) : static_cast<void>(ParseSetting(c.text));
+      ADD_FAILURE() << c.text << " was taken";
+    } catch (const FamilyError& e) {
+      EXPECT_EQ(std::string(e.what()), c.message);
+    }
+  }
+}
+
+TEST(Family, NamesEachRunByItsScenarioAndValuesInTheGridsOrder) {
+  const Family family({"System7", "mine"}, {ParseSetting("D1=2")},
+                      {ParseVariation("A3=0:0.5:3"), ParseVariation("X1=-2,1e-30")});
+  ASSERT_EQ(family.size(), 12u);
+  const struct {
+    std::uint64_t index;
+    const char* name;
+    const char* file_name;
+  } cases[] = {
+      {1, "System7 A3=0 X1=-2", "System7_A3=0_X1=-2"},
+      {2, "System7 A3=0 X1=1e-30", "System7_A3=0_X1=1e-30"},
+      {3, "System7 A3=0.25 X1=-2", "System7_A3=0.25_X1=-2"},
+      {6, "System7 A3=0.5 X1=1e-30", "System7_A3=0.5_X1=1e-30"},
+      {7, "mine A3=0 X1=-2", "mine_A3=0_X1=-2"},
+      {12, "mine A3=0.5 X1=1e-30", "mine_A3=0.5_X1=1e-30"},
+  };
+  for (const auto& c : cases) {
+    const FamilyRun run = family.Run(c.index);
+    EXPECT_EQ(run.name, c.name);
+    EXPECT_EQ(run.file_name, c.file_name);
+    EXPECT_EQ(run.scenario, c.index <= 6 ? 0u : 1u);
+    ASSERT_EQ(run.values.size(), 3u);
+    EXPECT_EQ(run.values[0].name, "D1");
+    EXPECT_EQ(run.values[0].value, 2);
+    EXPECT_EQ(run.values[1].value, run.varied[0]);
+    EXPECT_EQ(run.values[2].value, run.varied[1]);
+  }
+  // A value's text is the shortest that reads back to all 80 bits of it.
+  const FamilyRun third = Family({"S"}, {}, {ParseVariation("A1=0:1:4")}).Run(2);
+  EXPECT_EQ(third.name, "S A1=" + ShortestText(1.0L / 3));
+  EXPECT_EQ(TextToValue(third.name.substr(5), "."), 1.0L / 3);
+
+  const Family single({"System1"}, {}, {});
+  EXPECT_EQ(single.size(), 1u);
+  EXPECT_EQ(single.Run(1).name, "System1");
+  EXPECT_EQ(single.Run(1).file_name, "System1");
+}
+
+TEST(Family, AFieldSetAndVariedATooLargeFamilyAndPartsAreTold) {
+  const struct {
+    std::vector<FieldSetting> settings;
+    std::vector<Variation> variations;
+    std::size_t scenarios;
+    const char* message;
+  } cases[] = {
+      {{ParseSetting("A1=1")}, {ParseVariation("A1=1,2")}, 1, "--vary A1: A1 is already given by --set"},
+      {{}, {ParseVariation("X2=1,2"), ParseVariation("X2=3,4")}, 1, "--vary X2: X2 is already given by --vary"},
+      {{}, {ParseVariation("A1=0:1:1000"), ParseVariation("A2=0:1:1001")}, 1,
+       "a family of 1001000 runs: at most 1000000"},
+      {{}, {ParseVariation("A1=0:1:1000"), ParseVariation("A2=0:1:1000")}, 2,
+       "a family of 2000000 runs: at most 1000000"},
+  };
+  for (const auto& c : cases) {
+    try {
+      Family(std::vector<std::string>(c.scenarios, "S"), c.settings, c.variations);
+      ADD_FAILURE() << c.message << ": no error";
+    } catch (const FamilyError& e) {
+      EXPECT_EQ(std::string(e.what()), c.message);
+    }
+  }
+  EXPECT_EQ(Family({"S"}, {}, {ParseVariation("A1=0:1:1000"), ParseVariation("A2=0:1:1000")}).size(), 1'000'000u);
+
+  const FamilyPart part{2, 3};
+  std::vector<std::uint64_t> held;
+  for (std::uint64_t i = 1; i <= 10; ++i)
+    if (part.Holds(i)) held.push_back(i);
+  EXPECT_EQ(held, (std::vector<std::uint64_t>{2, 5, 8}));
+}
+
+}  // namespace
+}  // namespace quondel
