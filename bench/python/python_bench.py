@@ -43,7 +43,7 @@ def module_seconds(scenario, steps, threads, every=None):
 def step_against_cli(quondel_run, repetitions):
     print("| scenario | threads | quondel-run steps/s | run.step steps/s | ratio |")
     print("|---|---|---|---|---|")
-    for scenario, steps in (("System7", 150_000), ("System1", 800_000), ("start-up", 150_000)):
+    for scenario, steps in (("System7", 60_000), ("System1", 300_000), ("start-up", 60_000)):
         for threads in (1, 8):
             pairs = [(cli_seconds(quondel_run, scenario, steps, threads), module_seconds(scenario, steps, threads))
                      for _ in range(repetitions)]
@@ -54,9 +54,9 @@ def step_against_cli(quondel_run, repetitions):
 
 
 def trace_against_none(repetitions):
-    print("| scenario | threads | no trace steps/s | every=1000 steps/s | traced / untraced |")
+    print("| scenario | threads | no trace steps/s | every=1000 steps/s | traced / untraced steps/s |")
     print("|---|---|---|---|---|")
-    for scenario, steps, threads in (("System7", 150_000, 1), ("System7", 300_000, 8), ("System1", 800_000, 1)):
+    for scenario, steps, threads in (("System7", 60_000, 1), ("System7", 150_000, 8), ("System1", 300_000, 1)):
         pairs = [(module_seconds(scenario, steps, threads), module_seconds(scenario, steps, threads, every=1000))
                  for _ in range(repetitions)]
         plain = statistics.median(p[0] for p in pairs)
@@ -102,7 +102,7 @@ def ctrl_c_latency(repetitions):
 def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("quondel_run", help="the quondel-run to compare with")
-    parser.add_argument("--repetitions", type=int, default=3)
+    parser.add_argument("--repetitions", type=int, default=9)
     parser.add_argument("--only", choices=["step", "trace", "cluster", "ctrl-c"])
     arguments = parser.parse_args()
     print(f"quondel {quondel.__version__}, Python {sys.version.split()[0]}, {os.cpu_count()} cores")

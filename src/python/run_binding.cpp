@@ -143,7 +143,8 @@ numpy.longdouble.)")
              return "<quondel.Run " + py::repr(py::str(run.started_from().source.name)).cast<std::string>() +
                     ": " + StructureName(run.structure()) + ", " + std::to_string(run.moving()) +
                     " moving taons, step " + std::to_string(run.table().TimeCount) + ">";
-           })
+           },
+           "Its scenario's name, its structure, its moving taons and its step.")
       .def(py::pickle([](const PyRun& run) { return run.PickleState(); },
                       [](const py::tuple& state) { return PyRun::FromPickle(state); }));
 }
