@@ -15,11 +15,11 @@
 #include <string>
 #include <vector>
 
-#include "families/headless_controls.h"
 #include "cli/options.h"
 #include "cli/run.h"
-#include "families/scenario_source.h"
 #include "cli/side_by_side.h"
+#include "families/headless_controls.h"
+#include "families/scenario_source.h"
 #include "motion/time_step.h"
 
 namespace quondel::cli {
@@ -97,6 +97,7 @@ class Quiet : public RunObserver {
   void Ended(const RunPlan&, RunReport& report) override {
     if (report.fault || !report.failures.empty()) std::abort();
   }
+  void NeverStarted(std::size_t, std::size_t) override { std::abort(); }
 };
 
 double SideBySideSeconds(const std::vector<RunPlan>& plans, const RunSettings& settings) {

@@ -29,7 +29,8 @@ double Seconds(const Scenario& scenario, std::int64_t steps, bool measured) {
   if (measured) {
     RunMeasures measures;
     const StopConditions stops{1e300L, 1e-300L, 1e300L};
-    if (MakeSteps(table, controls, threads, steps, stops, measures).kind != RunEndKind::Completed) std::abort();
+    if (MakeSteps(table, controls, threads, steps, stops, measures).kind != RunEndKind::Completed)
+      std::abort();
     benchmark::DoNotOptimize(measures.closest.distance);
   } else {
     for (std::int64_t n = 0; n < steps; ++n) MakeStep(table, controls, threads);
@@ -53,8 +54,12 @@ void BM_MeasuredAgainstPlain(benchmark::State& state, std::string name) {
   state.counters["ratio"] = plain / measured;
 }
 
-BENCHMARK_CAPTURE(BM_MeasuredAgainstPlain, start_up, std::string("start-up"))->Arg(20000)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_MeasuredAgainstPlain, System7, std::string("System7"))->Arg(20000)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_MeasuredAgainstPlain, start_up, std::string("start-up"))
+    ->Arg(20000)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_MeasuredAgainstPlain, System7, std::string("System7"))
+    ->Arg(20000)
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace quondel

@@ -14,11 +14,14 @@ packages=(
   libgtest-dev      # GoogleTest: the core's tests
   libbenchmark-dev  # Google Benchmark: the programs in bench/, built with the rest
   xvfb              # the X server of the end-to-end tests and of the README's picture
+  xauth             # what xvfb-run needs, the way to a virtual display that quondel advises
   xdotool           # their keys and clicks
   imagemagick       # their screenshots (import) and pixel reads (convert)
   locales           # locale-gen, for the tests under a decimal comma (de_DE.UTF-8)
   dpkg-dev          # dpkg-shlibdeps and dpkg-buildflags: the Debian package's dependencies and flags
   lintian           # Debian's checker of the package
+  desktop-file-utils # desktop-file-validate: the tests' check of the desktop entry
+  shared-mime-info  # update-mime-database: the tests' check of the scenario file's type
   python3-dev       # the headers of Debian's python3, for the Python module
   pybind11-dev      # the Python module's bindings of the core
   python3-numpy     # the module's arrays (numpy.longdouble: the 80-bit value)

@@ -3,6 +3,7 @@
 // the runs that finished.
 #include "cli/command.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -15,6 +16,7 @@
 #include "cli/run_plan.h"
 #include "cli/sheet.h"
 #include "cli/side_by_side.h"
+#include "cli/standard_output.h"
 #include "cli/summary_output.h"
 #include "cli/terminal_report.h"
 #include "common/errors.h"
@@ -32,13 +34,29 @@ extern "C" void RequestStop(int signal) {
   stop_requested.store(true);
 }
 
+// A reader that goes away (SIGPIPE) stops every run as other programs stop: the rest
+// of what they would write has no one to read it.
 void InstallSignals() {
   struct sigaction action {};
   action.sa_handler = RequestStop;
   sigemptyset(&action.sa_mask);
-  for (const int signal : {SIGINT, SIGTERM, SIGHUP}) ::sigaction(signal, &action, nullptr);
-  // A reader that goes away is a failed output, not the end of every run.
-  std::signal(SIGPIPE, SIG_IGN);
+  for (const int signal : {SIGINT, SIGTERM, SIGHUP, SIGPIPE}) ::sigaction(signal, &action, nullptr);
+}
+
+// Whether an output goes to the terminal that is the standard output, where redrawn
+// progress lines would wipe out what the run writes.
+bool WritesOnTerminal(const CommandLine& command) {
+  struct stat terminal;
+  if (!::isatty(STDOUT_FILENO) || ::fstat(STDOUT_FILENO, &terminal) != 0) return false;
+  const OutputNames& outputs = command.outputs;
+  for (const std::string& name : {outputs.picture, outputs.trace, outputs.save, command.summary}) {
+    if (IsStandardOutput(name)) return true;
+    struct stat st;
+    if (!name.empty() && ::stat(name.c_str(), &st) == 0 && S_ISCHR(st.st_mode) &&
+        st.st_rdev == terminal.st_rdev)
+      return true;
+  }
+  return false;
 }
 
 int BadInputStatus(const char* message) {
@@ -69,8 +87,9 @@ std::string SheetEnd(const RunReport& report) {
   switch (end.kind) {
     case RunEndKind::Completed: return std::to_string(report.steps_done) + " steps";
     case RunEndKind::Stopped:
-      return std::string(StopKindName(end.stop->kind)) + " at step " + std::to_string(end.stop->step) + ", taon " +
-             std::to_string(end.stop->taon) + (end.stop->other ? " and " + std::to_string(end.stop->other) : "");
+      return std::string(StopKindName(end.stop->kind)) + " at step " + std::to_string(end.stop->step) +
+             ", taon " + std::to_string(end.stop->taon) +
+             (end.stop->other ? " and " + std::to_string(end.stop->other) : "");
     case RunEndKind::Faulted: return "fault at step " + std::to_string(end.fault_step) + ": " + end.fault;
     case RunEndKind::Interrupted: return "interrupted";
   }
@@ -84,7 +103,11 @@ class FamilyReport : public RunObserver {
   FamilyReport(TerminalReport& terminal, SummaryOutput* summary, Sheet* sheet)
       : terminal_(terminal), summary_(summary), sheet_(sheet) {}
 
-  void Tick(const std::vector<RunUnderWay>& runs) override { terminal_.Tick(runs); }
+  void Tick(const std::vector<RunUnderWay>& runs) override {
+    terminal_.Tick(runs);
+    if (summary_) summary_->Tick();
+  }
+  void NeverStarted(std::uint64_t count, std::uint64_t of) override { terminal_.NeverStarted(count, of); }
   void Ended(const RunPlan& plan, RunReport& report) override {
     terminal_.Ended(plan, report);
     if (summary_) summary_->Add(plan, report);
@@ -104,7 +127,7 @@ class FamilyReport : public RunObserver {
 
 }  // namespace
 
-int RunCommandLine(const QStringList& arguments) {
+int RunCommandLine(const std::vector<std::string>& arguments) {
   ParsedCommandLine parsed;
   std::optional<FamilyPlan> plan;
   std::unique_ptr<SummaryOutput> summary;
@@ -123,6 +146,8 @@ int RunCommandLine(const QStringList& arguments) {
     return BadInputStatus((std::string("--summary ") + parsed.command.summary + ": " + e.what()).c_str());
   }
 
+  stop_requested.store(false);
+  stop_signal = 0;
   InstallSignals();
   const CommandLine& command = parsed.command;
   const std::uint64_t size = plan->family.size();
@@ -130,14 +155,15 @@ int RunCommandLine(const QStringList& arguments) {
   std::uint64_t runs = 0;
   for (std::uint64_t index = command.part.k; index <= size; index += command.part.n) runs += wanted(index);
 
-  const bool live = !command.quiet && ::isatty(STDERR_FILENO);
+  const bool terminal = ::isatty(STDERR_FILENO);
+  const bool progress = !command.quiet && !WritesOnTerminal(command);
   std::optional<Sheet> sheet;
   if (!command.sheet.empty()) sheet.emplace();
   const RunExtras extras{command.checkpoint, command.picture_every, sheet.has_value()};
   int status;
   {
-    TerminalReport terminal(runs, command.settings.steps, live, command.quiet, stderr);
-    FamilyReport report(terminal, summary.get(), sheet ? &*sheet : nullptr);
+    TerminalReport lines(runs, command.settings.steps, terminal, progress, command.quiet, stderr);
+    FamilyReport report(lines, summary.get(), sheet ? &*sheet : nullptr);
     std::uint64_t next = command.part.k;
     const RunSource source = [&]() -> std::optional<RunPlan> {
       for (; next <= size; next += command.part.n)
@@ -148,9 +174,9 @@ int RunCommandLine(const QStringList& arguments) {
         }
       return std::nullopt;
     };
-    const int jobs = static_cast<int>(std::min<std::uint64_t>(static_cast<std::uint64_t>(command.jobs),
-                                                              std::max<std::uint64_t>(runs, 1)));
-    RunSideBySide(source, command.settings, extras, jobs, stop_requested, report);
+    const int jobs = static_cast<int>(
+        std::min<std::uint64_t>(static_cast<std::uint64_t>(command.jobs), std::max<std::uint64_t>(runs, 1)));
+    RunSideBySide(source, runs, command.settings, extras, jobs, stop_requested, report);
     status = report.status;
   }
   std::vector<std::string> failures;
@@ -165,7 +191,12 @@ int RunCommandLine(const QStringList& arguments) {
   }
   for (const std::string& failure : failures) std::fprintf(stderr, "quondel-run: %s\n", failure.c_str());
   if (!failures.empty()) status = exit_status::kOutputFailed;
-  if (stop_requested.load()) return exit_status::kSignalBase + stop_signal;
+  if (stop_requested.load()) {
+    if (stop_signal == SIGPIPE)
+      std::fputs("quondel-run: broken pipe: the reader of an output went away, so every run stopped\n",
+                 stderr);
+    return exit_status::kSignalBase + stop_signal;
+  }
   return status;
 }
 

@@ -2,11 +2,13 @@
 // what they leave on stderr, and the exit status.
 #pragma once
 
-#include <QStringList>
+#include <string>
+#include <vector>
 
 namespace quondel::cli {
 
-// arguments: the program's name, then its arguments. Returns the exit status.
-int RunCommandLine(const QStringList& arguments);
+// arguments: the program's name, then its arguments, byte for byte as the system gave
+// them. Returns the exit status.
+int RunCommandLine(const std::vector<std::string>& arguments);
 
 }  // namespace quondel::cli

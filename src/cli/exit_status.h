@@ -11,7 +11,7 @@ inline constexpr int kOk = 0;
 inline constexpr int kBadInput = 2;      // nothing ran
 inline constexpr int kRunFaulted = 3;    // a run ended on a fault, its outputs written
 inline constexpr int kOutputFailed = 4;  // an output could not be written
-inline constexpr int kSignalBase = 128;  // interrupted by signal N: 128 + N
+inline constexpr int kSignalBase = 128;  // stopped by signal N: 128 + N (SIGPIPE: a reader went away)
 
 inline int OfReports(const std::vector<RunReport>& reports) {
   int status = kOk;

@@ -2,7 +2,7 @@
 // checkpoints, the pictures along the way, lists of scenarios, parts and --resume.
 #include "cli/family_options.h"
 
-#include <QFile>
+#include <cctype>
 #include <charconv>
 #include <cmath>
 #include <fstream>
@@ -16,13 +16,19 @@ namespace quondel::cli {
 
 namespace {
 
-std::string Text(const QString& s) { return s.toStdString(); }
-std::string FileName(const QString& name) { return QFile::encodeName(name).toStdString(); }
+// The parser holds each byte of an argument as one character (Latin-1).
+std::string Text(const QString& s) { return s.toLatin1().toStdString(); }
+std::string FileName(const QString& name) { return Text(name); }
+
+bool HasBlankEnd(const std::string& text) {
+  return !text.empty() && (std::isspace(static_cast<unsigned char>(text.front())) ||
+                           std::isspace(static_cast<unsigned char>(text.back())));
+}
 
 Extended PositiveDistance(const std::string& option, const std::string& what, const std::string& text) {
   Extended value = 0;
   try {
-    value = TextToValue(text, ".");
+    if (!HasBlankEnd(text)) value = TextToValue(text, ".");
   } catch (const ConvertError&) {
   }
   if (!(value > 0) || !std::isfinite(value))
@@ -65,13 +71,14 @@ FamilyOptions::FamilyOptions(QCommandLineParser& parser)
             "Run a family: the field NAME takes COUNT evenly spaced values from FROM to TO, or each value of "
             "a list. Several make the grid of all combinations; each SCENARIO gets the whole family.",
             "NAME=FROM:TO:COUNT|NAME=V1,V2,..."),
-      dry_run_("dry-run", "Print the name and values of each run of the family, one a line, and run nothing."),
+      dry_run_("dry-run",
+               "Print the name and values of each run of the family, one a line, and run nothing."),
       stop_outside_("stop-outside",
                     "Stop a run after the first step at which a moving taon lies farther than R from the "
                     "centre of the field; field: the edge of the picture at --scale.",
                     "R|field"),
-      stop_closer_("stop-closer", "Stop a run after the first step at which two moving taons are closer than D.",
-                   "D"),
+      stop_closer_("stop-closer",
+                   "Stop a run after the first step at which two moving taons are closer than D.", "D"),
       stop_apart_("stop-apart",
                   "Stop a run after the first step at which a moving taon lies farther than R from the "
                   "centroid of the moving taons: the structure broke up.",
@@ -88,9 +95,9 @@ FamilyOptions::FamilyOptions(QCommandLineParser& parser)
       scenarios_("scenarios", "Read more SCENARIOs from FILE, one a line (- for stdin).", "FILE"),
       part_("part", "Run only the K-th of N shares of the family: runs K, K+N, K+2N, ...", "K/N"),
       resume_("resume", "Run only the runs that the existing --summary lacks, and complete it.") {
-  for (const QCommandLineOption* o : {&set_, &vary_, &dry_run_, &stop_outside_, &stop_closer_, &stop_apart_,
-                                      &summary_, &sheet_, &checkpoint_, &picture_every_, &scenarios_, &part_,
-                                      &resume_})
+  for (const QCommandLineOption* o :
+       {&set_, &vary_, &dry_run_, &stop_outside_, &stop_closer_, &stop_apart_, &summary_, &sheet_,
+        &checkpoint_, &picture_every_, &scenarios_, &part_, &resume_})
     parser.addOption(*o);
 }
 
@@ -130,8 +137,10 @@ void FamilyOptions::Read(const QCommandLineParser& parser, CommandLine& c) const
     else
       stops.outside = PositiveDistance("stop-outside", "R", r);
   }
-  if (parser.isSet(stop_closer_)) stops.closer = PositiveDistance("stop-closer", "D", Text(parser.value(stop_closer_)));
-  if (parser.isSet(stop_apart_)) stops.apart = PositiveDistance("stop-apart", "R", Text(parser.value(stop_apart_)));
+  if (parser.isSet(stop_closer_))
+    stops.closer = PositiveDistance("stop-closer", "D", Text(parser.value(stop_closer_)));
+  if (parser.isSet(stop_apart_))
+    stops.apart = PositiveDistance("stop-apart", "R", Text(parser.value(stop_apart_)));
 
   c.summary = FileName(parser.value(summary_));
   c.sheet = FileName(parser.value(sheet_));
@@ -151,7 +160,8 @@ void FamilyOptions::Read(const QCommandLineParser& parser, CommandLine& c) const
   if (c.resume && (c.summary.empty() || c.summary == "-"))
     throw BadInput("--resume needs --summary FILE, the table to complete");
   if (parser.isSet(scenarios_))
-    for (std::string& s : ScenarioList(FileName(parser.value(scenarios_)))) c.scenarios.push_back(std::move(s));
+    for (std::string& s : ScenarioList(FileName(parser.value(scenarios_))))
+      c.scenarios.push_back(std::move(s));
 }
 
 }  // namespace quondel::cli

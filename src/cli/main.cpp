@@ -31,5 +31,7 @@ int main(int argc, char** argv) {
       sheet ? std::make_unique<QGuiApplication>(argc, argv) : std::make_unique<QCoreApplication>(argc, argv);
   QCoreApplication::setApplicationName("quondel-run");
   QCoreApplication::setApplicationVersion(quondel::kVersion);
-  return quondel::cli::RunCommandLine(QCoreApplication::arguments());
+  // argv itself, without the options Qt has taken: a file name need not be UTF-8, and
+  // QCoreApplication::arguments() would have decoded it as UTF-8.
+  return quondel::cli::RunCommandLine({argv, argv + argc});
 }

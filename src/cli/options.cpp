@@ -4,18 +4,18 @@
 #include <sched.h>
 
 #include <QCommandLineParser>
-#include <QFile>
 #include <algorithm>
-#include <charconv>
+#include <cctype>
 #include <limits>
 #include <thread>
 
 #include "cli/family_options.h"
-#include "families/scenario_source.h"
 #include "common/errors.h"
 #include "common/number_text.h"
 #include "common/version.h"
+#include "families/control_names.h"
 #include "motion/step_threads.h"
+#include "motion/threads_variable.h"
 
 namespace quondel::cli {
 
@@ -39,32 +39,36 @@ constexpr const char* kDescription =
 constexpr const char* kExitStatuses =
     "\n"
     "Exit status:\n"
-    "  0    every run made its steps and wrote its outputs\n"
+    "  0    every run made its steps, or met a stop condition, and wrote its outputs\n"
     "  2    bad input: nothing ran (an option, a number, a scenario, an output)\n"
     "  3    a run ended on a fault; its outputs hold the state after its last\n"
     "       complete step, and the other runs went on\n"
     "  4    an output could not be written at the end of a run\n"
-    "  130  interrupted (143 terminated): outputs not written, old files kept\n"
+    "  130  interrupted (Ctrl+C); 143 terminated, 129 hung up: the runs that were\n"
+    "       going write nothing and keep the old files, those that had ended have\n"
+    "       written theirs, the others never start\n"
+    "  141  broken pipe: the reader of an output went away; every run stops so\n"
     "The highest that applies is given.\n";
 
-std::string Text(const QString& s) { return s.toStdString(); }
+// The parser sees each byte of an argument as one character (Latin-1), so that every
+// value, a file name above all, goes back to the system byte for byte, UTF-8 or not.
+QStringList Characters(const std::vector<std::string>& arguments) {
+  QStringList list;
+  for (const std::string& a : arguments)
+    list << QString::fromLatin1(a.data(), static_cast<qsizetype>(a.size()));
+  return list;
+}
+std::string Bytes(const QString& s) { return s.toLatin1().toStdString(); }
 
 std::string ValueOf(const QCommandLineParser& parser, const QCommandLineOption& option) {
-  return Text(parser.value(option));
+  return Bytes(parser.value(option));
 }
-
-// A file name as the system spells it.
-std::string FileName(const QString& name) { return QFile::encodeName(name).toStdString(); }
 
 std::int64_t WholeNumber(const std::string& option, const std::string& text, std::int64_t low,
                          std::int64_t high) {
-  std::int64_t value = 0;
-  const char* end = text.data() + text.size();
-  const auto [ptr, ec] = std::from_chars(text.data(), end, value);
-  if (text.empty() || ec != std::errc() || ptr != end || value < low || value > high)
-    throw BadInput("--" + option + ": '" + text + "' is not a whole number from " + std::to_string(low) +
-                   " to " + std::to_string(high));
-  return value;
+  if (const auto value = WholeNumberFromText(text, low, high)) return *value;
+  throw BadInput("--" + option + ": '" + text + "' is not a whole number from " + std::to_string(low) +
+                 " to " + std::to_string(high));
 }
 
 Structure StructureOption(const std::string& name) {
@@ -72,22 +76,29 @@ Structure StructureOption(const std::string& name) {
   throw BadInput("--structure: '" + name + "' is not TableOfData or System1 to System9");
 }
 
-LawForm LawNamed(const std::string& name) {
-  constexpr struct {
-    const char* name;
-    LawForm law;
-  } kLaws[] = {{"E", LawForm::E}, {"PE", LawForm::PE}, {"PES", LawForm::PES}, {"PESE", LawForm::PESE}};
-  for (const auto& l : kLaws)
-    if (name == l.name) return l.law;
+LawForm LawOption(const std::string& name) {
+  if (const auto law = LawNamed(name)) return *law;
   throw BadInput("--law: '" + name + "' is not E, PE, PES or PESE");
 }
 
+// No number of the command line has blanks around it; the window's boxes take them.
 Extended TimeStep(const std::string& text) {
   try {
+    if (!text.empty() && (std::isspace(static_cast<unsigned char>(text.front())) ||
+                          std::isspace(static_cast<unsigned char>(text.back()))))
+      throw ConvertError(text);
     return TextToValue(text, ".");
   } catch (const ConvertError& e) {
     throw BadInput(std::string("--time-step: ") + e.what());
   }
+}
+
+int StepThreadsOption(const QCommandLineParser& parser, const QCommandLineOption& threads) {
+  if (parser.isSet(threads))
+    return static_cast<int>(WholeNumber("threads", ValueOf(parser, threads), 1, StepThreads::kMaxThreads));
+  const ThreadsVariable variable = ReadThreadsVariable();
+  if (variable.problem) throw BadInput(*variable.problem);
+  return variable.threads;
 }
 
 }  // namespace
@@ -98,10 +109,12 @@ int AvailableCores() {
   return std::max(1u, std::thread::hardware_concurrency());
 }
 
-ParsedCommandLine ParseCommandLine(const QStringList& arguments) {
+ParsedCommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
   QCommandLineParser parser;
   parser.setApplicationDescription(kDescription);
-  const QCommandLineOption help = parser.addHelpOption();
+  // Not Qt's help option: its --help-all would list Qt's options, and quondel-run has none.
+  const QCommandLineOption help({"h", "help"}, "Displays this help.");
+  parser.addOption(help);
   const QCommandLineOption version = parser.addVersionOption();
   const QCommandLineOption steps("steps", "Make N time steps (required).", "N");
   const QCommandLineOption structure(
@@ -118,11 +131,13 @@ ParsedCommandLine ParseCommandLine(const QStringList& arguments) {
   const QCommandLineOption trace(
       "trace",
       "Write step, taon, x, y, speed x, speed y of each moving taon, every K-th step and the last, "
-      "as CSV; each value reads back to the same 80-bit value.",
+      "as CSV; each value reads back to the same 80-bit value. - is the standard output.",
       "FILE.csv");
   const QCommandLineOption every("every", "A trace row every K steps (default 1).", "K");
   const QCommandLineOption save(
-      "save", "Write the state after the run as a scenario file; a run from it goes on bit for bit.",
+      "save",
+      "Write the state after the run as a scenario file; a run from it goes on bit for bit when given the "
+      "same --structure, --law and --brake (the file does not hold them).",
       "FILE.elec");
   const QCommandLineOption jobs("jobs",
                                 "Run up to N scenarios side by side (default: the cores, here " +
@@ -142,14 +157,14 @@ ParsedCommandLine ParseCommandLine(const QStringList& arguments) {
   parser.addPositionalArgument("SCENARIO", "A scenario file, start-up, or System1 to System9.",
                                "SCENARIO...");
 
-  const bool parsed = parser.parse(arguments);
+  const bool parsed = parser.parse(Characters(arguments));
   ParsedCommandLine result;
   if (parser.isSet(help)) {
     result.request = Request::Help;
-    result.text = Text(parser.helpText()) + kExitStatuses;
+    result.text = parser.helpText().toStdString() + kExitStatuses;
     return result;
   }
-  if (!parsed) throw BadInput(Text(parser.errorText()));
+  if (!parsed) throw BadInput(Bytes(parser.errorText()));
   if (parser.isSet(version)) {
     result.request = Request::Version;
     result.text = std::string("quondel-run ") + quondel::kVersion + "\n";
@@ -162,7 +177,7 @@ ParsedCommandLine ParseCommandLine(const QStringList& arguments) {
   constexpr std::int64_t kMost = std::numeric_limits<std::int64_t>::max();
   s.steps = WholeNumber("steps", ValueOf(parser, steps), 0, kMost);
   if (parser.isSet(structure)) s.structure = StructureOption(ValueOf(parser, structure));
-  if (parser.isSet(law)) s.law = LawNamed(ValueOf(parser, law));
+  if (parser.isSet(law)) s.law = LawOption(ValueOf(parser, law));
   if (parser.isSet(brake))
     s.brake = static_cast<Brake>(WholeNumber("brake", ValueOf(parser, brake), 1, 5) - 1);
   if (parser.isSet(scale))
@@ -172,18 +187,15 @@ ParsedCommandLine ParseCommandLine(const QStringList& arguments) {
     if (!parser.isSet(trace)) throw BadInput("--every needs --trace");
     s.every = WholeNumber("every", ValueOf(parser, every), 1, kMost);
   }
-  c.outputs = {FileName(parser.value(picture)), FileName(parser.value(trace)), FileName(parser.value(save))};
+  c.outputs = {ValueOf(parser, picture), ValueOf(parser, trace), ValueOf(parser, save)};
   for (const auto& [option, name] :
        {std::pair{"picture", c.outputs.picture}, {"trace", c.outputs.trace}, {"save", c.outputs.save}})
     if (parser.isSet(option) && name.empty()) throw BadInput(std::string("--") + option + ": no file name");
   c.jobs = parser.isSet(jobs) ? static_cast<int>(WholeNumber("jobs", ValueOf(parser, jobs), 1, 4096))
                               : AvailableCores();
-  s.threads =
-      parser.isSet(threads)
-          ? static_cast<int>(WholeNumber("threads", ValueOf(parser, threads), 1, StepThreads::kMaxThreads))
-          : ThreadsFromEnvironment();
+  s.threads = StepThreadsOption(parser, threads);
   c.quiet = parser.isSet(quiet);
-  for (const QString& scenario : parser.positionalArguments()) c.scenarios.push_back(FileName(scenario));
+  for (const QString& scenario : parser.positionalArguments()) c.scenarios.push_back(Bytes(scenario));
   family.Read(parser, c);
   if (c.scenarios.empty())
     throw BadInput("no SCENARIO given: a scenario file, start-up, or System1 to System9");

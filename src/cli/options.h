@@ -2,7 +2,6 @@
 // run starts.
 #pragma once
 
-#include <QStringList>
 #include <cstdint>
 #include <optional>
 #include <stdexcept>
@@ -54,8 +53,9 @@ struct ParsedCommandLine {
   std::string text;     // for Help and Version: what to print
 };
 
-// arguments: the program's name, then its arguments. Throws BadInput.
-ParsedCommandLine ParseCommandLine(const QStringList& arguments);
+// arguments: the program's name, then its arguments, as the system gave them (bytes,
+// not necessarily UTF-8). Throws BadInput.
+ParsedCommandLine ParseCommandLine(const std::vector<std::string>& arguments);
 
 // The number of cores this process may run on: the default of --jobs.
 int AvailableCores();

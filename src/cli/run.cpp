@@ -2,6 +2,7 @@
 // the end.
 #include "cli/run.h"
 
+#include <cerrno>
 #include <chrono>
 
 #include "cli/sheet.h"
@@ -24,6 +25,10 @@ void WriteOutput(RunReport& report, const char* what, const std::string& name, W
   try {
     write();
     report.written.push_back(std::string(what) + " " + name);
+  } catch (const FileError& e) {
+    // The program's messages have no name for this one: "I/O error 32" would say little.
+    const std::string message = e.code() == EPIPE ? "Broken pipe" : e.what();
+    report.failures.push_back(std::string(what) + " " + name + ": " + message);
   } catch (const std::exception& e) {
     report.failures.push_back(std::string(what) + " " + name + ": " + e.what());
   }
@@ -34,7 +39,12 @@ class RunOutputs : public StepWatcher {
  public:
   RunOutputs(const RunPlan& plan, const RunSettings& settings, const RunExtras& extras,
              const HeadlessControls& controls, const std::atomic<bool>& stop, RunReport& report)
-      : plan_(plan), settings_(settings), extras_(extras), controls_(controls), stop_(stop), report_(report) {}
+      : plan_(plan),
+        settings_(settings),
+        extras_(extras),
+        controls_(controls),
+        stop_(stop),
+        report_(report) {}
 
   std::optional<TraceWriter> trace;
   std::int64_t traced = -1;  // the last step whose rows are written
@@ -90,7 +100,10 @@ RunReport RunScenario(const RunPlan& plan, const RunSettings& settings, RunWatch
   watch.steps_done.store(0);
   watch.running.store(true);
   RunReport report;
+  report.started = true;
   const Structure structure = settings.structure.value_or(plan.scenario.OwnStructure());
+  report.structure = structure;
+  report.law = settings.law;
   HeadlessControls controls(plan.scenario.OwnStructure(), settings.law, settings.brake, settings.scale);
   RunOutputs outputs(plan, settings, extras, controls, stop, report);
   if (!plan.outputs.trace.empty()) {
@@ -101,7 +114,8 @@ RunReport RunScenario(const RunPlan& plan, const RunSettings& settings, RunWatch
     }
   }
 
-  report.result = RunFamilyMember(plan.scenario, plan.run.values, settings, controls, &outputs, &watch.steps_done);
+  report.result =
+      RunFamilyMember(plan.scenario, plan.run.values, settings, controls, &outputs, &watch.steps_done);
   report.result.checkpoint_step = outputs.checkpoint_step;
   const RunResult& result = report.result;
   report.steps_done = result.steps_done;
@@ -117,7 +131,8 @@ RunReport RunScenario(const RunPlan& plan, const RunSettings& settings, RunWatch
         if (outputs.traced != report.steps_done) outputs.trace->Step(report.steps_done, table);
         outputs.trace->Commit();
       });
-    if (!plan.outputs.picture.empty() && outputs.pictured != report.steps_done) outputs.Picture(report.steps_done);
+    if (!plan.outputs.picture.empty() && outputs.pictured != report.steps_done)
+      outputs.Picture(report.steps_done);
     if (!plan.outputs.save.empty())
       WriteOutput(report, "state", plan.outputs.save,
                   [&] { ReplaceFileBytes(plan.outputs.save, PackStateRecord(table)); });

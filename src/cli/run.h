@@ -16,15 +16,18 @@ namespace quondel::cli {
 
 // How a run went, for the lines it leaves, its row of the summary and the exit status.
 struct RunReport {
-  std::int64_t steps_done = 0;         // complete steps: the state the outputs hold
-  std::optional<std::string> fault;    // "step S: MESSAGE" of the fault that ended the run
-  std::optional<std::string> stopped;  // "stopped at step S: ..." of the stop condition met
-  std::vector<std::string> written;    // "picture p.png", ...
-  std::vector<std::string> failures;   // "picture p.png: Disk full", ...
-  bool interrupted = false;            // stopped from outside: nothing written
-  double seconds = 0;                  // the whole run, outputs included
-  RunResult result;                    // the end, the measures, the final state
-  std::vector<std::uint8_t> thumbnail;  // for the sheet, when asked for (SheetThumbnail)
+  bool started = false;                          // false: stopped from outside before it began
+  Structure structure = Structure::TableOfData;  // the structure it moved
+  LawForm law = LawForm::PES;                    // the law under TableOfData
+  std::int64_t steps_done = 0;                   // complete steps: the state the outputs hold
+  std::optional<std::string> fault;              // "step S: MESSAGE" of the fault that ended the run
+  std::optional<std::string> stopped;            // "stopped at step S: ..." of the stop condition met
+  std::vector<std::string> written;              // "picture p.png", ...
+  std::vector<std::string> failures;             // "picture p.png: Disk full", ...
+  bool interrupted = false;                      // stopped from outside: nothing written
+  double seconds = 0;                            // the whole run, outputs included
+  RunResult result;                              // the end, the measures, the final state
+  std::vector<std::uint8_t> thumbnail;           // for the sheet, when asked for (SheetThumbnail)
 };
 
 // A run as another thread watches it. A cache line of its own, so that runs side by

@@ -3,11 +3,12 @@
 
 #include <sys/stat.h>
 
-#include <filesystem>
 #include <algorithm>
+#include <filesystem>
 #include <functional>
 #include <map>
 
+#include "cli/standard_output.h"
 #include "common/errors.h"
 #include "common/file_bytes.h"
 
@@ -24,9 +25,11 @@ constexpr std::uint64_t kMostRunsChecked = 10'000;
 struct Output {
   const char* option;
   std::string OutputNames::*name;
+  bool streams;  // may go to the standard output, "-"
 };
-constexpr Output kOutputs[] = {
-    {"picture", &OutputNames::picture}, {"trace", &OutputNames::trace}, {"save", &OutputNames::save}};
+constexpr Output kOutputs[] = {{"picture", &OutputNames::picture, false},
+                               {"trace", &OutputNames::trace, true},
+                               {"save", &OutputNames::save, false}};
 
 // The file a name reaches, whatever names lead to it: an existing one by its device
 // and inode; a new one by its folder's device and inode and its own name (a symbolic
@@ -74,8 +77,9 @@ void CheckDistinctFileNames(const Family& family) {
     if (hashes[i].first != hashes[i - 1].first) continue;
     const FamilyRun a = family.Run(hashes[i - 1].second), b = family.Run(hashes[i].second);
     if (a.file_name == b.file_name)
-      throw BadInput("runs " + std::to_string(a.index) + " and " + std::to_string(b.index) + " are both named " +
-                     a.file_name + ", so their outputs would be one file: give {index} in the names");
+      throw BadInput("runs " + std::to_string(a.index) + " and " + std::to_string(b.index) +
+                     " are both named " + a.file_name +
+                     ", so their outputs would be one file: give {index} in the names");
   }
 }
 
@@ -135,6 +139,8 @@ FamilyPlan PlanFamily(const CommandLine& command) {
   }
   const Family& family = plan.family;
   if (command.dry_run) return plan;
+  if (IsStandardOutput(command.summary) && IsStandardOutput(command.outputs.trace))
+    throw BadInput("--summary - and --trace -: both would write to the standard output");
   if (!command.sheet.empty() && family.size() > kMostSheetRuns)
     throw BadInput("--sheet " + command.sheet + ": a family of " + std::to_string(family.size()) +
                    " runs; a sheet holds at most " + std::to_string(kMostSheetRuns));
@@ -144,13 +150,17 @@ FamilyPlan PlanFamily(const CommandLine& command) {
   bool by_name_only = false;
   for (const Output& o : kOutputs) {
     const std::string& pattern = command.outputs.*o.name;
+    if (IsStandardOutput(pattern) && !o.streams)
+      throw BadInput(std::string("--") + o.option +
+                     " -: only --trace writes to the standard output; a file named - is ./-");
     if (pattern.empty() || family.size() < 2 || pattern.find(kIndexField) != std::string::npos) continue;
     if (pattern.find(kNameField) == std::string::npos)
-      throw BadInput(std::string("--") + o.option + " " + pattern +
-                     (family.variations().empty()
-                          ? ": with several SCENARIOs the name needs {name}, or the runs would write one file"
-                          : ": a family of " + std::to_string(family.size()) +
-                                " runs needs {name} or {index} in the name, or the runs would write one file"));
+      throw BadInput(
+          std::string("--") + o.option + " " + pattern +
+          (family.variations().empty()
+               ? ": with several SCENARIOs the name needs {name}, or the runs would write one file"
+               : ": a family of " + std::to_string(family.size()) +
+                     " runs needs {name} or {index} in the name, or the runs would write one file"));
     by_name_only = true;
   }
   const bool every_run = family.size() <= kMostRunsChecked;
@@ -171,7 +181,7 @@ FamilyPlan PlanFamily(const CommandLine& command) {
   for (std::uint64_t index = first; index <= last; ++index) {
     const RunPlan run = PlanRun(plan, index);
     for (const Output& o : kOutputs)
-      if (const std::string& name = run.outputs.*o.name; !name.empty()) {
+      if (const std::string& name = run.outputs.*o.name; !name.empty() && !IsStandardOutput(name)) {
         outputs.emplace_back(o.option, StepName(name, command.settings.steps));
         owners.push_back(RunLabel(run));
       }

@@ -17,8 +17,8 @@ namespace quondel::cli {
 namespace {
 
 // Black, then the taons' colours: lime, red, aqua, white.
-constexpr std::array<Rgb, 5> kPalette = {
-    Rgb{0, 0, 0}, Rgb{0, 255, 0}, Rgb{255, 0, 0}, Rgb{0, 255, 255}, Rgb{255, 255, 255}};
+constexpr std::array<Rgb, 5> kPalette = {Rgb{0, 0, 0}, Rgb{0, 255, 0}, Rgb{255, 0, 0}, Rgb{0, 255, 255},
+                                         Rgb{255, 255, 255}};
 constexpr QRgb kBackground = qRgb(48, 48, 48);
 constexpr QRgb kTextColour = qRgb(224, 224, 224);
 
@@ -92,7 +92,8 @@ void Sheet::Write(const std::string& path) const {
       for (int y = 0; y < kThumbHeight; ++y) {
         QRgb* line = reinterpret_cast<QRgb*>(image.scanLine(y0 + y)) + x0;
         for (int x = 0; x < kThumbWidth; ++x) {
-          const Rgb c = kPalette[entry.thumbnail[static_cast<std::size_t>(y) * kThumbWidth + static_cast<std::size_t>(x)]];
+          const Rgb c = kPalette[entry.thumbnail[static_cast<std::size_t>(y) * kThumbWidth +
+                                                 static_cast<std::size_t>(x)]];
           line[x] = qRgb(c.r, c.g, c.b);
         }
       }
@@ -100,10 +101,10 @@ void Sheet::Write(const std::string& path) const {
       painter.fillRect(x0, y0, kThumbWidth, kThumbHeight, Qt::black);
     const int text_y = y0 + kThumbHeight + 2;
     for (const auto& [line, row] : {std::pair{&entry.name, 0}, {&entry.end, 1}})
-      painter.drawText(QRect(x0, text_y + row * (SheetLayout::kTextHeight / 2), kThumbWidth,
-                             SheetLayout::kTextHeight / 2),
-                       Qt::AlignLeft | Qt::AlignVCenter,
-                       metrics.elidedText(QString::fromStdString(*line), Qt::ElideRight, kThumbWidth));
+      painter.drawText(
+          QRect(x0, text_y + row * (SheetLayout::kTextHeight / 2), kThumbWidth, SheetLayout::kTextHeight / 2),
+          Qt::AlignLeft | Qt::AlignVCenter,
+          metrics.elidedText(QString::fromStdString(*line), Qt::ElideRight, kThumbWidth));
     ++i;
   }
   painter.end();

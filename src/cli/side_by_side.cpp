@@ -12,8 +12,8 @@
 
 namespace quondel::cli {
 
-void RunSideBySide(const RunSource& source, const RunSettings& settings, const RunExtras& extras, int jobs,
-                   const std::atomic<bool>& stop, RunObserver& observer) {
+void RunSideBySide(const RunSource& source, std::uint64_t total, const RunSettings& settings,
+                   const RunExtras& extras, int jobs, const std::atomic<bool>& stop, RunObserver& observer) {
   const std::size_t threads = static_cast<std::size_t>(std::max(jobs, 1));
   std::vector<RunWatch> watches(threads);
   std::vector<std::string> labels(threads);
@@ -22,6 +22,7 @@ void RunSideBySide(const RunSource& source, const RunSettings& settings, const R
   std::deque<std::pair<RunPlan, RunReport>> ended;  // runs ended and not yet told
   std::size_t working = threads;
   bool source_empty = false;
+  std::uint64_t started = 0;
 
   // Runs side by side share the cores: the threads of each one's steps count on its share.
   RunSettings shared = settings;
@@ -31,6 +32,7 @@ void RunSideBySide(const RunSource& source, const RunSettings& settings, const R
       std::optional<RunPlan> plan;
       {
         const std::lock_guard lock(mutex);
+        // Once stopped, no run starts: a run that never began has nothing to report.
         if (!source_empty && !stop.load()) plan = source();
         if (!plan) {
           source_empty = true;
@@ -39,6 +41,7 @@ void RunSideBySide(const RunSource& source, const RunSettings& settings, const R
           return;
         }
         labels[slot] = RunLabel(*plan);
+        ++started;
         watches[slot].ended.store(false);
       }
       RunReport report = RunScenario(*plan, shared, watches[slot], stop, extras);
@@ -77,6 +80,8 @@ void RunSideBySide(const RunSource& source, const RunSettings& settings, const R
       next_tick = std::chrono::steady_clock::now() + kTick;
     }
   }
+  workers.clear();
+  if (started < total) observer.NeverStarted(total - started, total);
 }
 
 std::vector<RunReport> RunSideBySide(const std::vector<RunPlan>& plans, const RunSettings& settings, int jobs,
@@ -86,6 +91,7 @@ std::vector<RunReport> RunSideBySide(const std::vector<RunPlan>& plans, const Ru
    public:
     Collect(RunObserver& inner, std::vector<RunReport>& reports) : inner_(inner), reports_(reports) {}
     void Tick(const std::vector<RunUnderWay>& runs) override { inner_.Tick(runs); }
+    void NeverStarted(std::uint64_t count, std::uint64_t of) override { inner_.NeverStarted(count, of); }
     void Ended(const RunPlan& plan, RunReport& report) override {
       inner_.Ended(plan, report);
       reports_[plan.run.index - 1] = std::move(report);
@@ -100,12 +106,13 @@ std::vector<RunReport> RunSideBySide(const std::vector<RunPlan>& plans, const Ru
   Collect collect(observer, reports);
   std::vector<RunPlan> numbered = plans;
   for (std::size_t i = 0; i < numbered.size(); ++i) numbered[i].run.index = i + 1;
-  RunSideBySide([&]() -> std::optional<RunPlan> {
-                  if (next == numbered.size()) return std::nullopt;
-                  return numbered[next++];
-                },
-                settings, {}, std::min<int>(jobs, static_cast<int>(std::max<std::size_t>(plans.size(), 1))), stop,
-                collect);
+  RunSideBySide(
+      [&]() -> std::optional<RunPlan> {
+        if (next == numbered.size()) return std::nullopt;
+        return numbered[next++];
+      },
+      plans.size(), settings, {},
+      std::min<int>(jobs, static_cast<int>(std::max<std::size_t>(plans.size(), 1))), stop, collect);
   return reports;
 }
 

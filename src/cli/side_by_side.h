@@ -3,6 +3,7 @@
 
 #include <atomic>
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
@@ -27,17 +28,20 @@ class RunObserver {
   virtual void Tick(const std::vector<RunUnderWay>& runs) = 0;
   // As each run ends, in the order they end.
   virtual void Ended(const RunPlan& plan, RunReport& report) = 0;
+  // At the end, when a stop came before some runs began: how many of them all.
+  virtual void NeverStarted(std::uint64_t count, std::uint64_t of) = 0;
 };
 
 // The next run to make, or none when all are made; called by one thread at a time.
 using RunSource = std::function<std::optional<RunPlan>()>;
 
-// Makes the runs that source gives, at most jobs at a time; each is planned as its turn
-// comes and forgotten once told, so the number of runs costs no memory. Nothing the
-// runs share changes while they run: the core keeps its state in each run's table and
-// controls, and the floating-point unit's flags are per thread.
-void RunSideBySide(const RunSource& source, const RunSettings& settings, const RunExtras& extras, int jobs,
-                   const std::atomic<bool>& stop, RunObserver& observer);
+// Makes the runs that source gives, total of them, at most jobs at a time; each is
+// planned as its turn comes and forgotten once told, so the number of runs costs no
+// memory. Once stop is set no further run begins. Nothing the runs share changes while
+// they run: the core keeps its state in each run's table and controls, and the
+// floating-point unit's flags are per thread.
+void RunSideBySide(const RunSource& source, std::uint64_t total, const RunSettings& settings,
+                   const RunExtras& extras, int jobs, const std::atomic<bool>& stop, RunObserver& observer);
 
 // The same for a list of plans, with their reports in the plans' order.
 std::vector<RunReport> RunSideBySide(const std::vector<RunPlan>& plans, const RunSettings& settings, int jobs,

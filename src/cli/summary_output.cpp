@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <span>
 
+#include "cli/standard_output.h"
 #include "common/errors.h"
 #include "common/file_bytes.h"
 #include "families/summary.h"
@@ -15,7 +16,7 @@ namespace {
 
 constexpr auto kReplaceEvery = std::chrono::seconds(3);
 
-bool ToStdout(const std::string& name) { return name == "-"; }
+bool ToStdout(const std::string& name) { return IsStandardOutput(name); }
 
 std::optional<std::string> ReadWhole(const std::string& path) {
   std::FILE* f = std::fopen(path.c_str(), "rb");
@@ -39,7 +40,7 @@ SummaryOutput::SummaryOutput(const FamilyPlan& plan, const CommandLine& command)
       command_(command),
       format_(ToStdout(command.summary) ? SummaryFormat::Csv : SummaryFormatOf(command.summary)),
       table_(format_, SummaryColumns(plan.family), plan.family.size()),
-      written_(std::chrono::steady_clock::now()) {
+      written_(std::chrono::steady_clock::now() - kReplaceEvery) {
   if (!command.resume) return;
   const std::optional<std::string> text = ReadWhole(command.summary);
   if (!text) return;
@@ -57,9 +58,16 @@ SummaryOutput::SummaryOutput(const FamilyPlan& plan, const CommandLine& command)
 
 void SummaryOutput::Add(const RunPlan& plan, const RunReport& report) {
   if (report.interrupted) return;
-  const SummaryRow row = MakeSummaryRow(plan_.family, plan.run, plan.scenario.label, command_.settings, report.result);
+  const SummaryRow row =
+      MakeSummaryRow(plan_.family, plan.run, plan.scenario.label, command_.settings, report.result);
   table_.Add(plan.run.index, format_ == SummaryFormat::Json ? JsonObject(row) : CsvRecord(row));
-  if (!ToStdout(command_.summary) && std::chrono::steady_clock::now() - written_ >= kReplaceEvery) Replace();
+  pending_ = true;
+  Tick();
+}
+
+void SummaryOutput::Tick() {
+  if (pending_ && !ToStdout(command_.summary) && std::chrono::steady_clock::now() - written_ >= kReplaceEvery)
+    Replace();
 }
 
 void SummaryOutput::Replace() {
@@ -73,6 +81,7 @@ void SummaryOutput::Replace() {
     if (!failure_) failure_ = std::string("summary ") + command_.summary + ": " + e.what();
   }
   written_ = std::chrono::steady_clock::now();
+  pending_ = false;
 }
 
 std::optional<std::string> SummaryOutput::Finish() {
@@ -82,9 +91,8 @@ std::optional<std::string> SummaryOutput::Finish() {
   }
   try {
     table_.Write([](std::string_view piece) {
-      if (std::fwrite(piece.data(), 1, piece.size(), stdout) != piece.size()) throw FileError::FromErrno(errno);
+      WriteStandardOutput(std::span(reinterpret_cast<const std::uint8_t*>(piece.data()), piece.size()));
     });
-    if (std::fflush(stdout) != 0) throw FileError::FromErrno(errno);
   } catch (const FileError& e) {
     return std::string("summary -: ") + e.what();
   }

@@ -26,6 +26,9 @@ class SummaryOutput {
 
   // The run's row; the file is replaced when the last replacement is a few seconds old.
   void Add(const RunPlan& plan, const RunReport& report);
+  // Now and then while runs last: rows added since the last replacement are written
+  // once it is a few seconds old.
+  void Tick();
   // The whole table, written once more. The first failure met on the way, if any.
   std::optional<std::string> Finish();
 
@@ -36,7 +39,8 @@ class SummaryOutput {
   const CommandLine& command_;
   SummaryFormat format_;
   SummaryTable table_;
-  std::chrono::steady_clock::time_point written_;
+  std::chrono::steady_clock::time_point written_;  // the first row is written at once
+  bool pending_ = false;                           // rows added since
   std::optional<std::string> failure_;
 };
 

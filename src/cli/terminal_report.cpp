@@ -7,6 +7,8 @@
 #include <chrono>
 #include <cmath>
 
+#include "families/control_names.h"
+
 namespace quondel::cli {
 
 namespace {
@@ -17,15 +19,26 @@ std::string Join(const std::vector<std::string>& items) {
   return out;
 }
 
-winsize TerminalSize(std::FILE* out) {
+struct winsize TerminalSize(std::FILE* out) {
   struct winsize size {};
-  if (::ioctl(::fileno(out), TIOCGWINSZ, &size) != 0 || size.ws_col == 0) size.ws_col = 80, size.ws_row = 24;
-  if (size.ws_row == 0) size.ws_row = 24;
+  if (::ioctl(::fileno(out), TIOCGWINSZ, &size) != 0 || size.ws_col == 0 || size.ws_row == 0) {
+    size.ws_col = 80;
+    size.ws_row = 24;
+  }
   return size;
 }
 
+// "System7", "TableOfData under PES": what the run moved, which a run continued from its
+// saved state must be told again.
+std::string RunKind(const RunReport& report) {
+  std::string kind = StructureName(report.structure);
+  if (report.structure == Structure::TableOfData) kind += " under " + LawName(report.law);
+  return kind;
+}
+
 std::int64_t NowNs() {
-  return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
+  return std::chrono::duration_cast<std::chrono::nanoseconds>(
+             std::chrono::steady_clock::now().time_since_epoch())
       .count();
 }
 
@@ -66,19 +79,45 @@ std::vector<std::string> EndLines(const std::string& label, const RunReport& rep
   if (report.stopped) lines.push_back(label + ": " + *report.stopped);
   const std::string steps = std::to_string(report.steps_done) + (report.steps_done == 1 ? " step" : " steps");
   if (report.interrupted)
-    lines.push_back(label + ": interrupted after " + steps + "; nothing written");
+    lines.push_back(label + ": interrupted after " + steps + " of " + RunKind(report) + "; nothing written");
   else
-    lines.push_back(label + ": " + steps + " in " + Duration(report.seconds) + "; " +
-                    (report.written.empty() ? "no output written" : "wrote " + Join(report.written)));
+    lines.push_back(label + ": " + steps + " of " + RunKind(report) + " in " + Duration(report.seconds) +
+                    "; " + (report.written.empty() ? "no output written" : "wrote " + Join(report.written)));
   return lines;
 }
 
-TerminalReport::TerminalReport(std::uint64_t runs, std::int64_t steps, bool live, bool quiet, std::FILE* out)
-    : runs_(runs), steps_(steps), live_(live && !quiet), quiet_(quiet), out_(out), start_ns_(NowNs()) {}
+std::vector<std::string> BoardLines(const std::vector<RunUnderWay>& going, std::uint64_t waiting,
+                                    std::int64_t steps, std::size_t rows, std::size_t columns) {
+  std::vector<std::string> lines;
+  for (const RunUnderWay& run : going) lines.push_back(ProgressLine(run, steps).substr(0, columns));
+  if (lines.size() + (waiting > 0) <= rows) {
+    if (waiting > 0) lines.push_back(std::to_string(waiting) + " more waiting");
+    return lines;
+  }
+  // Lines that scroll off the top could never be cleared: the last row counts the rest.
+  if (rows == 0) return {};
+  lines.resize(rows - 1);
+  std::string rest = std::to_string(going.size() - lines.size()) + (lines.empty() ? "" : " more") + " going";
+  if (waiting > 0) rest += ", " + std::to_string(waiting) + " waiting";
+  lines.push_back(rest.substr(0, columns));
+  return lines;
+}
+
+TerminalReport::TerminalReport(std::uint64_t runs, std::int64_t steps, bool terminal, bool progress,
+                               bool quiet, std::FILE* out)
+    : runs_(runs),
+      steps_(steps),
+      terminal_(terminal),
+      progress_(terminal && progress && !quiet),
+      quiet_(quiet),
+      out_(out),
+      start_ns_(NowNs()) {}
 
 TerminalReport::~TerminalReport() { ClearBoard(); }
 
 void TerminalReport::ClearBoard() {
+  // From the start of the line, where ^C may have been echoed, up over the board.
+  if (terminal_) std::fputs("\r\x1b[2K", out_);
   for (; board_lines_ > 0; --board_lines_) std::fputs("\x1b[1A\x1b[2K", out_);
   std::fflush(out_);
 }
@@ -90,6 +129,7 @@ std::string TerminalReport::FamilyLine(const std::vector<RunUnderWay>& runs) con
   std::string line = "family: " + std::to_string(done_) + " of " + std::to_string(runs_) + " runs done";
   if (seconds > 0 && steps > 0) {
     const double rate = static_cast<double>(steps) / seconds;
+    // Runs that stop early end sooner than this tells.
     const double left = static_cast<double>(runs_) * static_cast<double>(steps_) - static_cast<double>(steps);
     line += ", " + std::to_string(std::llround(rate)) + " steps/s, " + Duration(std::max(left, 0.0) / rate) +
             " left";
@@ -98,25 +138,24 @@ std::string TerminalReport::FamilyLine(const std::vector<RunUnderWay>& runs) con
 }
 
 void TerminalReport::Tick(const std::vector<RunUnderWay>& runs) {
-  if (!live_) return;
-  const winsize size = TerminalSize(out_);
+  if (!progress_) return;
+  const struct winsize size = TerminalSize(out_);
   const std::size_t columns = static_cast<std::size_t>(std::max(size.ws_col - 1, 20));
-  // The board stays within the terminal, with a line left for what is printed next.
-  const std::size_t most = static_cast<std::size_t>(std::max(size.ws_row - 2, 1));
-  std::vector<std::string> board;
-  if (runs_ > 1) board.push_back(FamilyLine(runs));
-  for (const RunUnderWay& run : runs) board.push_back(ProgressLine(run, steps_));
-  if (board.size() > most) {
-    const std::size_t hidden = board.size() - most + 1;
-    board.resize(most - 1);
-    board.push_back(std::to_string(hidden) + " more runs under way");
+  // One row stays for the line the cursor is on, one column so that no line wraps.
+  std::size_t rows = static_cast<std::size_t>(size.ws_row - 1);
+  std::vector<std::string> lines;
+  if (runs_ > 1 && rows > 0) {
+    lines.push_back(FamilyLine(runs).substr(0, columns));
+    --rows;
   }
-  std::string text;
-  for (const std::string& line : board) text += line.substr(0, columns) + "\n";
+  const std::uint64_t waiting = runs_ - done_ - std::min<std::uint64_t>(runs.size(), runs_ - done_);
+  for (std::string& line : BoardLines(runs, waiting, steps_, rows, columns)) lines.push_back(std::move(line));
+  std::string board;
+  for (const std::string& line : lines) board += line + "\n";
   ClearBoard();
-  std::fputs(text.c_str(), out_);
+  std::fputs(board.c_str(), out_);
   std::fflush(out_);
-  board_lines_ = static_cast<int>(board.size());
+  board_lines_ = static_cast<int>(lines.size());
 }
 
 void TerminalReport::Ended(const RunPlan& plan, RunReport& report) {
@@ -128,6 +167,13 @@ void TerminalReport::Ended(const RunPlan& plan, RunReport& report) {
   if (lines.empty()) return;
   ClearBoard();
   for (const std::string& line : lines) std::fprintf(out_, "%s\n", line.c_str());
+  std::fflush(out_);
+}
+
+void TerminalReport::NeverStarted(std::uint64_t count, std::uint64_t of) {
+  ClearBoard();
+  std::fprintf(out_, "quondel-run: %llu of %llu runs never started\n", static_cast<unsigned long long>(count),
+               static_cast<unsigned long long>(of));
   std::fflush(out_);
 }
 

@@ -14,21 +14,31 @@
 namespace quondel::cli {
 
 // The lines a run leaves: its fault, its failed outputs, the stop condition it met, and
-// a one-line summary. quiet: only the fault and the failures.
+// a one-line summary that says what it moved. quiet: only the fault and the failures.
 std::vector<std::string> EndLines(const std::string& label, const RunReport& report, bool quiet = false);
+
+// The progress of the runs going and of those waiting, in at most rows lines of at most
+// columns bytes: a line for each run going, then how many wait; when they do not fit,
+// the last line counts those left out.
+std::vector<std::string> BoardLines(const std::vector<RunUnderWay>& going, std::uint64_t waiting,
+                                    std::int64_t steps, std::size_t rows, std::size_t columns);
 
 // "42 ms", "3.4 s", "2 min 05 s", "1 h 02 min"
 std::string Duration(double seconds);
 
 class TerminalReport : public RunObserver {
  public:
-  // runs: how many this command line makes; live: progress is shown, redrawn in place;
-  // quiet: no progress and no summary lines.
-  TerminalReport(std::uint64_t runs, std::int64_t steps, bool live, bool quiet, std::FILE* out);
+  // runs: how many this command line makes. terminal: out is a terminal, whose lines
+  // may be cleared. progress: the progress is shown there, redrawn in place, within the
+  // terminal's height; for a family, a line for the whole family comes first. quiet: no
+  // summary lines either, only errors.
+  TerminalReport(std::uint64_t runs, std::int64_t steps, bool terminal, bool progress, bool quiet,
+                 std::FILE* out);
   ~TerminalReport() override;
 
   void Tick(const std::vector<RunUnderWay>& runs) override;
   void Ended(const RunPlan& plan, RunReport& report) override;
+  void NeverStarted(std::uint64_t count, std::uint64_t of) override;
 
  private:
   void ClearBoard();
@@ -36,7 +46,7 @@ class TerminalReport : public RunObserver {
 
   std::uint64_t runs_;
   std::int64_t steps_;
-  bool live_, quiet_;
+  bool terminal_, progress_, quiet_;
   std::FILE* out_;
   int board_lines_ = 0;  // progress lines now on the screen, above the cursor
   std::int64_t start_ns_;

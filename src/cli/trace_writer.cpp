@@ -4,6 +4,7 @@
 #include <charconv>
 #include <span>
 
+#include "cli/standard_output.h"
 #include "common/extended.h"
 
 namespace quondel::cli {
@@ -33,7 +34,8 @@ void AppendTraceRows(std::string& out, std::int64_t step, int moving, const Taon
   }
 }
 
-TraceWriter::TraceWriter(const std::string& path, int moving) : file_(path), moving_(moving) {
+TraceWriter::TraceWriter(const std::string& path, int moving) : moving_(moving) {
+  if (!IsStandardOutput(path)) file_.emplace(path);
   buffer_ = kTraceHeader;
 }
 
@@ -45,7 +47,11 @@ void TraceWriter::Step(std::int64_t step, const TaonTable& table) {
 
 void TraceWriter::Flush() {
   try {
-    file_.Write(std::span(reinterpret_cast<const std::uint8_t*>(buffer_.data()), buffer_.size()));
+    const std::span bytes(reinterpret_cast<const std::uint8_t*>(buffer_.data()), buffer_.size());
+    if (file_)
+      file_->Write(bytes);
+    else
+      WriteStandardOutput(bytes);
   } catch (const FileError& e) {
     failed_ = e;
   }
@@ -55,7 +61,7 @@ void TraceWriter::Flush() {
 void TraceWriter::Commit() {
   if (!failed_) Flush();
   if (failed_) throw *failed_;
-  file_.Commit();
+  if (file_) file_->Commit();
 }
 
 }  // namespace quondel::cli

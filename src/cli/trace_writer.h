@@ -21,7 +21,8 @@ void AppendTraceRows(std::string& out, std::int64_t step, int moving, const Taon
 
 class TraceWriter {
  public:
-  // Opens the replacement of path at once. Throws FileError.
+  // Opens the replacement of path at once; "-" is the standard output, which gets the
+  // rows as they come. Throws FileError.
   TraceWriter(const std::string& path, int moving);
 
   // Adds the rows of a step. A failure to write is kept for Commit, and the run goes on.
@@ -32,7 +33,7 @@ class TraceWriter {
  private:
   void Flush();
 
-  FileReplacement file_;
+  std::optional<FileReplacement> file_;  // none: the standard output
   int moving_;
   std::string buffer_;
   std::optional<FileError> failed_;

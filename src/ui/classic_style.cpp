@@ -34,6 +34,7 @@ QRect CaptionRect(const QStyleOption& option) {
 }
 
 constexpr int kCaptionFlags = Qt::AlignLeft | Qt::AlignVCenter | Qt::TextShowMnemonic;
+constexpr int kPushFocusInset = 3;  // a push button's focus mark, from its edge
 
 // Around the caption's text, one pixel wider on each side, within the button.
 QRect FocusRect(const QStyleOptionButton& button) {
@@ -188,6 +189,17 @@ void ClassicStyle::drawPrimitive(PrimitiveElement element, const QStyleOption* o
 void ClassicStyle::drawControl(ControlElement element, const QStyleOption* option, QPainter* painter,
                                const QWidget* widget) const {
   const auto* button = qstyleoption_cast<const QStyleOptionButton*>(option);
+  if (element == CE_PushButton && button) {
+    // Fusion draws the focus as it draws the default button; the classic dotted mark
+    // inside the bevel tells them apart, so the focus shows on Go as on any push button.
+    QProxyStyle::drawControl(element, option, painter, widget);
+    if (button->state & State_HasFocus)
+      DottedOutline(
+          painter,
+          button->rect.adjusted(kPushFocusInset, kPushFocusInset, -kPushFocusInset - 1, -kPushFocusInset - 1),
+          button->palette.color(QPalette::ButtonText));
+    return;
+  }
   if ((element != CE_RadioButton && element != CE_CheckBox) || !button)
     return QProxyStyle::drawControl(element, option, painter, widget);
   QStyleOptionButton mark = *button;

@@ -59,8 +59,8 @@ std::string NoDisplayMessage(const Environment& environment, const std::string& 
   }
   return message +
          "Quondel is a desktop program and needs one. Start it in a desktop session, over ssh with X\n"
-         "forwarding (ssh -X), or under a virtual X server: xvfb-run " +
-         program + " (Debian package xvfb).\n";
+         "forwarding (ssh -X), or under a virtual X server: xvfb-run -a " +
+         program + " (Debian packages xvfb and xauth).\n";
 }
 
 void WatchDisplayOpening(const std::string& program) {

@@ -3,6 +3,7 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QMenuBar>
@@ -66,6 +67,11 @@ TMainForm::TMainForm(QWidget* parent) : QMainWindow(parent), errors_(this) {
       std::make_unique<quondel::ui::WindowControls>(widgets_, field_, open1_, [this] { errors_.Forget(); });
   controls_->ShowStartupLook();
   connect(widgets_.refresh, &QToolButton::clicked, this, &TMainForm::RefreshClick);
+  // Refresh takes no focus, so it has a key of its own. The press is made at once: the
+  // button's own shortcut presses it a moment later, when a run may have begun.
+  connect(new QShortcut(QKeySequence(Qt::Key_F5), this), &QShortcut::activated, this, [this] {
+    if (widgets_.refresh->isEnabled()) widgets_.refresh->click();
+  });
   connect(widgets_.go, &QPushButton::clicked, this, &TMainForm::GoClick);
   FormCreate();
 }
@@ -165,6 +171,15 @@ void TMainForm::Open1Click() {
     if (path.isEmpty()) return;
     errors_.Forget();
     quondel::OpenScenarioFile(table_, *controls_, QFile::encodeName(path).toStdString());
+  });
+}
+
+void TMainForm::OpenFile(const std::string& path) {
+  // The dialogs then open in the file's folder.
+  folder_ = QFileInfo(QFile::decodeName(QByteArray::fromStdString(path))).absolutePath();
+  Guarded([this, &path] {
+    errors_.Forget();
+    quondel::OpenScenarioFile(table_, *controls_, path);
   });
 }
 

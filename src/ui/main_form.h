@@ -6,6 +6,7 @@
 #include <QMainWindow>
 #include <QTimer>
 #include <memory>
+#include <string>
 
 #include "state/taon_table.h"
 #include "ui/error_box.h"
@@ -33,6 +34,8 @@ class TMainForm : public QMainWindow {
   void Save1Click();
   void SavePicture1Click();
   void Exit1Click();
+  // Opens the scenario file at path, byte for byte, as File > Open opens the file chosen.
+  void OpenFile(const std::string& path);
 
  protected:
   void showEvent(QShowEvent* event) override;

@@ -83,10 +83,23 @@ QWidget* MakeControl(const ControlDesign& design, QWidget* parent) {
       button->setFocusPolicy(Qt::NoFocus);
       return button;
     }
-    case Kind::Panel: return new CaptionPanel(caption, parent);
+    case Kind::Panel: {
+      // A panel that holds a group is flat: the group's frame is its border, and a bevel
+      // of its own would run beside that frame or through the buttons at its edge.
+      auto* panel = new CaptionPanel(caption, parent);
+      panel->setFrameStyle(QFrame::NoFrame);
+      return panel;
+    }
     case Kind::Frame: return new QGroupBox(caption, parent);
     case Kind::PageControl: return new QTabWidget(parent);
-    case Kind::Radio: return new QRadioButton(caption, parent);
+    case Kind::Radio: {
+      // A radio button covers what lies under it, as a classic control does, so that a
+      // frame line at its group's edge never runs through its mark. The row of numbers,
+      // whose mark lies outside its panel, stays clear and lets the scale frame's sides show.
+      auto* radio = new QRadioButton(caption, parent);
+      radio->setAutoFillBackground(design.place.left >= 0);
+      return radio;
+    }
     case Kind::Shape: return new CircleShape(parent);
   }
   return nullptr;

@@ -19,17 +19,19 @@ inline constexpr Tooltip kTooltips[] = {
     {"ShowTime", "Counts the steps next to \"Time\" at every step of a run"},
     {"NewDiff", "Does nothing: the time step comes from start-up, Refresh and Open"},
 
-    {"Brake1", "Hand-brake off: the speeds are kept (factor 1)"},
+    {"Brake1", "Hand-brake \"Brake-0%\": the speeds are kept (factor 1)"},
     {"Brake2",
-     "Hand-brake 0.01 %: every step multiplies the speeds by 0.99994999875 "
-     "(under a preset only the x speeds)"},
+     "Hand-brake \"Brake-0,01%\": every step multiplies the speeds by 0.99994999875, about 0.005 % "
+     "less (under a preset only the x speeds)"},
     {"Brake3",
-     "Hand-brake 0.1 %: every step multiplies the speeds by 0.999499875 "
+     "Hand-brake \"Brake-0,1%\": every step multiplies the speeds by 0.999499875, about 0.05 % less "
      "(under a preset only the x speeds)"},
     {"Brake4",
-     "Hand-brake 1 %: every step multiplies the speeds by 0.995 (under a preset only the x speeds)"},
+     "Hand-brake \"Brake-1%\": every step multiplies the speeds by 0.995, about 0.5 % less (under a "
+     "preset only the x speeds)"},
     {"Brake5",
-     "Hand-brake 10 %: every step multiplies the speeds by 0.949 (under a preset only the x speeds)"},
+     "Hand-brake \"Brake-10%\": every step multiplies the speeds by 0.949, about 5.1 % less (under a "
+     "preset only the x speeds)"},
 
     {"Sc1", "Scale 52 pixels per position unit: 5 units from the field's centre to its edge"},
     {"Sc2", "Scale 26 pixels per position unit: 10 units from the field's centre to its edge"},
@@ -99,7 +101,7 @@ inline constexpr Tooltip kTooltips[] = {
     {"ShapeLime", "Lit once a run has stopped"},
     {"Refresh",
      "Loads the checked structure (a preset, or the typed table of data), sets the count to 0 "
-     "and clears the field; not during a run"},
+     "and clears the field (F5); not during a run"},
     {"Go", "Go starts a run (Enter); during a run the button reads Stop and ends it (Esc)"},
 
     {"File1", "Open, save and exit (Alt+F or F10)"},

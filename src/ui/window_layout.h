@@ -45,7 +45,7 @@ enum class Kind {
   PushButton,
   GlyphButton,  // push button with a picture: Go
   SpeedButton,  // tool button that takes no focus: Refresh
-  Panel,        // raised panel, its caption hidden behind its contents
+  Panel,        // flat panel that holds a group, its caption hidden behind its contents
   Frame,        // captioned frame around radio buttons; holds none of them
   PageControl,  // the tab sheets of the table of data
   Radio,

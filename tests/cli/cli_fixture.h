@@ -5,11 +5,11 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
-#include <QStringList>
 #include <filesystem>
 #include <fstream>
 #include <initializer_list>
 #include <string>
+#include <vector>
 
 #include "cli/command.h"
 #include "temp_folder.h"
@@ -37,9 +37,9 @@ class CliTest : public ::testing::Test {
  protected:
   // Arguments naming files are given relative to the test's folder: "@x" is dir_/x.
   Outcome Run(std::initializer_list<std::string> arguments) {
-    QStringList list{"quondel-run"};
+    std::vector<std::string> list{"quondel-run"};
     for (const std::string& a : arguments)
-      list << QString::fromStdString(a.starts_with("@") ? (dir_ / a.substr(1)).string() : a);
+      list.push_back(a.starts_with("@") ? (dir_ / a.substr(1)).string() : a);
     ::testing::internal::CaptureStderr();
     const int status = RunCommandLine(list);
     return {status, ::testing::internal::GetCapturedStderr()};

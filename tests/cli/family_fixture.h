@@ -19,9 +19,9 @@ class FamilyTest : public CliTest {
  protected:
   // "@x" is the test's folder and x, as in Run.
   FullOutcome RunList(const std::vector<std::string>& arguments) {
-    QStringList list{"quondel-run"};
+    std::vector<std::string> list{"quondel-run"};
     for (const std::string& a : arguments)
-      list << QString::fromStdString(a.starts_with("@") ? (dir_ / a.substr(1)).string() : a);
+      list.push_back(a.starts_with("@") ? (dir_ / a.substr(1)).string() : a);
     ::testing::internal::CaptureStdout();
     ::testing::internal::CaptureStderr();
     const int status = RunCommandLine(list);
@@ -39,12 +39,13 @@ class FamilyTest : public CliTest {
               "    rows = json.load(open(name, encoding='utf-8', errors='surrogateescape'), parse_float=str,"
               " parse_int=str)\n"
               "else:\n"
-              "    rows = list(csv.DictReader(open(name, newline='', encoding='utf-8', errors='surrogateescape')))\n"
+              "    rows = list(csv.DictReader(open(name, newline='', encoding='utf-8', "
+              "errors='surrogateescape')))\n"
               "for row in rows:\n"
               "    for k, v in row.items():\n"
               "        print(k + '=' + ('' if v is None else repr(v)))\n");
-    const std::string command = "python3 " + (dir_ / "rows.py").string() + " '" + (dir_ / file).string() + "' > '" +
-                                (dir_ / "rows.txt").string() + "'";
+    const std::string command = "python3 " + (dir_ / "rows.py").string() + " '" + (dir_ / file).string() +
+                                "' > '" + (dir_ / "rows.txt").string() + "'";
     EXPECT_EQ(std::system(command.c_str()), 0) << command;
     return Read("rows.txt");
   }

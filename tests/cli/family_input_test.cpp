@@ -36,11 +36,15 @@ TEST_F(FamilyTest, EachBadFamilyInputGetsOneLineAndStatusTwoAndWritesNothing) {
       {{"--stop-closer", "1e5000"}, "--stop-closer: D '1e5000' is not a positive finite number"},
       {{"--stop-apart", "near"}, "--stop-apart: R 'near' is not a positive finite number"},
       {{"--vary", "A1=1,2", "--save", "@s.elec"},
-       "--save @s.elec: a family of 2 runs needs {name} or {index} in the name, or the runs would write one file"},
+       "--save @s.elec: a family of 2 runs needs {name} or {index} in the name, or the runs would write one "
+       "file"},
       {{"--vary", "A1=1,1", "--picture", "@{name}.png"},
-       "one file written twice: --picture @System1_A1=1.png of System1 A1=1 and --picture @System1_A1=1.png of "
+       "one file written twice: --picture @System1_A1=1.png of System1 A1=1 and --picture @System1_A1=1.png "
+       "of "
        "System1 A1=1"},
-      {{"--vary", "A1=1,2", "--summary", "@locked/s.csv"}, "--summary @locked/s.csv: File access denied", true},
+      {{"--vary", "A1=1,2", "--summary", "@locked/s.csv"},
+       "--summary @locked/s.csv: File access denied",
+       true},
       {{"--vary", "A1=1,2", "--sheet", "@locked/s.png"}, "--sheet @locked/s.png: File access denied", true},
       {{"--vary", "A1=1,2", "--sheet", "@none/s.png"}, "--sheet @none/s.png: Invalid filename"},
       {{"--vary", "A1=1,2", "--summary", "@s.csv", "--sheet", "@s.csv"},
@@ -51,7 +55,8 @@ TEST_F(FamilyTest, EachBadFamilyInputGetsOneLineAndStatusTwoAndWritesNothing) {
       {{"--vary", "A1=1,2", "--summary", "@other.csv", "--resume"},
        "--resume @other.csv: not a summary of this family: not the columns of this family"},
       {{"--checkpoint", "10"}, "--checkpoint needs --save"},
-      {{"--picture", "@p.png", "--picture-every", "10"}, "--picture-every needs --picture with {step} in its name"},
+      {{"--picture", "@p.png", "--picture-every", "10"},
+       "--picture-every needs --picture with {step} in its name"},
       {{"--scenarios", "@missing.txt"}, "--scenarios @missing.txt: File not found"},
   };
   for (const auto& c : cases) {
@@ -61,7 +66,8 @@ TEST_F(FamilyTest, EachBadFamilyInputGetsOneLineAndStatusTwoAndWritesNothing) {
     const auto before = std::distance(fs::directory_iterator(dir_), fs::directory_iterator());
     const FullOutcome outcome = RunList(arguments);
     std::string expected = c.message;
-    for (std::size_t at; (at = expected.find('@')) != std::string::npos;) expected.replace(at, 1, dir_.string() + "/");
+    for (std::size_t at; (at = expected.find('@')) != std::string::npos;)
+      expected.replace(at, 1, dir_.string() + "/");
     EXPECT_EQ(outcome.status, exit_status::kBadInput) << c.message;
     EXPECT_EQ(outcome.err, "quondel-run: " + expected + "\n");
     EXPECT_EQ(outcome.out, "");

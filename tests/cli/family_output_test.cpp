@@ -24,8 +24,8 @@ std::string WithoutTiming(const std::string& rows) {
 
 TEST_F(FamilyTest, AResumedFamilyCompletesTheTableOfTheWholeFamily) {
   for (const char* summary : {"s.csv", "s.json"}) {
-    const std::vector<std::string> family = {"System1", "System2", "--steps", "300", "--vary", "SpeedX1=-50:50:3",
-                                             "--stop-outside", "30"};
+    const std::vector<std::string> family = {"System1", "System2",          "--steps",        "300",
+                                             "--vary",  "SpeedX1=-50:50:3", "--stop-outside", "30"};
     auto with = [&](std::vector<std::string> more) {
       more.insert(more.begin(), family.begin(), family.end());
       return RunList(more);
@@ -43,6 +43,25 @@ TEST_F(FamilyTest, AResumedFamilyCompletesTheTableOfTheWholeFamily) {
   }
 }
 
+TEST_F(FamilyTest, TheTableIsTheSameWhateverTheJobsAndThreads) {
+  const std::vector<std::string> family = {"System7", "start-up",     "--steps",      "400",
+                                           "--vary",  "B3=0.4:0.8:3", "--stop-apart", "17.45"};
+  auto with = [&](std::vector<std::string> more) {
+    more.insert(more.begin(), family.begin(), family.end());
+    return RunList(more).status;
+  };
+  ASSERT_EQ(with({"--jobs", "1", "--threads", "1", "--summary", "@one.csv"}), 0);
+  ASSERT_EQ(with({"--jobs", "3", "--threads", "3", "--summary", "@many.json"}), 0);
+  ASSERT_EQ(with({"--jobs", "6", "--summary", "@most.csv"}), 0);
+  const std::string one = WithoutTiming(PythonRows("one.csv"));
+  EXPECT_EQ(WithoutTiming(PythonRows("most.csv")), one);
+  // JSON's nulls are CSV's empty fields.
+  std::string many;
+  for (const std::string& line : Lines(WithoutTiming(PythonRows("many.json"))))
+    many += (line.ends_with("=") ? line + "''" : line) + "\n";
+  EXPECT_EQ(many, one);
+}
+
 TEST(SheetLayout, HasAtMostTenColumnsInTheFamilysOrder) {
   const struct {
     std::size_t runs;
@@ -53,7 +72,8 @@ TEST(SheetLayout, HasAtMostTenColumnsInTheFamilysOrder) {
     EXPECT_EQ(l.columns, c.columns);
     EXPECT_EQ(l.rows, c.rows);
     EXPECT_EQ(l.width, SheetLayout::kGap + c.columns * (kThumbWidth + SheetLayout::kGap));
-    EXPECT_EQ(l.height, SheetLayout::kGap + c.rows * (kThumbHeight + SheetLayout::kTextHeight + SheetLayout::kGap));
+    EXPECT_EQ(l.height,
+              SheetLayout::kGap + c.rows * (kThumbHeight + SheetLayout::kTextHeight + SheetLayout::kGap));
   }
   // The eleventh run starts the second row.
   const SheetLayout l = SheetLayoutFor(12);
@@ -62,8 +82,8 @@ TEST(SheetLayout, HasAtMostTenColumnsInTheFamilysOrder) {
 }
 
 TEST_F(FamilyTest, TheSheetHoldsEachRunsPictureAThirdOfItsSizeWithItsNameAndEnd) {
-  ASSERT_EQ(RunList({"System7", "--steps", "3000", "--vary", "A3=0:2:12", "--picture", "@{index}.png", "--sheet",
-                     "@sheet.png", "--stop-outside", "29"})
+  ASSERT_EQ(RunList({"System7", "--steps", "3000", "--vary", "A3=0:2:12", "--picture", "@{index}.png",
+                     "--sheet", "@sheet.png", "--stop-outside", "29"})
                 .status,
             0);
   const QImage sheet(QString::fromStdString(Path("sheet.png")));
@@ -76,8 +96,9 @@ TEST_F(FamilyTest, TheSheetHoldsEachRunsPictureAThirdOfItsSizeWithItsNameAndEnd)
     for (int y = 0; y < picture.height(); ++y)
       for (int x = 0; x < picture.width(); ++x) {
         const QRgb p = picture.pixel(x, y);
-        field.SetPixel(x, y, {static_cast<std::uint8_t>(qRed(p)), static_cast<std::uint8_t>(qGreen(p)),
-                              static_cast<std::uint8_t>(qBlue(p))});
+        field.SetPixel(x, y,
+                       {static_cast<std::uint8_t>(qRed(p)), static_cast<std::uint8_t>(qGreen(p)),
+                        static_cast<std::uint8_t>(qBlue(p))});
       }
     const std::vector<std::uint8_t> thumbnail = SheetThumbnail(field);
     int lit = 0, mismatched = 0;
@@ -103,13 +124,15 @@ TEST_F(FamilyTest, TheSheetHoldsEachRunsPictureAThirdOfItsSizeWithItsNameAndEnd)
     int text = 0;
     for (int y = 0; y < SheetLayout::kTextHeight; ++y)
       for (int x = 0; x < kThumbWidth; ++x)
-        text += sheet.pixel(layout.PictureX(i) + x, layout.PictureY(i) + kThumbHeight + y) != qRgb(48, 48, 48);
+        text +=
+            sheet.pixel(layout.PictureX(i) + x, layout.PictureY(i) + kThumbHeight + y) != qRgb(48, 48, 48);
     EXPECT_GT(text, 100) << i;
   }
 }
 
 TEST_F(FamilyTest, PicturesAlongTheWayAreThoseOfRunsOfThatManySteps) {
-  ASSERT_EQ(RunList({"System5", "--steps", "30", "--picture", "@p{step}.png", "--picture-every", "10"}).status, 0);
+  ASSERT_EQ(
+      RunList({"System5", "--steps", "30", "--picture", "@p{step}.png", "--picture-every", "10"}).status, 0);
   for (const char* steps : {"10", "20", "30"}) {
     ASSERT_EQ(RunList({"System5", "--steps", steps, "--picture", "@alone.png"}).status, 0);
     EXPECT_EQ(Read(std::string("p") + steps + ".png"), Read("alone.png")) << steps;
@@ -144,7 +167,8 @@ TEST_F(FamilyTest, ACheckpointHoldsTheStateOfItsStepWhenTheRunIsStopped) {
   const TaonRecordBytes expected = PackStateRecord(table);
   const std::string saved = Read("c.elec");
   ASSERT_EQ(saved.size(), expected.size());
-  EXPECT_TRUE(std::equal(expected.begin(), expected.end(), reinterpret_cast<const std::uint8_t*>(saved.data())));
+  EXPECT_TRUE(
+      std::equal(expected.begin(), expected.end(), reinterpret_cast<const std::uint8_t*>(saved.data())));
 }
 
 }  // namespace

@@ -44,8 +44,8 @@ TEST_F(FamilyTest, SetGivesTheRunOfAFileSavedWithTheSameValuesBitForBit) {
   };
   for (const auto& c : cases) {
     SaveEditedPreset(c.preset, c.boxes, Path("saved.elec"));
-    std::vector<std::string> set_run = {c.structure, "--steps", "300", "--trace", "@b.csv", "--picture", "@b.png",
-                                        "--save", "@b.elec"};
+    std::vector<std::string> set_run = {c.structure, "--steps", "300",    "--trace", "@b.csv",
+                                        "--picture", "@b.png",  "--save", "@b.elec"};
     for (const auto& [name, text] : c.boxes) set_run.insert(set_run.end(), {"--set", name + "=" + text});
     ASSERT_EQ(RunList({"@saved.elec", "--structure", c.structure, "--steps", "300", "--trace", "@a.csv",
                        "--picture", "@a.png", "--save", "@a.elec"})
@@ -69,10 +69,13 @@ TEST_F(FamilyTest, DryRunTellsEachRunsNameAndValuesAndRunsNothing) {
       {{"System7", "--vary", "A3=0:1:3"},
        {"1\tSystem7 A3=0\tA3=0", "2\tSystem7 A3=0.5\tA3=0.5", "3\tSystem7 A3=1\tA3=1"}},
       {{"System7", "System1", "--set", "D1=2", "--vary", "X1=-2,1e-3", "--vary", "SpeedY7=5,6"},
-       {"1\tSystem7 X1=-2 SpeedY7=5\tD1=2 X1=-2 SpeedY7=5", "2\tSystem7 X1=-2 SpeedY7=6\tD1=2 X1=-2 SpeedY7=6",
+       {"1\tSystem7 X1=-2 SpeedY7=5\tD1=2 X1=-2 SpeedY7=5",
+        "2\tSystem7 X1=-2 SpeedY7=6\tD1=2 X1=-2 SpeedY7=6",
         "3\tSystem7 X1=0.001 SpeedY7=5\tD1=2 X1=0.001 SpeedY7=5",
-        "4\tSystem7 X1=0.001 SpeedY7=6\tD1=2 X1=0.001 SpeedY7=6", "5\tSystem1 X1=-2 SpeedY7=5\tD1=2 X1=-2 SpeedY7=5",
-        "6\tSystem1 X1=-2 SpeedY7=6\tD1=2 X1=-2 SpeedY7=6", "7\tSystem1 X1=0.001 SpeedY7=5\tD1=2 X1=0.001 SpeedY7=5",
+        "4\tSystem7 X1=0.001 SpeedY7=6\tD1=2 X1=0.001 SpeedY7=6",
+        "5\tSystem1 X1=-2 SpeedY7=5\tD1=2 X1=-2 SpeedY7=5",
+        "6\tSystem1 X1=-2 SpeedY7=6\tD1=2 X1=-2 SpeedY7=6",
+        "7\tSystem1 X1=0.001 SpeedY7=5\tD1=2 X1=0.001 SpeedY7=5",
         "8\tSystem1 X1=0.001 SpeedY7=6\tD1=2 X1=0.001 SpeedY7=6"}},
       {{"System2", "--vary", "Different=1,2,3,4,5", "--part", "2/2"},
        {"2\tSystem2 Different=2\tDifferent=2", "4\tSystem2 Different=4\tDifferent=4"}},
@@ -90,15 +93,15 @@ TEST_F(FamilyTest, DryRunTellsEachRunsNameAndValuesAndRunsNothing) {
 }
 
 TEST_F(FamilyTest, AFamilyWritesEachRunsOutputsByNameAndIndexAndStopsAsAResult) {
-  const FullOutcome outcome = RunList({"System1", "--steps", "400", "--vary", "SpeedX1=-200,0", "--stop-outside",
-                                       "field", "--picture", "@{name}.png", "--save", "@{index}.elec", "--summary",
-                                       "@s.csv", "--jobs", "2"});
+  const FullOutcome outcome =
+      RunList({"System1", "--steps", "400", "--vary", "SpeedX1=-200,0", "--stop-outside", "field",
+               "--picture", "@{name}.png", "--save", "@{index}.elec", "--summary", "@s.csv", "--jobs", "2"});
   EXPECT_EQ(outcome.status, 0) << outcome.err;
   EXPECT_TRUE(fs::exists(dir_ / "System1_SpeedX1=-200.png"));
   EXPECT_TRUE(fs::exists(dir_ / "System1_SpeedX1=0.png"));
   EXPECT_TRUE(fs::exists(dir_ / "1.elec") && fs::exists(dir_ / "2.elec"));
   const std::string rows = PythonRows("s.csv");
-  EXPECT_NE(rows.find("end='stopped'\nend_step="), std::string::npos) << rows;
+  EXPECT_NE(rows.find("end='stopped'\nstop='outside'\nend_step="), std::string::npos) << rows;
   EXPECT_NE(rows.find("end='completed'"), std::string::npos);
   EXPECT_NE(outcome.err.find("System1 SpeedX1=-200: stopped at step "), std::string::npos) << outcome.err;
 

@@ -6,6 +6,7 @@
 
 #include "cli/cli_fixture.h"
 #include "cli/exit_status.h"
+#include "environment_variable.h"
 
 namespace quondel::cli {
 namespace {
@@ -33,6 +34,7 @@ TEST_F(BadInputTest, EachBadCommandLineGetsOneLineAndStatusTwoAndWritesNothing) 
   } cases[] = {
       {{"System1", "--steps", "10", "--bogus"}, "Unknown option 'bogus'."},
       {{"System1", "--steps"}, "Missing value after '--steps'."},
+      {{"System1", "--steps", "10", "--help-all"}, "Unknown option 'help-all'."},
       {{"System1"}, "--steps N is required"},
       {{"--steps", "10"}, "no SCENARIO given: a scenario file, start-up, or System1 to System9"},
       {{"System1", "--steps", "1.5"}, "--steps: '1.5' is not a whole number from 0 to 9223372036854775807"},
@@ -58,6 +60,10 @@ TEST_F(BadInputTest, EachBadCommandLineGetsOneLineAndStatusTwoAndWritesNothing) 
       {{"@folder.elec", "--steps", "10"}, "@folder.elec: File access denied"},
       {{"System1", "--steps", "10", "--picture", "@none/p.png"}, "--picture @none/p.png: Invalid filename"},
       {{"System1", "--steps", "10", "--save", "@folder.elec"}, "--save @folder.elec: File access denied"},
+      {{"System1", "--steps", "10", "--picture", "-"},
+       "--picture -: only --trace writes to the standard output; a file named - is ./-"},
+      {{"System1", "--steps", "10", "--save", "-"},
+       "--save -: only --trace writes to the standard output; a file named - is ./-"},
       {{"System1", "System2", "--steps", "10", "--picture", "@p.png"},
        "--picture @p.png: with several SCENARIOs the name needs {name}, or the runs would write one file"},
       {{"System1", "--steps", "10", "--picture", "@same", "--trace", "@same"},
@@ -130,10 +136,60 @@ TEST_F(BadInputTest, AnOutputThatMayNotBeReplacedStopsEverythingBeforeTheFirstRu
   EXPECT_EQ(Read("ro.png"), "old");
 }
 
-QStringList Arguments(std::initializer_list<const char*> arguments) {
-  QStringList list{"quondel-run"};
-  for (const char* a : arguments) list << a;
+TEST_F(BadInputTest, ABadThreadsVariableIsBadInputUnlessThreadsAreGiven) {
+  test::EnvironmentVariable variable("QUONDEL_THREADS");
+  for (const char* bad : {"0", "65", "four", " 4", "+4"}) {
+    variable.Set(bad);
+    const Outcome outcome = Run({"System1", "--steps", "1", "--save", "@s.elec"});
+    EXPECT_EQ(outcome.status, exit_status::kBadInput) << bad;
+    EXPECT_EQ(outcome.stderr_text, "quondel-run: QUONDEL_THREADS: '" + std::string(bad) +
+                                       "' is not a whole number from 1 to 64\n");
+    EXPECT_FALSE(fs::exists(dir_ / "s.elec")) << bad;
+    EXPECT_EQ(Run({"System1", "--steps", "1", "--threads", "2"}).status, exit_status::kOk)
+        << bad << ": --threads makes the variable no matter";
+  }
+  for (const char* good : {"", "1", "64"}) {
+    variable.Set(good);
+    EXPECT_EQ(Run({"System1", "--steps", "1"}).status, exit_status::kOk) << "'" << good << "'";
+  }
+}
+
+std::vector<std::string> Arguments(std::initializer_list<std::string> arguments) {
+  std::vector<std::string> list{"quondel-run"};
+  list.insert(list.end(), arguments.begin(), arguments.end());
   return list;
+}
+
+// Every number of the command line is read by one rule: nothing but the number, no
+// blank before or after it (the window's boxes take blanks; a command line is typed
+// once and checked).
+TEST(Options, NoNumberHasBlanksAroundIt) {
+  const struct {
+    const char* option;
+    const char* value;
+  } numbers[] = {{"steps", "5"}, {"brake", "2"},   {"scale", "2"},        {"every", "2"},
+                 {"jobs", "2"},  {"threads", "2"}, {"time-step", "0.001"}};
+  for (const auto& n : numbers) {
+    const auto arguments = [&](const std::string& value) {
+      std::vector<std::string> list = {
+          "quondel-run", "System1", "--trace", "t.csv", "--" + std::string(n.option), value};
+      if (std::string(n.option) != "steps") list.insert(list.end(), {"--steps", "5"});
+      return list;
+    };
+    EXPECT_NO_THROW(ParseCommandLine(arguments(n.value))) << n.option;
+    for (const std::string& value :
+         {std::string(" ") + n.value, n.value + std::string(" "), "\t" + std::string(n.value),
+          n.value + std::string("\n"), " " + std::string(n.value) + " "}) {
+      try {
+        ParseCommandLine(arguments(value));
+        ADD_FAILURE() << "--" << n.option << " '" << value << "' accepted";
+      } catch (const BadInput& e) {
+        EXPECT_TRUE(
+            std::string(e.what()).starts_with("--" + std::string(n.option) + ": '" + value + "' is not a "))
+            << e.what();
+      }
+    }
+  }
 }
 
 TEST(Options, DefaultsAreTheWindowsStartUpSettings) {

@@ -2,11 +2,15 @@
 // side by side, the trace, an interruption, an output that cannot be written.
 #include "cli/run.h"
 
+#include <cstring>
+#include <limits>
 #include <sstream>
 #include <vector>
 
 #include "cli/cli_fixture.h"
 #include "cli/exit_status.h"
+#include "cli/side_by_side.h"
+#include "cli/terminal_report.h"
 #include "cli/trace_writer.h"
 #include "common/number_text.h"
 #include "state/taon_record.h"
@@ -45,10 +49,9 @@ TEST_F(RunTest, ARunContinuedFromItsSavedStateIsTheRunThatNeverStopped) {
   for (const auto& c : cases) {
     auto run = [&](std::vector<std::string> arguments) {
       arguments.insert(arguments.end(), c.settings.begin(), c.settings.end());
-      QStringList list{"quondel-run"};
-      for (const std::string& a : arguments) list << QString::fromStdString(a);
+      arguments.insert(arguments.begin(), "quondel-run");
       ::testing::internal::CaptureStderr();
-      const int status = RunCommandLine(list);
+      const int status = RunCommandLine(arguments);
       ::testing::internal::GetCapturedStderr();
       return status;
     };
@@ -122,7 +125,7 @@ TEST_F(RunTest, AFaultEndsTheRunWithItsStepAndMessageAndOutputsOfTheLastComplete
   const auto lines = Lines(faulted.stderr_text);
   ASSERT_EQ(lines.size(), 2u) << faulted.stderr_text;
   EXPECT_EQ(lines[0], "System1: step 2: Floating point overflow");
-  EXPECT_TRUE(lines[1].starts_with("System1: 1 step in ")) << lines[1];
+  EXPECT_TRUE(lines[1].starts_with("System1: 1 step of System1 in ")) << lines[1];
   EXPECT_TRUE(lines[1].ends_with("; wrote trace " + Path("f.csv") + ", picture " + Path("f.png") +
                                  ", state " + Path("f.elec")))
       << lines[1];
@@ -149,7 +152,8 @@ TEST_F(RunTest, AFaultInTheFirstStepLeavesTheLoadedState) {
   EXPECT_NE(outcome.stderr_text.find(Path("s.elec") + ": step 1: Floating point division by zero\n"),
             std::string::npos)
       << outcome.stderr_text;
-  EXPECT_NE(outcome.stderr_text.find("System2: 5 steps in "), std::string::npos) << "the other run goes on";
+  EXPECT_NE(outcome.stderr_text.find("System2: 5 steps of System1 in "), std::string::npos)
+      << "the other run goes on";
   EXPECT_EQ(Read("s.out"), bytes);
 }
 
@@ -210,6 +214,126 @@ TEST_F(RunTest, AnInterruptedRunWritesNothingAndKeepsTheOldFiles) {
   EXPECT_EQ(report.steps_done, 0);
   EXPECT_EQ(Read("t.csv"), "old trace");
   EXPECT_EQ(std::distance(fs::directory_iterator(dir_), fs::directory_iterator()), 1) << "a file was left";
+}
+
+// Linux names are bytes: a name that is not UTF-8 reaches the file as it was typed.
+TEST_F(RunTest, FileNamesGoToTheSystemByteForByte) {
+  const std::string scene = "sc\xE9ne";  // Latin-1, not UTF-8
+  ASSERT_EQ(Run({"System3", "--steps", "20", "--save", "@" + scene + ".elec"}).status, 0);
+  ASSERT_TRUE(fs::exists(dir_ / (scene + ".elec")));
+  const Outcome outcome = Run(
+      {"@" + scene + ".elec", "--structure", "System3", "--steps", "5", "--save", "@\xE9t\xE9-{name}.elec"});
+  EXPECT_EQ(outcome.status, 0) << outcome.stderr_text;
+  EXPECT_TRUE(fs::exists(dir_ / ("\xE9t\xE9-" + scene + ".elec")));
+  EXPECT_TRUE(outcome.stderr_text.starts_with(Path(scene + ".elec") + ": 5 steps of System3 in "))
+      << outcome.stderr_text;
+  EXPECT_TRUE(outcome.stderr_text.ends_with("; wrote state " + Path("\xE9t\xE9-" + scene + ".elec") + "\n"));
+  EXPECT_EQ(std::distance(fs::directory_iterator(dir_), fs::directory_iterator()), 2);
+}
+
+TEST_F(RunTest, TheTraceGoesToTheStandardOutputAsToAFile) {
+  ::testing::internal::CaptureStdout();
+  const Outcome outcome = Run({"System7", "--steps", "300", "--trace", "-", "--every", "7"});
+  const std::string written = ::testing::internal::GetCapturedStdout();
+  ASSERT_EQ(outcome.status, 0) << outcome.stderr_text;
+  EXPECT_TRUE(outcome.stderr_text.ends_with("; wrote trace -\n")) << outcome.stderr_text;
+  ASSERT_EQ(Run({"System7", "--steps", "300", "--trace", "@t.csv", "--every", "7"}).status, 0);
+  EXPECT_EQ(written, Read("t.csv"));
+  EXPECT_FALSE(fs::exists(dir_ / "-"));
+}
+
+TEST(EndLines, TheSummaryTellsWhatTheRunMoved) {
+  RunReport report;
+  report.started = true;
+  report.steps_done = 5;
+  const struct {
+    Structure structure;
+    LawForm law;
+    bool interrupted;
+    const char* line;
+  } cases[] = {
+      {Structure::System5, LawForm::PES, false, "x: 5 steps of System5 in 0 ms; no output written"},
+      {Structure::TableOfData, LawForm::PESE, false,
+       "x: 5 steps of TableOfData under PESE in 0 ms; no output written"},
+      {Structure::TableOfData, LawForm::E, true,
+       "x: interrupted after 5 steps of TableOfData under E; nothing written"},
+  };
+  for (const auto& c : cases) {
+    report.structure = c.structure;
+    report.law = c.law;
+    report.interrupted = c.interrupted;
+    EXPECT_EQ(EndLines("x", report), std::vector<std::string>{c.line});
+  }
+}
+
+// Runs that are told apart by their labels, each waiting, going or ended.
+struct Board {
+  explicit Board(const std::string& states) {
+    for (std::size_t i = 0; i < states.size(); ++i) {
+      if (states[i] == 'g') going.push_back({std::string(1, static_cast<char>('a' + i)), 0, 0});
+      waiting += states[i] == 'w';
+    }
+  }
+  std::vector<std::string> Lines(std::size_t rows) const {
+    std::vector<std::string> labels;
+    for (const std::string& line : BoardLines(going, waiting, 10, rows, 200))
+      labels.push_back(line.size() > 1 && line[1] == ':' ? line.substr(0, 1) : line);
+    return labels;
+  }
+  std::vector<RunUnderWay> going;
+  std::uint64_t waiting = 0;
+};
+
+TEST(BoardLines, TheProgressFitsTheTerminalsHeight) {
+  const struct {
+    const char* states;  // g going, w waiting, e ended
+    std::size_t rows;
+    std::vector<std::string> lines;
+  } cases[] = {
+      {"ggw", 10, {"a", "b", "1 more waiting"}},
+      {"gge", 2, {"a", "b"}},
+      {"ggw", 3, {"a", "b", "1 more waiting"}},
+      {"ggw", 2, {"a", "1 more going, 1 waiting"}},
+      {"ggggg", 3, {"a", "b", "3 more going"}},
+      {"eggww", 1, {"2 going, 2 waiting"}},
+      {"gw", 0, {}},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(Board(c.states).Lines(c.rows), c.lines) << c.states << " in " << c.rows;
+}
+
+// Told as the runs go; the first tick stops them all.
+class StopAtFirstTick : public RunObserver {
+ public:
+  explicit StopAtFirstTick(std::atomic<bool>& stop) : stop_(stop) {}
+  void Tick(const std::vector<RunUnderWay>&) override { stop_.store(true); }
+  void Ended(const RunPlan& plan, RunReport& report) override {
+    ended.push_back({plan.run.index - 1, report.interrupted});
+  }
+  void NeverStarted(std::uint64_t count, std::uint64_t of) override { never.push_back({count, of}); }
+  std::vector<std::pair<std::size_t, bool>> ended;
+  std::vector<std::pair<std::uint64_t, std::uint64_t>> never;
+
+ private:
+  std::atomic<bool>& stop_;
+};
+
+TEST(RunSideBySide, OnceStoppedNoRunStartsAndOneCallCountsThoseThatNeverDid) {
+  std::vector<RunPlan> plans;
+  for (int i = 0; i < 6; ++i) plans.push_back({ScenarioFromArgument("System1"), {}, {}});
+  RunSettings settings;
+  settings.steps = std::numeric_limits<std::int64_t>::max();
+  settings.threads = 1;
+  std::atomic<bool> stop{false};
+  StopAtFirstTick observer(stop);
+  const auto reports = RunSideBySide(plans, settings, 2, stop, observer);
+  ASSERT_EQ(observer.ended.size(), 2u);
+  for (const auto& [index, interrupted] : observer.ended) {
+    EXPECT_LT(index, 2u);
+    EXPECT_TRUE(interrupted);
+  }
+  EXPECT_EQ(observer.never, (std::vector<std::pair<std::uint64_t, std::uint64_t>>{{4, 6}}));
+  for (std::size_t i = 0; i < reports.size(); ++i) EXPECT_EQ(reports[i].started, i < 2) << i;
 }
 
 }  // namespace

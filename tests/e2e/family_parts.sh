@@ -49,4 +49,21 @@ assert [r["end"] for r in rows] == ["completed", "faulted", "completed"], [r["en
 assert rows[1]["fault"] == "Floating point overflow", rows[1]["fault"]
 PY
 grep -q "System1 Different=1e+200: step " "$dir/err" || { cat "$dir/err"; exit 1; }
+
+# A family killed outright keeps the rows of the runs that had finished: run 1 leaves
+# the field at once, run 2, whose time step is 0, would go on for hours.
+"$run" System1 --steps 1000000000 --set SpeedX1=-200 --vary Different=0.0005,0 --stop-outside field --jobs 2 --threads 1 \
+  --summary "$dir/k.csv" --quiet &
+pid=$!
+for _ in $(seq 100); do
+  [ -f "$dir/k.csv" ] && [ "$(wc -l <"$dir/k.csv")" -ge 2 ] && break
+  sleep 0.1
+done
+kill -KILL "$pid"
+wait "$pid" 2>/dev/null || true
+python3 - "$dir/k.csv" <<'PY'
+import csv, sys
+rows = list(csv.DictReader(open(sys.argv[1], newline="")))
+assert [(r["index"], r["end"], r["stop"]) for r in rows] == [("1", "stopped", "outside")], rows
+PY
 echo ok

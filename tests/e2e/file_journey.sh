@@ -2,7 +2,8 @@
 # shellcheck disable=SC2054 # pixels are given as "X,Y=R,G,B", commas and all
 # Saving and opening a scenario through the real file dialogs: System7 saved, System1
 # loaded over it, the file opened again brings System7's taons back, and a second Save
-# writes the same bytes.
+# writes the same bytes. The file named on the command line opens with the window, as
+# from a file manager; a file that is not there is told in the error box over the window.
 # shellcheck source=lib/journey.sh
 source "$(dirname "$0")/lib/journey.sh"
 program=${1:?usage: bash file_journey.sh PROGRAM}
@@ -48,4 +49,21 @@ e2e_answer_file_dialog two.elec
 e2e_wait_until 10 "two.elec is written with one record" e2e_has_size "$work/two.elec" 576
 cmp "$work/one.elec" "$work/two.elec" || e2e_fail "Save after Open wrote other bytes than the opened file"
 e2e_no_error_box || e2e_fail "an error box is open after Save and Open"
+
+e2e_step "quondel one.elec opens the window with System7's taons"
+e2e_focus_main
+e2e_key alt+x
+e2e_wait_program_exit 10
+e2e_start_program "$program" -- one.elec
+e2e_expect_field 10 "the start with one.elec" 7 "${system7[@]}"
+e2e_no_error_box || e2e_fail "an error box is open after the start with one.elec"
+
+e2e_step "quondel absent.elec opens the window and tells \"File not found.\""
+e2e_focus_main
+e2e_key alt+x
+e2e_wait_program_exit 10
+e2e_start_program "$program" -- absent.elec
+e2e_wait_until 10 "the error box of absent.elec" e2e_error_box_shown
+e2e_close_error_box_with_enter
+e2e_program_running || e2e_fail "the window closed after the error box"
 e2e_step "done"

@@ -16,7 +16,7 @@ python_deb="$root/$(grep '/python3-quondel_' <<<"$built" || true)"
 files="$(dpkg-deb -c "$deb" | awk '{print $6}')"
 wanted=(
   ./usr/bin/quondel ./usr/bin/quondel-run
-  ./usr/share/applications/quondel.desktop
+  ./usr/share/applications/quondel.desktop ./usr/share/mime/packages/quondel.xml
   ./usr/share/man/man1/quondel.1.gz ./usr/share/man/man1/quondel-run.1.gz
   ./usr/share/doc/quondel/copyright ./usr/share/doc/quondel/changelog.gz
 )
@@ -40,6 +40,9 @@ done
 (cd "$work" && "$work/root/usr/bin/quondel-run" --quiet --steps 100 --picture run.png System1) ||
   fail "the unpacked quondel-run did not run"
 [ -s "$work/run.png" ] || fail "the unpacked quondel-run wrote no picture"
+report=$(desktop-file-validate "$work/root/usr/share/applications/quondel.desktop" 2>&1) ||
+  fail "desktop-file-validate: $report"
+[ -z "$report" ] || fail "desktop-file-validate: $report"
 for page in quondel quondel-run; do
   zcat "$work/root/usr/share/man/man1/$page.1.gz" | grep -q '^\.SH EXIT STATUS' || fail "$page(1) has no exit status"
 done

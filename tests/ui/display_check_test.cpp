@@ -55,7 +55,9 @@ class DisplayCheckTest : public QObject {
     for (const std::string& m : {none, dead})
       for (const char* part : {"graphical display", "desktop session", "ssh -X", "xvfb-run"})
         QVERIFY2(m.find(part) != std::string::npos, m.c_str());
-    QVERIFY(none.find("xvfb-run build/quondel") != std::string::npos);
+    // xvfb-run needs xauth, which Debian's xvfb only recommends; -a finds a free display.
+    QVERIFY2(none.find("xvfb-run -a build/quondel (Debian packages xvfb and xauth)") != std::string::npos,
+             none.c_str());
     QVERIFY(none.find("neither DISPLAY nor WAYLAND_DISPLAY") != std::string::npos);
     QVERIFY2(dead.find("cannot open the graphical display DISPLAY=:7") != std::string::npos, dead.c_str());
   }

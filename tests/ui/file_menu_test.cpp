@@ -201,6 +201,75 @@ class FileMenuTest : public QObject {
     QCOMPARE(Find<QLineEdit>(window_.get(), "EditX1")->text(), QString("-12"));
   }
 
+  // A file given to the program opens as File > Open opens it: the same boxes, field and
+  // error box; the dialogs then open in its folder.
+  void a_given_file_opens_as_open_opens_it_data() {
+    QTest::addColumn<QByteArray>("bytes");  // empty: no file
+    QTest::addColumn<QString>("box");       // the error box's text; empty: none
+    QTest::addColumn<QString>("x1");        // EditX1 afterwards
+    QByteArray saved;
+    {
+      QTemporaryDir dir;
+      const auto window = ShownWindow();
+      Find<QAbstractButton>(window.get(), "System7")->click();
+      Find<QAbstractButton>(window.get(), "Refresh")->click();
+      FileDialogAnswerer save("SaveDialog", dir.filePath("s7.elec"));
+      Find<QAction>(window.get(), "Save1")->trigger();
+      QFile file(dir.filePath("s7.elec"));
+      QVERIFY(file.open(QIODevice::ReadOnly));
+      saved = file.readAll();
+    }
+    QTest::newRow("a saved System7") << saved << ""
+                                     << "-12";
+    QTest::newRow("a missing file") << QByteArray() << "File not found."
+                                    << "2";
+    QTest::newRow("a short file") << saved.left(100) << "Read beyond end of file."
+                                  << "2";
+  }
+  void a_given_file_opens_as_open_opens_it() {
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, box);
+    QFETCH(QString, x1);
+    // The name given holds a byte that is no UTF-8, as a Linux name may; the dialog is
+    // given the same bytes under a plain name.
+    const QByteArray given = QFile::encodeName(dir_->path()) + "/sc\xe9ne.elec";
+    const QString chosen = dir_->filePath("scene.elec");
+    if (!bytes.isEmpty())
+      for (const QByteArray& path : {given, QFile::encodeName(chosen)}) {
+        std::FILE* file = std::fopen(path.constData(), "wb");
+        QVERIFY(file);
+        QCOMPARE(std::fwrite(bytes.constData(), 1, bytes.size(), file), std::size_t(bytes.size()));
+        std::fclose(file);
+      }
+    const auto open = [&](TMainForm* window, bool by_name) {
+      Find<QLineEdit>(window, "EditX1")->setText("2");
+      BoxAnswerer boxes(false);
+      if (by_name) {
+        window->OpenFile(given.toStdString());
+      } else {
+        FileDialogAnswerer dialog("OpenDialog", chosen);
+        Find<QAction>(window, "Open1")->trigger();
+        QVERIFY(dialog.answered);
+      }
+      QCOMPARE(Find<QLineEdit>(window, "EditX1")->text(), x1);
+      QCOMPARE(boxes.seen.size(), std::size_t(box.isEmpty() ? 0 : 1));
+      if (!box.isEmpty()) QCOMPARE(boxes.seen[0].text, box);
+    };
+    open(window_.get(), true);
+    auto by_open = ShownWindow();
+    open(by_open.get(), false);
+    QCOMPARE(window_->Field()->image(), by_open->Field()->image());
+    QString folder;
+    When look([] { return qobject_cast<QFileDialog*>(QApplication::activeModalWidget()) != nullptr; },
+              [&] {
+                auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+                folder = dialog->directory().absolutePath();
+                dialog->reject();
+              });
+    Find<QAction>(window_.get(), "Open1")->trigger();
+    QCOMPARE(folder, QDir(dir_->path()).absolutePath());
+  }
+
  private:
   std::unique_ptr<QTemporaryDir> dir_;  // a fresh folder for each test
   std::unique_ptr<TMainForm> window_;

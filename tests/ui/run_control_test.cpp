@@ -136,12 +136,51 @@ class RunControlTest : public QObject {
     AtStep at(window_.get(), 3, [&] {
       QTest::mouseClick(Find<QToolButton>(window_.get(), "Refresh"), Qt::LeftButton);
       QTest::keyClick(window_.get(), Qt::Key_F3);
+      QTest::keyClick(window_.get(), Qt::Key_F5);
       count_after_refresh = window_->Table().TimeCount;
       Go()->click();
     });
     Go()->click();
     QVERIFY(dialogs.seen.empty());
     QVERIFY(count_after_refresh >= 3);  // Refresh would have set it to 0
+  }
+
+  // F5 then Enter at once: the Refresh is made before the run starts, never inside it.
+  void f5_then_go_refreshes_before_the_run() {
+    Find<QAbstractButton>(window_.get(), "System1")->click();
+    Find(window_.get(), "EditA7")->setFocus();
+    std::int64_t at_step = -1;
+    QString a3;
+    AtStep look(window_.get(), 1, [&] {
+      at_step = window_->Table().TimeCount;
+      a3 = Find<QLineEdit>(window_.get(), "EditA3")->text();
+    });
+    AtStep stop(window_.get(), 300, [this] { Go()->click(); });
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_F5);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    QVERIFY(at_step >= 1);
+    QCOMPARE(a3, QString("0"));                  // System1 was loaded before the first step
+    QVERIFY(window_->Table().TimeCount >= 300);  // and not again during the run
+  }
+
+  // Refresh takes no focus; F5 presses it from wherever the focus is, once a run has stopped.
+  void f5_presses_refresh_data() {
+    QTest::addColumn<QString>("focus");
+    QTest::newRow("edit box") << "EditA7";
+    QTest::newRow("radio button") << "System3";
+    QTest::newRow("Go") << "Go";
+  }
+  void f5_presses_refresh() {
+    QFETCH(QString, focus);
+    Find<QAbstractButton>(window_.get(), "System1")->click();
+    AtStep stop(window_.get(), 5, [this] { Go()->click(); });
+    Go()->click();
+    QVERIFY(window_->Table().TimeCount >= 5);
+    Find(window_.get(), focus.toLatin1())->setFocus();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_F5);
+    QCOMPARE(window_->Table().TimeCount, 0);
+    QCOMPARE(Find<QLineEdit>(window_.get(), "EditA3")->text(), QString("0"));  // System1's table
+    QCOMPARE(Look(), kStoppedLook);
   }
 
   void closing_during_a_run_data() {

@@ -6,6 +6,7 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QStyleOptionButton>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QToolButton>
@@ -252,6 +253,100 @@ class WindowLookTest : public QObject {
                qPrintable(QString("%1 at %2").arg(text.mid(from, to - from)).arg(middle)));
       from = to;
     }
+  }
+
+  // Every mark that shows is round and whole: in the panel it has the pixels, its edge
+  // and one pixel round it within its button, of the mark drawn alone on the button, so
+  // no frame line or panel edge runs through it. Checked and not: each group has both.
+  void marks_are_whole_data() {
+    QTest::addColumn<QStringList>("buttons");
+    QTest::newRow("structure") << kStructure;
+    QTest::newRow("law") << kLaw;
+    QTest::newRow("scale") << kScale;
+    QTest::newRow("brake") << kBrake;
+    QTest::newRow("ShowTime") << QStringList{"ShowTime"};
+  }
+  void marks_are_whole() {
+    QFETCH(QStringList, buttons);
+    QWidget* panel1 = Find(window_.get(), "Panel1");
+    const QImage shot = panel1->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    constexpr int side = ClassicStyle::kMarkSide + 2;
+    QStringList broken;
+    for (const QString& name : buttons) {
+      auto* button = Find<QAbstractButton>(window_.get(), name.toLatin1());
+      const QPoint at =
+          button->mapTo(panel1, QPoint(-1, (button->height() - ClassicStyle::kMarkSide) / 2 - 1));
+      const QImage seen = shot.copy(QRect(at, QSize(side, side)));
+      QImage alone(side, side, QImage::Format_RGB32);
+      alone.fill(button->palette().color(QPalette::Window));
+      QPainter painter(&alone);
+      QStyleOptionButton option;
+      option.initFrom(button);
+      option.rect = QRect(1, 1, ClassicStyle::kMarkSide, ClassicStyle::kMarkSide);
+      option.state |= button->isChecked() ? QStyle::State_On : QStyle::State_Off;
+      button->style()->drawPrimitive(
+          button->inherits("QCheckBox") ? QStyle::PE_IndicatorCheckBox : QStyle::PE_IndicatorRadioButton,
+          &option, &painter, button);
+      painter.end();
+      const QRect own(button->mapTo(panel1, QPoint(0, 0)), button->size());  // the ring round it ends there
+      for (int y = 0; y < side; ++y)
+        for (int x = 0; x < side; ++x)
+          if (own.contains(at + QPoint(x, y)) &&
+              Contrast(seen.pixelColor(x, y), alone.pixelColor(x, y)) > 16) {
+            broken << QString("%1 at %2,%3 of its mark").arg(name).arg(x - 1).arg(y - 1);
+            x = y = side;
+          }
+    }
+    QVERIFY2(broken.isEmpty(), qPrintable(broken.join("; ")));
+  }
+
+  // A panel that holds a group shows nothing of its own beside its controls: no bevel,
+  // and below the FunctionForTOD frame no strip with a line of its own.
+  void group_panels_show_only_their_controls_data() {
+    QTest::addColumn<QString>("panel");
+    for (const char* name : {"Panel2", "Panel3", "Panel4"}) QTest::newRow(name) << name;
+  }
+  void group_panels_show_only_their_controls() {
+    QFETCH(QString, panel);
+    QWidget* group = Find(window_.get(), panel.toLatin1());
+    const QImage shot = group->grab().toImage();
+    const QColor face = group->palette().color(QPalette::Window);
+    QRegion covered;
+    for (auto* child : group->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+      covered += child->geometry();
+    int odd = 0;
+    QPoint first;
+    for (int y = 0; y < shot.height(); ++y)
+      for (int x = 0; x < shot.width(); ++x)
+        if (!covered.contains(QPoint(x, y)) && Contrast(shot.pixelColor(x, y), face) > 0 && odd++ == 0)
+          first = QPoint(x, y);
+    QVERIFY2(
+        odd == 0,
+        qPrintable(
+            QString("%1 pixels unlike the face, the first at %2,%3").arg(odd).arg(first.x()).arg(first.y())));
+  }
+
+  // The focus on a push button shows apart from the default button's frame: Go focused
+  // and Go only default differ inside their edge, and so do NewDiff focused and not.
+  void push_buttons_show_their_focus_data() {
+    QTest::addColumn<QString>("button");
+    QTest::newRow("Go") << "Go";
+    QTest::newRow("NewDiff") << "NewDiff";
+  }
+  void push_buttons_show_their_focus() {
+    QFETCH(QString, button);
+    auto* push = Find<QPushButton>(window_.get(), button.toLatin1());
+    Find(window_.get(), "EditA7")->setFocus();
+    QCOMPARE(push->isDefault(), button == "Go");
+    const QImage without = push->grab().toImage();
+    push->setFocus(Qt::TabFocusReason);
+    QVERIFY(push->hasFocus());
+    const QImage with = push->grab().toImage();
+    int differ = 0;
+    for (int y = 2; y < with.height() - 2; ++y)
+      for (int x = 2; x < with.width() - 2; ++x) differ += with.pixel(x, y) != without.pixel(x, y);
+    // A dotted mark round the caption: a pixel in two along most of the four sides.
+    QVERIFY2(differ >= push->width() + push->height() - 20, qPrintable(QString::number(differ)));
   }
 
  private:

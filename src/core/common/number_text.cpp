@@ -134,4 +134,12 @@ std::string ShortestText(Extended v) {
   return text;
 }
 
+std::optional<std::int64_t> WholeNumberFromText(std::string_view text, std::int64_t low, std::int64_t high) {
+  std::int64_t value = 0;
+  const char* end = text.data() + text.size();
+  const auto [ptr, error] = std::from_chars(text.data(), end, value);
+  if (text.empty() || error != std::errc() || ptr != end || value < low || value > high) return std::nullopt;
+  return value;
+}
+
 }  // namespace quondel

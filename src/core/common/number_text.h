@@ -2,6 +2,8 @@
 // the C library's current locale: the caller passes the user's decimal separator.
 #pragma once
 
+#include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -24,5 +26,10 @@ Extended TextToValue(std::string_view text, std::string_view separator);
 // reads as another value is written as that value.
 std::string ShortestText(Extended v);
 void AppendShortestText(std::string& out, Extended v);
+
+// A whole number from low to high, as the command line and the environment give one:
+// decimal digits with an optional "-", and nothing else (no blanks, no "+"). None for
+// any other text.
+std::optional<std::int64_t> WholeNumberFromText(std::string_view text, std::int64_t low, std::int64_t high);
 
 }  // namespace quondel

@@ -1,6 +1,7 @@
 // Settings and variations read from their texts, and a family's runs by index.
 #include "families/family.h"
 
+#include <cctype>
 #include <charconv>
 #include <cmath>
 
@@ -24,15 +25,18 @@ NameAndValue Split(std::string_view option, std::string_view text) {
   const std::string name(text.substr(0, eq));
   const auto field = FieldNamed(name);
   if (!field)
-    throw FamilyError(std::string(option) + " " + std::string(text) + ": '" + name + "' is not a field: " +
-                      kFieldNames);
+    throw FamilyError(std::string(option) + " " + std::string(text) + ": '" + name +
+                      "' is not a field: " + kFieldNames);
   return {*field, name, text.substr(eq + 1)};
 }
 
 Extended Number(std::string_view option, std::string_view text, std::string_view what,
                 std::string_view number) {
   try {
-    if (number.empty()) throw ConvertError(number);
+    // No blanks around a number, as everywhere on a command line.
+    if (number.empty() || std::isspace(static_cast<unsigned char>(number.front())) ||
+        std::isspace(static_cast<unsigned char>(number.back())))
+      throw ConvertError(number);
     return TextToValue(number, ".");
   } catch (const ConvertError&) {
     throw FamilyError(std::string(option) + " " + std::string(text) + ": " + std::string(what) + " '" +
@@ -48,7 +52,8 @@ std::vector<Extended> Spaced(std::string_view text, Extended from, Extended to, 
   std::vector<Extended> values;
   values.reserve(count);
   const Extended last = static_cast<Extended>(count - 1);
-  for (std::uint64_t i = 0; i + 1 < count; ++i) values.push_back(from + static_cast<Extended>(i) * span / last);
+  for (std::uint64_t i = 0; i + 1 < count; ++i)
+    values.push_back(from + static_cast<Extended>(i) * span / last);
   values.push_back(to);
   return values;
 }
@@ -73,7 +78,8 @@ Variation ParseVariation(std::string_view text) {
     const Extended to = Number("--vary", text, "TO", nv.value.substr(c1 + 1, c2 - c1 - 1));
     const std::string_view count_text = nv.value.substr(c2 + 1);
     std::uint64_t count = 0;
-    const auto [end, error] = std::from_chars(count_text.data(), count_text.data() + count_text.size(), count);
+    const auto [end, error] =
+        std::from_chars(count_text.data(), count_text.data() + count_text.size(), count);
     if (count_text.empty() || error != std::errc() || end != count_text.data() + count_text.size() ||
         count < 2 || count > kMostFamilyRuns)
       throw FamilyError("--vary " + std::string(text) + ": COUNT '" + std::string(count_text) +
@@ -102,7 +108,8 @@ Family::Family(std::vector<std::string> scenario_names, std::vector<FieldSetting
   auto note = [&](const ScenarioField& field, const std::string& option) {
     for (const auto& [f, o] : seen)
       if (f == field)
-        throw FamilyError(option + " " + FieldName(field) + ": " + FieldName(field) + " is already given by " + o);
+        throw FamilyError(option + " " + FieldName(field) + ": " + FieldName(field) +
+                          " is already given by " + o);
     seen.emplace_back(field, option);
   };
   for (const FieldSetting& s : settings_) note(s.field, "--set");
@@ -118,7 +125,8 @@ Family::Family(std::vector<std::string> scenario_names, std::vector<FieldSetting
   if (runs > static_cast<long double>(kMostFamilyRuns)) {
     char text[64];
     std::snprintf(text, sizeof text, "%.0Lf", runs);
-    throw FamilyError(std::string("a family of ") + text + " runs: at most " + std::to_string(kMostFamilyRuns));
+    throw FamilyError(std::string("a family of ") + text + " runs: at most " +
+                      std::to_string(kMostFamilyRuns));
   }
   size_ = static_cast<std::uint64_t>(runs);
 }

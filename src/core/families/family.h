@@ -54,10 +54,10 @@ Variation ParseVariation(std::string_view text);
 
 // One run of a family: which scenario, with which values.
 struct FamilyRun {
-  std::uint64_t index = 0;     // 1 to the family's size, in the family's order
-  std::size_t scenario = 0;    // into the family's scenario names
-  std::string name;            // "System7 A3=0.25 X1=-2"
-  std::string file_name;       // "System7_A3=0.25_X1=-2": what {name} stands for
+  std::uint64_t index = 0;       // 1 to the family's size, in the family's order
+  std::size_t scenario = 0;      // into the family's scenario names
+  std::string name;              // "System7 A3=0.25 X1=-2"
+  std::string file_name;         // "System7_A3=0.25_X1=-2": what {name} stands for
   std::vector<Extended> varied;  // a value for each variation, in their order
   // Every value the run's scenario gets: the settings, then the varied values.
   std::vector<FieldSetting> values;

@@ -1,6 +1,7 @@
 // ScenarioFromArgument and LoadScenario.
 #include "families/scenario_source.h"
 
+#include "families/control_names.h"
 #include "scenarios/open_scenario.h"
 #include "scenarios/refresh.h"
 #include "scenarios/startup.h"
@@ -20,13 +21,6 @@ std::string FileNameWithoutElec(const std::string& path) {
 }
 
 }  // namespace
-
-std::optional<Structure> StructureNamed(const std::string& name) {
-  if (name == "TableOfData") return Structure::TableOfData;
-  for (int k = 1; k <= 9; ++k)
-    if (name == "System" + std::to_string(k)) return static_cast<Structure>(k);
-  return std::nullopt;
-}
 
 Scenario ScenarioFromArgument(const std::string& argument) {
   Scenario s;

@@ -2,11 +2,10 @@
 // window loads it.
 #pragma once
 
-#include <optional>
 #include <string>
 
-#include "families/headless_controls.h"
 #include "common/controls.h"
+#include "families/headless_controls.h"
 #include "state/taon_table.h"
 
 namespace quondel {
@@ -23,9 +22,6 @@ struct Scenario {
   // The structure a run moves unless told otherwise.
   Structure OwnStructure() const { return kind == ScenarioKind::Preset ? preset : Structure::TableOfData; }
 };
-
-// The structure of a button's name: TableOfData, or System1 to System9.
-std::optional<Structure> StructureNamed(const std::string& name);
 
 // The scenario file at path, its first record read now, named after the file without
 // ".elec". Throws FileError with Open's messages.

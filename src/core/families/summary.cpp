@@ -6,6 +6,7 @@
 
 #include "common/number_text.h"
 #include "common/version.h"
+#include "families/control_names.h"
 
 namespace quondel {
 
@@ -13,20 +14,21 @@ namespace {
 
 using Kind = SummaryField::Kind;
 
-constexpr const char* kStructureNames[] = {"TableOfData", "System1", "System2", "System3", "System4",
-                                           "System5",     "System6", "System7", "System8", "System9"};
-constexpr const char* kLawNames[] = {"E", "PE", "PES", "PESE"};
-
 // The columns before the family's own fields, and those after them.
 constexpr const char* kLeading[] = {"name", "index", "scenario"};
 constexpr const char* kTrailing[] = {
-    "structure",     "law",           "brake",         "scale",         "time_step",    "steps",
-    "steps_made",    "end",           "end_step",      "end_taon",      "end_other",    "end_distance",
-    "fault",         "checkpoint_step", "farthest",    "farthest_taon", "farthest_step", "spread",
-    "spread_taon",   "spread_step",   "closest",       "closest_taon",  "closest_other", "closest_step"};
+    "structure",   "law",           "brake",         "scale",         "time_step",
+    "steps",       "steps_made",    "end",           "stop",          "end_step",
+    "end_taon",    "end_other",     "end_distance",  "fault",         "checkpoint_step",
+    "farthest",    "farthest_taon", "farthest_step", "spread",        "spread_taon",
+    "spread_step", "closest",       "closest_taon",  "closest_other", "closest_step"};
 
-SummaryField Text(std::string name, std::string text) { return {std::move(name), Kind::Text, std::move(text)}; }
-SummaryField Whole(std::string name, std::int64_t n) { return {std::move(name), Kind::Whole, std::to_string(n)}; }
+SummaryField Text(std::string name, std::string text) {
+  return {std::move(name), Kind::Text, std::move(text)};
+}
+SummaryField Whole(std::string name, std::int64_t n) {
+  return {std::move(name), Kind::Whole, std::to_string(n)};
+}
 SummaryField None(std::string name) { return {std::move(name), Kind::None, {}}; }
 SummaryField Number(std::string name, Extended v) {
   return {std::move(name), Kind::Number, std::isnan(v) ? std::string("nan") : ShortestText(v)};
@@ -59,13 +61,18 @@ void AppendCsvField(std::string& out, std::string_view text) {
 std::size_t Utf8Length(std::string_view text, std::size_t at) {
   const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
   const unsigned char lead = byte(at);
-  std::size_t length = lead < 0x80 ? 1 : lead >= 0xC2 && lead < 0xE0 ? 2 : lead >= 0xE0 && lead < 0xF0 ? 3
-                                     : lead >= 0xF0 && lead < 0xF5   ? 4 : 0;
+  std::size_t length = lead < 0x80                   ? 1
+                       : lead >= 0xC2 && lead < 0xE0 ? 2
+                       : lead >= 0xE0 && lead < 0xF0 ? 3
+                       : lead >= 0xF0 && lead < 0xF5 ? 4
+                                                     : 0;
   if (length == 0 || at + length > text.size()) return 0;
   for (std::size_t i = 1; i < length; ++i)
     if ((byte(at + i) & 0xC0) != 0x80) return 0;
-  if (length == 3 && ((lead == 0xE0 && byte(at + 1) < 0xA0) || (lead == 0xED && byte(at + 1) >= 0xA0))) return 0;
-  if (length == 4 && ((lead == 0xF0 && byte(at + 1) < 0x90) || (lead == 0xF4 && byte(at + 1) >= 0x90))) return 0;
+  if (length == 3 && ((lead == 0xE0 && byte(at + 1) < 0xA0) || (lead == 0xED && byte(at + 1) >= 0xA0)))
+    return 0;
+  if (length == 4 && ((lead == 0xF0 && byte(at + 1) < 0x90) || (lead == 0xF4 && byte(at + 1) >= 0x90)))
+    return 0;
   return length;
 }
 
@@ -120,8 +127,8 @@ SummaryRow MakeSummaryRow(const Family& family, const FamilyRun& run, const std:
   for (const FieldSetting& s : family.settings()) row.push_back(Number(s.name, s.value));
   for (std::size_t v = 0; v < family.variations().size(); ++v)
     row.push_back(Number(family.variations()[v].name, run.varied[v]));
-  row.push_back(Text("structure", kStructureNames[static_cast<std::size_t>(result.structure)]));
-  row.push_back(Text("law", kLawNames[static_cast<std::size_t>(settings.law)]));
+  row.push_back(Text("structure", StructureName(result.structure)));
+  row.push_back(Text("law", LawName(settings.law)));
   row.push_back(Whole("brake", static_cast<int>(settings.brake) + 1));
   row.push_back(Whole("scale", static_cast<int>(settings.scale) + 1));
   row.push_back(Number("time_step", result.time_step));
@@ -131,6 +138,7 @@ SummaryRow MakeSummaryRow(const Family& family, const FamilyRun& run, const std:
   const RunEnd& end = result.end;
   row.push_back(Text("end", RunEndName(end.kind)));
   const std::optional<StopEvent>& stop = end.stop;
+  row.push_back(stop ? Text("stop", StopKindName(stop->kind)) : None("stop"));
   std::int64_t end_step = result.steps_done;
   if (stop) end_step = stop->step;
   if (end.kind == RunEndKind::Faulted) end_step = end.fault_step;
@@ -163,8 +171,9 @@ SummaryRow MakeSummaryRow(const Family& family, const FamilyRun& run, const std:
     row.push_back(Number("final_speed_y" + n, t.CurVY[i]));
   }
   row.push_back(Seconds("seconds", result.seconds));
-  row.push_back(result.seconds > 0 ? Seconds("steps_per_second", static_cast<double>(result.steps_done) / result.seconds)
-                                   : None("steps_per_second"));
+  row.push_back(result.seconds > 0
+                    ? Seconds("steps_per_second", static_cast<double>(result.steps_done) / result.seconds)
+                    : None("steps_per_second"));
   row.push_back(Text("version", kVersion));
   return row;
 }
@@ -208,7 +217,8 @@ std::string JsonObject(const SummaryRow& row) {
 std::string JsonArray(const std::vector<std::string>& objects) {
   if (objects.empty()) return "[]\n";
   std::string out = "[\n";
-  for (std::size_t i = 0; i < objects.size(); ++i) out += objects[i] + (i + 1 < objects.size() ? ",\n" : "\n");
+  for (std::size_t i = 0; i < objects.size(); ++i)
+    out += objects[i] + (i + 1 < objects.size() ? ",\n" : "\n");
   return out + "]\n";
 }
 

@@ -27,10 +27,9 @@ using SummaryRow = std::vector<SummaryField>;
 
 // The columns of a family's table, in order: name, index, scenario, each set and each
 // varied field, structure, law, brake, scale, time_step, steps, steps_made, end,
-// end_step, end_taon, end_other, end_distance, fault, checkpoint_step, farthest,
-// farthest_taon, farthest_step, spread, spread_taon, spread_step, closest,
-// closest_taon, closest_other, closest_step, x1, y1, speed_x1, speed_y1, ... speed_y7,
-// seconds, steps_per_second, version.
+// stop (outside, closer or apart), end_step, end_taon, end_other, end_distance, fault, checkpoint_step,
+// farthest, farthest_taon, farthest_step, spread, spread_taon, spread_step, closest, closest_taon,
+// closest_other, closest_step, x1, y1, speed_x1, speed_y1, ... speed_y7, seconds, steps_per_second, version.
 std::vector<std::string> SummaryColumns(const Family& family);
 
 // The row of one run of the family, in the order of SummaryColumns.

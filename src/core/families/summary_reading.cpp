@@ -116,8 +116,8 @@ class JsonReader {
         continue;
       }
       unsigned code = 0;
-      const auto [end, error] = std::from_chars(text_.data() + at_, text_.data() + std::min(at_ + 4, text_.size()),
-                                                code, 16);
+      const auto [end, error] =
+          std::from_chars(text_.data() + at_, text_.data() + std::min(at_ + 4, text_.size()), code, 16);
       if (error != std::errc() || end != text_.data() + at_ + 4) throw FamilyError("a bad \\u escape");
       at_ += 4;
       // JsonObject writes \u only for control characters and for bytes outside UTF-8.
@@ -127,12 +127,14 @@ class JsonReader {
 
   std::string Bare() {
     const std::size_t start = at_;
-    while (at_ < text_.size() && text_.substr(at_, 1).find_first_of(",}] \n") == std::string_view::npos) ++at_;
+    while (at_ < text_.size() && text_.substr(at_, 1).find_first_of(",}] \n") == std::string_view::npos)
+      ++at_;
     return std::string(text_.substr(start, at_ - start));
   }
 
   void SkipBlanks() {
-    while (at_ < text_.size() && (text_[at_] == ' ' || text_[at_] == '\n' || text_[at_] == '\r' || text_[at_] == '\t'))
+    while (at_ < text_.size() &&
+           (text_[at_] == ' ' || text_[at_] == '\n' || text_[at_] == '\r' || text_[at_] == '\t'))
       ++at_;
   }
   char Peek() {
@@ -158,7 +160,8 @@ std::vector<StoredRow> ReadSummary(std::string_view text, SummaryFormat format,
                                    const std::vector<std::string>& columns) {
   if (format == SummaryFormat::Json) return JsonReader(text).Rows(columns);
   const std::vector<CsvRecordRead> records = CsvRecords(text);
-  if (records.empty() || records.front().fields != columns) throw FamilyError("not the columns of this family");
+  if (records.empty() || records.front().fields != columns)
+    throw FamilyError("not the columns of this family");
   std::vector<StoredRow> rows;
   for (std::size_t r = 1; r < records.size(); ++r) {
     const CsvRecordRead& record = records[r];

@@ -33,7 +33,8 @@ void SummaryTable::Write(const std::function<void(std::string_view)>& sink) cons
   for (const Place& place : rows_) {
     if (!place.size) continue;
     row.resize(place.size);
-    if (std::fseek(spool_, place.offset, SEEK_SET) != 0 || std::fread(row.data(), 1, row.size(), spool_) != row.size())
+    if (std::fseek(spool_, place.offset, SEEK_SET) != 0 ||
+        std::fread(row.data(), 1, row.size(), spool_) != row.size())
       throw FileError::FromErrno(errno ? errno : EIO);
     if (json) row += ++written < count_ ? ",\n" : "\n";
     sink(row);

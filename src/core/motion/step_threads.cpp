@@ -4,11 +4,9 @@
 #include <sched.h>
 
 #include <algorithm>
-#include <charconv>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <string_view>
 #include <thread>
 
 #include "motion/step_pool.h"
@@ -59,18 +57,6 @@ void StepThreads::Reassess() {
   if (now - assessed_ < kReassessEvery) return;
   assessed_ = now;
   budget_ = Budget(budget_, cores_);  // the threads of this run count as running
-}
-
-int ThreadsFromEnvironment() {
-  const char* text = std::getenv("QUONDEL_THREADS");
-  if (text == nullptr) return StepThreads::kAutomatic;
-  const std::string_view s(text);
-  int n = 0;
-  const auto [end, error] = std::from_chars(s.data(), s.data() + s.size(), n);
-  if (error == std::errc::result_out_of_range && !s.empty() && s.front() != '-')
-    return StepThreads::kMaxThreads;
-  if (error != std::errc() || end != s.data() + s.size() || n < 1) return StepThreads::kAutomatic;
-  return std::min(n, StepThreads::kMaxThreads);
 }
 
 int IdleCores(int own) {

@@ -13,6 +13,7 @@
 #include <memory>
 
 #include "common/controls.h"
+#include "motion/threads_variable.h"  // ThreadsFromEnvironment
 
 namespace quondel {
 
@@ -58,10 +59,6 @@ class StepThreads {
   std::unique_ptr<StepPool> pool_;
   std::unique_ptr<ThreadedLaw> law_;  // present when limit() > 1
 };
-
-// QUONDEL_THREADS as a number of threads (1 to kMaxThreads; a larger number gives
-// kMaxThreads), or kAutomatic when it is unset, empty or not a positive whole number.
-int ThreadsFromEnvironment();
 
 // The cores this process may run on.
 int FreeCores();

@@ -6,6 +6,7 @@
 #include <clocale>
 #include <cmath>
 #include <limits>
+#include <optional>
 #include <random>
 
 #include "common/errors.h"
@@ -129,6 +130,18 @@ TEST(TextToValue, RoundTripsEveryValueOfFifteenDigits) {
       ASSERT_EQ(TextToValue(shown, sep), v) << decimal << " shown as " << shown;
     }
   }
+}
+
+TEST(WholeNumberFromText, TakesPlainDigitsWithinTheRangeAndNothingElse) {
+  const struct {
+    const char* text;
+    std::optional<std::int64_t> value;
+  } cases[] = {
+      {"0", 0},    {"5", 5},    {"-3", -3},  {"10", std::nullopt}, {"-4", std::nullopt},
+      {"", {}},    {" 5", {}},  {"5 ", {}},  {"\t5", {}},          {"+5", {}},
+      {"5.0", {}}, {"1e1", {}}, {"0x5", {}}, {"five", {}},         {"99999999999999999999", {}},
+  };
+  for (const auto& c : cases) EXPECT_EQ(WholeNumberFromText(c.text, -3, 9), c.value) << "'" << c.text << "'";
 }
 
 }  // namespace

@@ -20,9 +20,15 @@ TEST(FieldNamed, KnowsEveryBoxOfEveryTaonAndDifferentAndNothingElse) {
       {"SpeedX7", ScenarioField{.box = Box::SpeedX, .taon = 7}},
       {"SpeedY1", ScenarioField{.box = Box::SpeedY, .taon = 1}},
       {"Different", ScenarioField{.different = true}},
-      {"A0", std::nullopt},       {"A8", std::nullopt},      {"a1", std::nullopt},
-      {"EditA1", std::nullopt},   {"A11", std::nullopt},     {"SpeedZ1", std::nullopt},
-      {"different", std::nullopt}, {"", std::nullopt},       {"Speed1", std::nullopt},
+      {"A0", std::nullopt},
+      {"A8", std::nullopt},
+      {"a1", std::nullopt},
+      {"EditA1", std::nullopt},
+      {"A11", std::nullopt},
+      {"SpeedZ1", std::nullopt},
+      {"different", std::nullopt},
+      {"", std::nullopt},
+      {"Speed1", std::nullopt},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(FieldNamed(c.name), c.field) << c.name;
@@ -65,7 +71,8 @@ TEST(ParseVariation, BadTextsSayWhatIsWrong) {
       {"A1=", true, "--vary A1=: an empty list"},
       {"A1=1,,2", true, "--vary A1=1,,2: value '' is not a number"},
       {"Q1=1,2", true,
-       "--vary Q1=1,2: 'Q1' is not a field: A1..A7, B1..B7, C1..C7, D1..D7, X1..X7, Y1..Y7, SpeedX1..SpeedX7, "
+       "--vary Q1=1,2: 'Q1' is not a field: A1..A7, B1..B7, C1..C7, D1..D7, X1..X7, Y1..Y7, "
+       "SpeedX1..SpeedX7, "
        "SpeedY1..SpeedY7 or Different"},
   };
   for (const auto& c : cases) {
@@ -124,10 +131,17 @@ TEST(Family, AFieldSetAndVariedATooLargeFamilyAndPartsAreTold) {
     const char* message;
   } cases[] = {
       {{ParseSetting("A1=1")}, {ParseVariation("A1=1,2")}, 1, "--vary A1: A1 is already given by --set"},
-      {{}, {ParseVariation("X2=1,2"), ParseVariation("X2=3,4")}, 1, "--vary X2: X2 is already given by --vary"},
-      {{}, {ParseVariation("A1=0:1:1000"), ParseVariation("A2=0:1:1001")}, 1,
+      {{},
+       {ParseVariation("X2=1,2"), ParseVariation("X2=3,4")},
+       1,
+       "--vary X2: X2 is already given by --vary"},
+      {{},
+       {ParseVariation("A1=0:1:1000"), ParseVariation("A2=0:1:1001")},
+       1,
        "a family of 1001000 runs: at most 1000000"},
-      {{}, {ParseVariation("A1=0:1:1000"), ParseVariation("A2=0:1:1000")}, 2,
+      {{},
+       {ParseVariation("A1=0:1:1000"), ParseVariation("A2=0:1:1000")},
+       2,
        "a family of 2000000 runs: at most 1000000"},
   };
   for (const auto& c : cases) {
@@ -138,7 +152,8 @@ TEST(Family, AFieldSetAndVariedATooLargeFamilyAndPartsAreTold) {
       EXPECT_EQ(std::string(e.what()), c.message);
     }
   }
-  EXPECT_EQ(Family({"S"}, {}, {ParseVariation("A1=0:1:1000"), ParseVariation("A2=0:1:1000")}).size(), 1'000'000u);
+  EXPECT_EQ(Family({"S"}, {}, {ParseVariation("A1=0:1:1000"), ParseVariation("A2=0:1:1000")}).size(),
+            1'000'000u);
 
   const FamilyPart part{2, 3};
   std::vector<std::uint64_t> held;

@@ -73,7 +73,8 @@ TEST(MakeSteps, MeasuresAreThoseOfTheTraceAndTheRunIsThePlainRun) {
       for (int i = 1; i <= n; ++i) cx += p.x[i], cy += p.y[i];
       cx /= n, cy /= n;
       for (int i = 1; i <= n; ++i) {
-        if (far.taon == 0 || Distance(p.x[i], p.y[i]) > far.distance) far = {Distance(p.x[i], p.y[i]), i, step};
+        if (far.taon == 0 || Distance(p.x[i], p.y[i]) > far.distance)
+          far = {Distance(p.x[i], p.y[i]), i, step};
         const Extended d = Distance(p.x[i] - cx, p.y[i] - cy);
         if (spread.taon == 0 || d > spread.distance) spread = {d, i, step};
         for (int j = i + 1; j <= n; ++j) {
@@ -130,7 +131,8 @@ TEST(MakeSteps, EachStopConditionEndsTheRunAfterTheFirstStepThatMeetsIt) {
     std::int64_t expected = 0;
     for (std::size_t k = 0; k < trace.steps.size() && expected == 0; ++k) {
       const Extended d = metric(trace.steps[k]);
-      if (c.kind == StopKind::Closer ? d < limit * (1 - 1e-9L) : d > limit) expected = static_cast<std::int64_t>(k) + 1;
+      if (c.kind == StopKind::Closer ? d < limit * (1 - 1e-9L) : d > limit)
+        expected = static_cast<std::int64_t>(k) + 1;
     }
     ASSERT_GT(expected, 1) << c.what;
 

@@ -53,16 +53,36 @@ TEST(SummaryRow, HoldsTheRunsValuesSettingsEndAndMeasuresInTheColumnsOrder) {
     const char* column;
     std::string text;
   } cases[] = {
-      {"name", run.name},          {"index", "2"},          {"scenario", "label.elec"},
-      {"D1", "2"},                 {"A3", "0.5"},           {"structure", "System7"},
-      {"law", "PES"},              {"brake", "1"},          {"scale", "3"},
-      {"time_step", ShortestText(0.0005L)},     {"steps", "100"},        {"steps_made", "12"},
-      {"end", "stopped"},          {"end_step", "12"},      {"end_taon", "2"},
-      {"end_other", "5"},          {"end_distance", ShortestText(1.0L / 3)},
-      {"fault", ""},               {"checkpoint_step", ""}, {"farthest", ShortestText(std::sqrt(2.0L))},
-      {"farthest_taon", "3"},      {"farthest_step", "7"},  {"spread", "1e-4000"},
-      {"closest_taon", "2"},       {"closest_other", "5"},  {"final_x1", ShortestText(1.0L / 7)},
-      {"final_speed_y7", "-0.1"},  {"seconds", "0.25"},     {"steps_per_second", "48"},
+      {"name", run.name},
+      {"index", "2"},
+      {"scenario", "label.elec"},
+      {"D1", "2"},
+      {"A3", "0.5"},
+      {"structure", "System7"},
+      {"law", "PES"},
+      {"brake", "1"},
+      {"scale", "3"},
+      {"time_step", ShortestText(0.0005L)},
+      {"steps", "100"},
+      {"steps_made", "12"},
+      {"end", "stopped"},
+      {"stop", "closer"},
+      {"end_step", "12"},
+      {"end_taon", "2"},
+      {"end_other", "5"},
+      {"end_distance", ShortestText(1.0L / 3)},
+      {"fault", ""},
+      {"checkpoint_step", ""},
+      {"farthest", ShortestText(std::sqrt(2.0L))},
+      {"farthest_taon", "3"},
+      {"farthest_step", "7"},
+      {"spread", "1e-4000"},
+      {"closest_taon", "2"},
+      {"closest_other", "5"},
+      {"final_x1", ShortestText(1.0L / 7)},
+      {"final_speed_y7", "-0.1"},
+      {"seconds", "0.25"},
+      {"steps_per_second", "48"},
   };
   for (const auto& c : cases) EXPECT_EQ(Field(row, c.column), c.text) << c.column;
   EXPECT_EQ(TextToValue(Field(row, "final_x1"), "."), 1.0L / 7);
@@ -80,9 +100,11 @@ TEST(SummaryText, QuotesCsvEscapesJsonAndWritesNonFiniteNumbersAsStrings) {
                           {"ctl", SummaryField::Kind::Text, std::string("t\tb\\ \x80", 6)},
                           {"bell", SummaryField::Kind::Text, "\x07"}};
   EXPECT_EQ(CsvRecord(row), "\"a,\"\"b\"\"\nc\",x y,1.5e-20,inf,-inf,nan,7,,t\tb\\ \x80,\x07\n");
-  EXPECT_EQ(JsonObject(row),
-            "{\"name\": \"a,\\\"b\\\"\\nc\", \"plain\": \"x y\", \"n\": 1.5e-20, \"big\": \"inf\", \"low\": \"-inf\", "
-            "\"nan\": \"nan\", \"k\": 7, \"none\": null, \"ctl\": \"t\\tb\\\\ \\udc80\", \"bell\": \"\\u0007\"}");
+  EXPECT_EQ(
+      JsonObject(row),
+      "{\"name\": \"a,\\\"b\\\"\\nc\", \"plain\": \"x y\", \"n\": 1.5e-20, \"big\": \"inf\", \"low\": "
+      "\"-inf\", "
+      "\"nan\": \"nan\", \"k\": 7, \"none\": null, \"ctl\": \"t\\tb\\\\ \\udc80\", \"bell\": \"\\u0007\"}");
   EXPECT_EQ(JsonArray({}), "[]\n");
   EXPECT_EQ(JsonArray({"{}", "{}"}), "[\n{},\n{}\n]\n");
 }
@@ -95,8 +117,9 @@ TEST(SummaryTable, GivesTheRowsInIndexOrderAndReadsThemBackAsWritten) {
     SummaryTable table(format, columns, TestFamily().size());
     std::vector<std::string> rows;
     for (std::uint64_t index : {3, 1}) {
-      const SummaryRow row = MakeSummaryRow(TestFamily(), TestFamily().Run(index), "f", settings,
-                                            Result(index == 3 ? std::numeric_limits<Extended>::infinity() : 0.1L));
+      const SummaryRow row =
+          MakeSummaryRow(TestFamily(), TestFamily().Run(index), "f", settings,
+                         Result(index == 3 ? std::numeric_limits<Extended>::infinity() : 0.1L));
       const std::string text = format == SummaryFormat::Json ? JsonObject(row) : CsvRecord(row);
       table.Add(index, text);
       rows.insert(rows.begin(), text);  // 1 before 3

@@ -1,61 +1,10 @@
-// The number of threads of a run: QUONDEL_THREADS, an explicit count, the automatic choice.
+// The number of threads of a run: an explicit count, the automatic choice.
 #include "motion/step_threads.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <optional>
-#include <string>
-
 namespace quondel {
 namespace {
-
-// Sets QUONDEL_THREADS for one test and puts back what was there.
-class ThreadsVariable {
- public:
-  ThreadsVariable() {
-    if (const char* v = std::getenv("QUONDEL_THREADS")) old_ = v;
-  }
-  ~ThreadsVariable() {
-    if (old_)
-      setenv("QUONDEL_THREADS", old_->c_str(), 1);
-    else
-      unsetenv("QUONDEL_THREADS");
-  }
-  void Set(const char* v) { v ? setenv("QUONDEL_THREADS", v, 1) : unsetenv("QUONDEL_THREADS"); }
-
- private:
-  std::optional<std::string> old_;
-};
-
-TEST(StepThreads, TheVariableSetsTheNumber) {
-  ThreadsVariable variable;
-  const struct {
-    const char* text;
-    int threads;
-  } cases[] = {
-      {nullptr, StepThreads::kAutomatic},
-      {"", StepThreads::kAutomatic},
-      {"1", 1},
-      {"4", 4},
-      {"64", 64},
-      {"65", 64},
-      {"99999999999999", 64},
-      {"0", StepThreads::kAutomatic},
-      {"-2", StepThreads::kAutomatic},
-      {"-99999999999999", StepThreads::kAutomatic},
-      {"four", StepThreads::kAutomatic},
-      {" 4", StepThreads::kAutomatic},
-      {"4 ", StepThreads::kAutomatic},
-      {"4x", StepThreads::kAutomatic},
-      {"+4", StepThreads::kAutomatic},
-      {"2.5", StepThreads::kAutomatic},
-  };
-  for (const auto& c : cases) {
-    variable.Set(c.text);
-    EXPECT_EQ(ThreadsFromEnvironment(), c.threads) << (c.text ? c.text : "(unset)");
-  }
-}
 
 TEST(StepThreads, OneThreadStartsNone) {
   StepThreads one(1);

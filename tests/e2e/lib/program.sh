@@ -54,16 +54,22 @@ e2e_any_non_black_in_field() {
   [ "$(e2e_non_black_in_field "$shot")" -gt 0 ]
 }
 
-# Starts PROGRAM with extra environment assignments ("NAME=VALUE"...) in the session's
-# folder "work", where its file dialogs open; waits for its window, measures the menu
-# bar and gives the window the keyboard focus. Under a bare Xvfb there is no window
-# manager: the window has no frame, and the client area starts right below the menu.
+# Starts PROGRAM with extra environment assignments ("NAME=VALUE"...) and, after "--",
+# its arguments, in the session's folder "work", where its file dialogs open; waits for
+# its window, measures the menu bar and gives the window the keyboard focus. Under a bare
+# Xvfb there is no window manager: the window has no frame, and the client area starts
+# right below the menu.
 e2e_start_program() {
-  local program=$1 height shot black
+  local program=$1 height shot black assignments=()
   shift
+  while [ $# -gt 0 ] && [ "$1" != -- ]; do
+    assignments+=("$1")
+    shift
+  done
+  [ $# -gt 0 ] && shift
   [ -x "$program" ] || e2e_fail "no program at '$program'"
   program=$(realpath "$program")
-  (cd "$(e2e_path work)" && exec env "$@" "$program") >"$(e2e_path program.log)" 2>&1 &
+  (cd "$(e2e_path work)" && exec env "${assignments[@]}" "$program" "$@") >"$(e2e_path program.log)" 2>&1 &
   e2e_program_pid=$!
   echo "$e2e_program_pid" >"$(e2e_path program.pid)"
   e2e_wait_until 30 "the main window \"Quondel\" appears" e2e_find_main_window
