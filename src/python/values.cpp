@@ -6,7 +6,6 @@
 
 #include "common/errors.h"
 #include "common/number_text.h"
-#include "families/scenario_source.h"
 
 namespace quondel::python {
 
@@ -77,29 +76,13 @@ Structure ToStructure(py::handle value, const std::string& what) {
 LawForm ToLaw(py::handle value) {
   if (!IsText(value)) WrongType("law", "one of 'E', 'PE', 'PES', 'PESE'", value);
   const std::string name = value.cast<std::string>();
-  for (const LawForm law : {LawForm::E, LawForm::PE, LawForm::PES, LawForm::PESE})
-    if (name == LawName(law)) return law;
+  if (const auto law = LawNamed(name)) return *law;
   throw py::value_error("law: '" + name + "' is not E, PE, PES or PESE");
 }
 
 Brake ToBrake(py::handle value) { return static_cast<Brake>(ToWhole(value, "brake", 1, 5) - 1); }
 
 Scale ToScale(py::handle value) { return static_cast<Scale>(ToWhole(value, "scale", 1, 7) - 1); }
-
-std::string StructureName(Structure structure) {
-  const int k = static_cast<int>(structure);
-  return k == 0 ? "TableOfData" : "System" + std::to_string(k);
-}
-
-std::string LawName(LawForm law) {
-  switch (law) {
-    case LawForm::E: return "E";
-    case LawForm::PE: return "PE";
-    case LawForm::PES: return "PES";
-    case LawForm::PESE: return "PESE";
-  }
-  return "PES";
-}
 
 std::string ToPath(py::handle path) {
   const py::bytes encoded = py::module_::import("os").attr("fsencode")(path);

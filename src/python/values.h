@@ -11,6 +11,7 @@
 
 #include "common/controls.h"
 #include "common/extended.h"
+#include "families/control_names.h"
 
 namespace quondel::python {
 
@@ -36,8 +37,6 @@ Structure ToStructure(py::handle value, const std::string& what);
 LawForm ToLaw(py::handle value);
 Brake ToBrake(py::handle value);
 Scale ToScale(py::handle value);
-std::string StructureName(Structure structure);
-std::string LawName(LawForm law);
 
 // A path as os.fspath takes it (str, bytes or os.PathLike), in the file system's encoding.
 std::string ToPath(py::handle path);
