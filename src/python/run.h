@@ -30,7 +30,9 @@ struct RunOptions {
   int threads = StepThreads::kAutomatic;
 };
 
-class PyRun {
+// Its own cache lines: what a step writes shares none with the threads of the step, which
+// the heap may place next to it.
+class alignas(64) PyRun {
  public:
   PyRun(PyScenario scenario, const RunOptions& options);
 
@@ -59,10 +61,10 @@ class PyRun {
   PyScenario scenario_;
   RunOptions options_;
   Structure structure_;
-  TaonTable table_;
+  alignas(64) TaonTable table_;
   HeadlessControls controls_;
   std::unique_ptr<StepThreads> threads_;
-  RunMeasures measures_;
+  alignas(64) RunMeasures measures_;
   RunEnd end_;                     // of the last Step that was not interrupted
   StopConditions end_conditions_;  // the stop conditions of that Step
   std::atomic<bool> busy_{false};
