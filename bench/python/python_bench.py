@@ -7,7 +7,7 @@ trace:   run.step(n, every=1000) against run.step(n) (goal: at most 2 % slower)
 cluster: 64 runs of System7 x 20,000 steps on a LocalCluster of 4 workers against 1 (goal 3.2)
 ctrl-c:  the time from SIGINT to KeyboardInterrupt out of run.step (goal: within 0.1 s)
 Each figure is the median of --repetitions pairs, the two sides of a pair run one after
-the other so that both see the same machine.
+the other so that both see the same machine, in turns first.
 """
 
 import argparse
@@ -28,6 +28,20 @@ def timed(work):
     return time.perf_counter() - start
 
 
+def pairs_of(first, second, repetitions):
+    """(first, second) seconds, repetitions times; every other pair runs second first, so
+    that neither side gains from going first."""
+    pairs = []
+    for n in range(repetitions):
+        if n % 2:
+            b = second()
+            pairs.append((first(), b))
+        else:
+            a = first()
+            pairs.append((a, second()))
+    return pairs
+
+
 def cli_seconds(quondel_run, scenario, steps, threads):
     return timed(lambda: subprocess.run([quondel_run, "--quiet", "--steps", str(steps), "--threads", str(threads),
                                          scenario], check=True, capture_output=True))
@@ -45,8 +59,8 @@ def step_against_cli(quondel_run, repetitions):
     print("|---|---|---|---|---|")
     for scenario, steps in (("System7", 60_000), ("System1", 300_000), ("start-up", 60_000)):
         for threads in (1, 8):
-            pairs = [(cli_seconds(quondel_run, scenario, steps, threads), module_seconds(scenario, steps, threads))
-                     for _ in range(repetitions)]
+            pairs = pairs_of(lambda: cli_seconds(quondel_run, scenario, steps, threads),
+                             lambda: module_seconds(scenario, steps, threads), repetitions)
             cli = statistics.median(p[0] for p in pairs)
             mine = statistics.median(p[1] for p in pairs)
             ratio = statistics.median(p[0] / p[1] for p in pairs)
@@ -57,8 +71,8 @@ def trace_against_none(repetitions):
     print("| scenario | threads | no trace steps/s | every=1000 steps/s | traced / untraced steps/s |")
     print("|---|---|---|---|---|")
     for scenario, steps, threads in (("System7", 60_000, 1), ("System7", 150_000, 8), ("System1", 300_000, 1)):
-        pairs = [(module_seconds(scenario, steps, threads), module_seconds(scenario, steps, threads, every=1000))
-                 for _ in range(repetitions)]
+        pairs = pairs_of(lambda: module_seconds(scenario, steps, threads),
+                         lambda: module_seconds(scenario, steps, threads, every=1000), repetitions)
         plain = statistics.median(p[0] for p in pairs)
         traced = statistics.median(p[1] for p in pairs)
         ratio = statistics.median(p[0] / p[1] for p in pairs)

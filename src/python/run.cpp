@@ -5,6 +5,7 @@
 
 #include <chrono>
 #include <cstring>
+#include <limits>
 #include <vector>
 
 #include "motion/time_step.h"
@@ -106,12 +107,15 @@ namespace {
 // and then with the GIL taken.
 class PythonWatcher : public StepWatcher {
  public:
-  PythonWatcher(TraceRows& trace, std::int64_t every) : trace_(trace), every_(every) {}
+  // first: the run's count before the steps; the rows fall on multiples of every.
+  PythonWatcher(TraceRows& trace, std::int64_t first, std::int64_t every)
+      : trace_(trace), every_(every), next_row_(every > 0 ? After(first / every * every) : -1) {}
 
   void Stepped(const TaonTable& table) override {
-    if (every_ > 0 && table.TimeCount % every_ == 0) {
+    if (table.TimeCount == next_row_) {
       trace_.Add(table.TimeCount, table);
       traced_ = table.TimeCount;
+      next_row_ = After(next_row_);
     }
   }
 
@@ -131,8 +135,14 @@ class PythonWatcher : public StepWatcher {
   bool interrupted() const { return interrupted_; }
 
  private:
+  // The row after the one at step: none (-1) beyond the count's range.
+  std::int64_t After(std::int64_t step) const {
+    return every_ > std::numeric_limits<std::int64_t>::max() - step ? -1 : step + every_;
+  }
+
   TraceRows& trace_;
   std::int64_t every_;
+  std::int64_t next_row_;  // -1: no trace
   std::int64_t traced_ = -1;
   std::int64_t asked_ = 0;
   Clock::time_point checked_ = Clock::now();
@@ -144,8 +154,8 @@ class PythonWatcher : public StepWatcher {
 py::object PyRun::Step(std::int64_t n, std::int64_t every, const StopConditions& stops) {
   const Busy busy(*this);
   TraceRows trace{moving(), {}, {}, {}, {}, {}};
-  PythonWatcher watcher(trace, every);
   const std::int64_t first = table_.TimeCount;
+  PythonWatcher watcher(trace, first, every);
   std::exception_ptr failure;
   RunEnd end;
   {
