@@ -20,6 +20,7 @@
 #include "cli/side_by_side.h"
 #include "families/headless_controls.h"
 #include "families/scenario_source.h"
+#include "motion/cores.h"
 #include "motion/time_step.h"
 
 namespace quondel::cli {
@@ -147,7 +148,7 @@ int main(int argc, char** argv) {
         ->Unit(benchmark::kSecond)
         ->UseRealTime();
   auto* side = benchmark::RegisterBenchmark("SideBySide/System7", BM_SideBySide);
-  const int cores = AvailableCores();
+  const int cores = quondel::FreeCores();
   for (int k = 1; k < cores; k *= 2) side->Args({k, 30000});
   side->Args({cores, 30000})->Iterations(2)->Unit(benchmark::kSecond)->UseRealTime();
   benchmark::Initialize(&argc, argv);

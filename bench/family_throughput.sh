@@ -13,17 +13,21 @@ steps=${3:-10000}
 dir=$(mktemp -d)
 trap 'rm -rf "$dir"' EXIT
 cores=$(nproc)
+load=$(cut -d' ' -f1 /proc/loadavg)
 
 seconds() { local start=$(date +%s.%N); "$@"; echo "$(date +%s.%N) - $start" | bc -l; }
 
-alone=$(seconds "$run" System7 --steps "$steps" --threads 1 --quiet)
+before=$(seconds "$run" System7 --steps "$steps" --threads 1 --quiet)
 /usr/bin/time -f "%e %M" -o "$dir/time" "$run" System7 --vary "A3=0.5:1.5:$runs" --steps "$steps" \
   --threads 1 --jobs "$cores" --stop-outside field --summary "$dir/s.csv" --quiet
 read -r family_seconds peak_kib <"$dir/time"
+# One run alone, before and after the family, so that both see the machine as it was.
+after=$(seconds "$run" System7 --steps "$steps" --threads 1 --quiet)
+alone=$(echo "($before + $after) / 2" | bc -l)
 rows=$(($(wc -l <"$dir/s.csv") - 1))
 one_rate=$(echo "$steps / $alone" | bc -l)
 family_rate=$(echo "$runs * $steps / $family_seconds" | bc -l)
-printf 'one run alone:     %.0f steps/s\n' "$one_rate"
+printf 'one run alone:     %.0f steps/s (mean of before and after); load before: %s\n' "$one_rate" "$load"
 printf 'family of %d runs: %.0f steps/s in %.1f s (%d rows), %d cores\n' "$runs" "$family_rate" "$family_seconds" \
   "$rows" "$cores"
 printf 'ratio to cores x one run: %.2f (goal 0.8)\n' "$(echo "$family_rate / ($cores * $one_rate)" | bc -l)"

@@ -85,7 +85,7 @@ void RoundAlone(bool show_time, Tally& tally) {
   quondel::TaonTable table;
   quondel::LoadStartupScenario(table, controls);
   quondel::StepThreads threads(quondel::ThreadsFromEnvironment());
-  tally.threads = threads.ForStep(quondel::kTaonCount);
+  tally.threads = threads.ForStep(quondel::kTaonCount, 2 * quondel::kTaonCount);  // PES: two units a taon
   const Clock::time_point start = Clock::now();
   Clock::time_point now = start;
   while (now - start < kRound) {

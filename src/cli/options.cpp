@@ -1,8 +1,6 @@
 // ParseCommandLine: Qt's parser for the syntax, then every value checked.
 #include "cli/options.h"
 
-#include <sched.h>
-
 #include <QCommandLineParser>
 #include <algorithm>
 #include <cctype>
@@ -14,6 +12,7 @@
 #include "common/number_text.h"
 #include "common/version.h"
 #include "families/control_names.h"
+#include "motion/cores.h"
 #include "motion/step_threads.h"
 #include "motion/threads_variable.h"
 
@@ -103,12 +102,6 @@ int StepThreadsOption(const QCommandLineParser& parser, const QCommandLineOption
 
 }  // namespace
 
-int AvailableCores() {
-  cpu_set_t set;
-  if (::sched_getaffinity(0, sizeof set, &set) == 0 && CPU_COUNT(&set) > 0) return CPU_COUNT(&set);
-  return std::max(1u, std::thread::hardware_concurrency());
-}
-
 ParsedCommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
   QCommandLineParser parser;
   parser.setApplicationDescription(kDescription);
@@ -139,10 +132,10 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
       "Write the state after the run as a scenario file; a run from it goes on bit for bit when given the "
       "same --structure, --law and --brake (the file does not hold them).",
       "FILE.elec");
-  const QCommandLineOption jobs("jobs",
-                                "Run up to N scenarios side by side (default: the cores, here " +
-                                    QString::number(AvailableCores()) + ").",
-                                "N");
+  const QCommandLineOption jobs(
+      "jobs",
+      "Run up to N scenarios side by side (default: the cores, here " + QString::number(FreeCores()) + ").",
+      "N");
   const QCommandLineOption threads(
       "threads",
       "The threads each time step uses, 1 to 64; 1 makes every step on one thread. The results are the "
@@ -192,7 +185,7 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
        {std::pair{"picture", c.outputs.picture}, {"trace", c.outputs.trace}, {"save", c.outputs.save}})
     if (parser.isSet(option) && name.empty()) throw BadInput(std::string("--") + option + ": no file name");
   c.jobs = parser.isSet(jobs) ? static_cast<int>(WholeNumber("jobs", ValueOf(parser, jobs), 1, 4096))
-                              : AvailableCores();
+                              : FreeCores();
   s.threads = StepThreadsOption(parser, threads);
   c.quiet = parser.isSet(quiet);
   for (const QString& scenario : parser.positionalArguments()) c.scenarios.push_back(Bytes(scenario));

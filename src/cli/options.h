@@ -57,7 +57,4 @@ struct ParsedCommandLine {
 // not necessarily UTF-8). Throws BadInput.
 ParsedCommandLine ParseCommandLine(const std::vector<std::string>& arguments);
 
-// The number of cores this process may run on: the default of --jobs.
-int AvailableCores();
-
 }  // namespace quondel::cli

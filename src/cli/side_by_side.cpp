@@ -18,7 +18,7 @@ void RunSideBySide(const RunSource& source, std::uint64_t total, const RunSettin
   std::vector<RunWatch> watches(threads);
   std::vector<std::string> labels(threads);
   std::mutex mutex;
-  std::condition_variable changed;
+  std::condition_variable changed, room;
   std::deque<std::pair<RunPlan, RunReport>> ended;  // runs ended and not yet told
   std::size_t working = threads;
   bool source_empty = false;
@@ -45,8 +45,10 @@ void RunSideBySide(const RunSource& source, std::uint64_t total, const RunSettin
         watches[slot].ended.store(false);
       }
       RunReport report = RunScenario(*plan, shared, watches[slot], stop, extras);
-      const std::lock_guard lock(mutex);
+      std::unique_lock lock(mutex);
       watches[slot].running.store(false);
+      // Runs that end faster than they are told wait, so that what waits stays small.
+      room.wait(lock, [&] { return ended.size() < 4 * threads; });
       ended.emplace_back(std::move(*plan), std::move(report));
       changed.notify_one();
     }
@@ -65,6 +67,7 @@ void RunSideBySide(const RunSource& source, std::uint64_t total, const RunSettin
       batch.swap(ended);
       done = working == 0 && batch.empty();
     }
+    room.notify_all();
     for (auto& [plan, report] : batch) observer.Ended(plan, report);
     if (done) break;
     if (std::chrono::steady_clock::now() >= next_tick) {

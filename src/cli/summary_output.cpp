@@ -40,7 +40,7 @@ SummaryOutput::SummaryOutput(const FamilyPlan& plan, const CommandLine& command)
       command_(command),
       format_(ToStdout(command.summary) ? SummaryFormat::Csv : SummaryFormatOf(command.summary)),
       table_(format_, SummaryColumns(plan.family), plan.family.size()),
-      written_(std::chrono::steady_clock::now() - kReplaceEvery) {
+      next_(std::chrono::steady_clock::now()) {
   if (!command.resume) return;
   const std::optional<std::string> text = ReadWhole(command.summary);
   if (!text) return;
@@ -66,11 +66,11 @@ void SummaryOutput::Add(const RunPlan& plan, const RunReport& report) {
 }
 
 void SummaryOutput::Tick() {
-  if (pending_ && !ToStdout(command_.summary) && std::chrono::steady_clock::now() - written_ >= kReplaceEvery)
-    Replace();
+  if (pending_ && !ToStdout(command_.summary) && std::chrono::steady_clock::now() >= next_) Replace();
 }
 
 void SummaryOutput::Replace() {
+  const auto start = std::chrono::steady_clock::now();
   try {
     FileReplacement file(command_.summary);
     table_.Write([&](std::string_view piece) {
@@ -80,7 +80,10 @@ void SummaryOutput::Replace() {
   } catch (const FileError& e) {
     if (!failure_) failure_ = std::string("summary ") + command_.summary + ": " + e.what();
   }
-  written_ = std::chrono::steady_clock::now();
+  // A long table is not written over and over: the runs get at least ten times the
+  // time of a replacement.
+  const auto now = std::chrono::steady_clock::now();
+  next_ = now + std::max<std::chrono::steady_clock::duration>(kReplaceEvery, 10 * (now - start));
   pending_ = false;
 }
 

@@ -24,7 +24,8 @@ class SummaryOutput {
   bool Has(std::uint64_t index) const { return table_.Has(index); }
   std::uint64_t count() const { return table_.count(); }
 
-  // The run's row; the file is replaced when the last replacement is a few seconds old.
+  // The run's row; the file is replaced when the last replacement is a few seconds old
+  // (longer for a long table).
   void Add(const RunPlan& plan, const RunReport& report);
   // Now and then while runs last: rows added since the last replacement are written
   // once it is a few seconds old.
@@ -39,8 +40,8 @@ class SummaryOutput {
   const CommandLine& command_;
   SummaryFormat format_;
   SummaryTable table_;
-  std::chrono::steady_clock::time_point written_;  // the first row is written at once
-  bool pending_ = false;                           // rows added since
+  std::chrono::steady_clock::time_point next_;  // of the next replacement; the first row's is at once
+  bool pending_ = false;                        // rows added since
   std::optional<std::string> failure_;
 };
 

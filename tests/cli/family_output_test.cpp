@@ -6,7 +6,9 @@
 #include "cli/family_fixture.h"
 #include "cli/run.h"
 #include "cli/sheet.h"
+#include "cli/terminal_report.h"
 #include "families/headless_controls.h"
+#include "families/summary.h"
 #include "motion/time_step.h"
 #include "state/taon_record.h"
 
@@ -60,6 +62,50 @@ TEST_F(FamilyTest, TheTableIsTheSameWhateverTheJobsAndThreads) {
   for (const std::string& line : Lines(WithoutTiming(PythonRows("many.json"))))
     many += (line.ends_with("=") ? line + "''" : line) + "\n";
   EXPECT_EQ(many, one);
+}
+
+// What the board shows, read back from a file standing in for the terminal (24 rows).
+std::vector<std::string> BoardOf(TerminalReport& report, std::FILE* out,
+                                 const std::vector<RunUnderWay>& runs) {
+  report.Tick(runs);
+  std::fflush(out);
+  std::rewind(out);
+  std::string text;
+  for (int c; (c = std::fgetc(out)) != EOF;) text += static_cast<char>(c);
+  // What was drawn after the last clearing.
+  return Lines(text.substr(text.rfind("\x1b[2K") + 4));
+}
+
+TEST(TerminalReport, AFamilyHasALineOfItsOwnAboveItsRunsWithinTheTerminal) {
+  std::FILE* out = std::tmpfile();
+  TerminalReport report(40, 1000, true, true, false, out);
+  std::vector<RunUnderWay> runs;
+  for (int i = 0; i < 30; ++i) runs.push_back({"System7 A3=" + std::to_string(i), 10, 0});
+  const std::vector<std::string> lines = BoardOf(report, out, runs);
+  ASSERT_EQ(lines.size(), 23u);
+  EXPECT_TRUE(lines[0].starts_with("family: 0 of 40 runs done, ")) << lines[0];
+  EXPECT_TRUE(lines[0].ends_with(", 0 stopped, 0 faulted")) << lines[0];
+  EXPECT_TRUE(lines[1].starts_with("System7 A3=0: 10 of 1000 steps")) << lines[1];
+  EXPECT_EQ(lines.back(), "9 more going, 10 waiting");
+  std::fclose(out);
+}
+
+// The rows another front end makes through the core are those of --summary.
+TEST_F(FamilyTest, TheCoresRowsOfAFamilyAreThoseOfTheSummary) {
+  ASSERT_EQ(RunList({"System1", "start-up", "--steps", "300", "--vary", "SpeedX1=-100,0", "--set", "A2=1.5",
+                     "--stop-outside", "field", "--summary", "@s.csv"})
+                .status,
+            0);
+  const Family family({"System1", "start-up"}, {ParseSetting("A2=1.5")}, {ParseVariation("SpeedX1=-100,0")});
+  const std::vector<Scenario> scenarios = {ScenarioFromArgument("System1"), ScenarioFromArgument("start-up")};
+  RunSettings settings;
+  settings.steps = 300;
+  settings.stop_outside_field = true;
+  std::string rows = CsvHeader(SummaryColumns(family));
+  for (std::uint64_t index = 1; index <= family.size(); ++index)
+    rows += CsvRecord(RunFamilyRow(family, scenarios, index, settings));
+  WriteFile(dir_ / "core.csv", rows);
+  EXPECT_EQ(WithoutTiming(PythonRows("core.csv")), WithoutTiming(PythonRows("s.csv")));
 }
 
 TEST(SheetLayout, HasAtMostTenColumnsInTheFamilysOrder) {

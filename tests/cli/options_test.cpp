@@ -7,6 +7,7 @@
 #include "cli/cli_fixture.h"
 #include "cli/exit_status.h"
 #include "environment_variable.h"
+#include "motion/cores.h"
 
 namespace quondel::cli {
 namespace {
@@ -201,7 +202,7 @@ TEST(Options, DefaultsAreTheWindowsStartUpSettings) {
   EXPECT_EQ(c.settings.scale, Scale::Sc3);
   EXPECT_FALSE(c.settings.time_step);
   EXPECT_EQ(c.settings.every, 1);
-  EXPECT_EQ(c.jobs, AvailableCores());
+  EXPECT_EQ(c.jobs, FreeCores());
   EXPECT_FALSE(c.quiet);
 }
 

@@ -178,6 +178,15 @@ SummaryRow MakeSummaryRow(const Family& family, const FamilyRun& run, const std:
   return row;
 }
 
+SummaryRow RunFamilyRow(const Family& family, const std::vector<Scenario>& scenarios, std::uint64_t index,
+                        const RunSettings& settings, StepWatcher* watcher) {
+  const FamilyRun run = family.Run(index);
+  const Scenario& scenario = scenarios.at(run.scenario);
+  HeadlessControls controls(scenario.OwnStructure(), settings.law, settings.brake, settings.scale);
+  const RunResult result = RunFamilyMember(scenario, run.values, settings, controls, watcher);
+  return MakeSummaryRow(family, run, scenario.label, settings, result);
+}
+
 std::string CsvHeader(const std::vector<std::string>& columns) {
   std::string out;
   for (std::size_t c = 0; c < columns.size(); ++c) {

@@ -36,6 +36,12 @@ std::vector<std::string> SummaryColumns(const Family& family);
 SummaryRow MakeSummaryRow(const Family& family, const FamilyRun& run, const std::string& scenario_label,
                           const RunSettings& settings, const RunResult& result);
 
+// The family's run of this index made without outputs, and its row: what a front end's
+// summary holds for it, but for the wall time. scenarios: in the order of the family's
+// scenario names.
+SummaryRow RunFamilyRow(const Family& family, const std::vector<Scenario>& scenarios, std::uint64_t index,
+                        const RunSettings& settings, StepWatcher* watcher = nullptr);
+
 // CSV: the header line, and one record (ending in "\n"); a field with a comma, a quote
 // or a line break is quoted, its quotes doubled.
 std::string CsvHeader(const std::vector<std::string>& columns);

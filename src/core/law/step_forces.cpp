@@ -36,44 +36,29 @@ static_assert(PairIndex(1, 2) == 0 && PairIndex(2, 1) == 0 && PairIndex(1, 7) ==
 
 }  // namespace
 
-StepForces::StepForces(const TaonTable& table, const Controls& controls)
-    : StepForces(table, controls.CheckedStructure(), controls.CheckedLaw()) {}
+StepForces::StepForces(const TaonTable& table, const Controls& controls, Shortcuts shortcuts)
+    : StepForces(table, controls.CheckedStructure(), controls.CheckedLaw(), shortcuts) {}
 
-StepForces::StepForces(const TaonTable& table, Structure structure, LawForm function)
-    : t_(table), structure_(structure), function_(function) {}
+StepForces::StepForces(const TaonTable& table, Structure structure, LawForm function, Shortcuts shortcuts)
+    : t_(table), structure_(structure), function_(function), shortcuts_(shortcuts) {}
 
 StepForces::Source::Source(const TaonTable& t, int i)
     : shell_b(t.ParamB[i]), shell_c(t.ParamC[i]), shell_d(t.ParamD[i]) {}
 
 // The factors of a source once it is first met; their divisions raise nothing, since
 // they are taken only for a length inside the safe box.
-StepForces::Source& StepForces::SourceOf(const TaonTable& t, Sources& sources, int i) {
-  std::optional<Source>& s = sources[static_cast<std::size_t>(i - 1)];
-  if (!s) s.emplace(t, i);
+StepForces::Source& StepForces::SourceOf(int i) {
+  std::optional<Source>& s = sources_[static_cast<std::size_t>(i - 1)];
+  if (!s) s.emplace(t_, i);
   return *s;
-}
-
-// The factors of a source are those of its parameters' bits, whichever step made them.
-StepForces::Source& StepForces::LaneSources::Of(const TaonTable& t, int i) {
-  Entry& e = entries_[static_cast<std::size_t>(i - 1)];
-  const auto same = [](const Extended& a, const Extended& b) {
-    return std::memcmp(&a, &b, kExtendedBytes) == 0;
-  };
-  if (!e.source || !same(e.b, t.ParamB[i]) || !same(e.c, t.ParamC[i]) || !same(e.d, t.ParamD[i])) {
-    e.source.emplace(t, i);
-    e.b = t.ParamB[i];
-    e.c = t.ParamC[i];
-    e.d = t.ParamD[i];
-  }
-  return *e.source;
 }
 
 Extended StepForces::ForceX(int k) { return Force(k, Component::X); }
 Extended StepForces::ForceY(int k) { return Force(k, Component::Y); }
 
 Extended StepForces::Force(int k, Component component) {
-  const TaonSlot& taon = taons_[static_cast<std::size_t>(k - 1)];
-  if (taon.clean[static_cast<int>(component)]) return taon.sums[static_cast<int>(component)];
+  const Ahead* ahead = ahead_[static_cast<std::size_t>(k - 1)];
+  if (ahead && ahead->clean[static_cast<int>(component)]) return ahead->sums[static_cast<int>(component)];
   const Profile* profiles[kTaonCount + 1] = {};
   Distances d{};
   for (int i = 1; i <= kTaonCount; ++i) {
@@ -148,13 +133,12 @@ Extended StepForces::CoreOf(Pair& pair) {
 }
 
 const StepForces::Profile& StepForces::ProfileOf(int k, int i) {
-  TaonSlot& taon = taons_[static_cast<std::size_t>(k - 1)];
-  Profile& profile = taon.profiles[i - 1];
-  if (!taon.have[i - 1]) {
-    ComputeProfile(i, PairOf(k, i), profile, SourceOf(t_, sources_, i));
-    taon.have[i - 1] = true;
-  }
-  return profile;
+  const Ahead* ahead = ahead_[static_cast<std::size_t>(k - 1)];
+  if (ahead && ahead->have[i - 1]) return ahead->profiles[i - 1];
+  std::optional<Profile>& profile =
+      profiles_[static_cast<std::size_t>(k - 1)][static_cast<std::size_t>(i - 1)];
+  if (!profile) ComputeProfile(i, PairOf(k, i), profile.emplace(), SourceOf(i));
+  return *profile;
 }
 
 void StepForces::ComputeProfile(int i, Pair& pair, Profile& profile, Source& src) {
@@ -165,7 +149,7 @@ void StepForces::ComputeProfile(int i, Pair& pair, Profile& profile, Source& src
   }
   const LawForm law = PairLaw(structure_, function_, i);
   PairDistance& distance = pair.distance;
-  const bool safe = InSafeBox(distance.d()) && src.shell_b.safe() && src.shell_c.safe() && src.shell_d.safe();
+  const bool safe = InSafeBox(distance.d()) && src.safe();
   if (safe && law != LawForm::PE && std::fpclassify(t_.ParamA[i]) == FP_ZERO) {
     profile.silent = true;
     return;
@@ -193,7 +177,7 @@ void StepForces::ComputeProfile(int i, Pair& pair, Profile& profile, Source& src
       profile.s = -b * distance.InverseSquare() * (1 - distance.LogD()) * expl(b / d * distance.LogD());
       break;
     case LawForm::PES: profile.s = CoreOf(pair) + sb + sc + sd; break;
-    case LawForm::PESE: profile.s = CoreOf(pair) + sb + sc + Ring(i, d); break;
+    case LawForm::PESE: profile.s = CoreOf(pair) + sb + sc + RingTerm(t_.ParamA[i], b, d); break;
   }
   profile.flags = RaisedFaultFlags();
 }
@@ -217,41 +201,41 @@ Extended StepForces::SafeSum(int i, Pair& pair, LawForm law, Source& src) {
     terms[j].known = true;
     return terms[j].value;
   };
-  if (pair.have_core || !CoreTailBound(d, terms[0].log2_bound)) compute(0);
-  for (int j = 1; j <= 3; ++j) {
-    if (j == 3 && law == LawForm::PESE) {
-      terms[3].value = Ring(i, d);
-      terms[3].known = true;
-    } else if (!ShellTailBound(*shells[j], d, terms[j].log2_bound)) {
-      compute(j);
-    }
+  if (law == LawForm::PESE) {
+    terms[3].value = RingTerm(t_.ParamA[i], t_.ParamB[i], d);
+    terms[3].known = true;
   }
+  if (shortcuts_.tail_bounds) {
+    if (pair.have_core || !CoreTailBound(d, terms[0].log2_bound)) compute(0);
+    for (int j = 1; j <= 3; ++j)
+      if (!terms[j].known && !ShellTailBound(*shells[j], d, terms[j].log2_bound)) compute(j);
 
-  bool started = false, pending = false;  // pending: only unknown tiny terms so far
-  Extended sum = 0, pending_bound = 0;
-  for (Term& t : terms) {
-    if (t.known && pending) {
-      if (std::fpclassify(t.value) == FP_ZERO) continue;  // leaves the pending sum as small
-      if (!Absorbs(t.value, pending_bound)) {
+    bool started = false, pending = false;  // pending: only unknown tiny terms so far
+    Extended sum = 0, pending_bound = 0;
+    for (Term& t : terms) {
+      if (t.known && pending) {
+        if (std::fpclassify(t.value) == FP_ZERO) continue;  // leaves the pending sum as small
+        if (!Absorbs(t.value, pending_bound)) {
+          pending = false;
+          break;
+        }
+        sum = t.value;
         pending = false;
-        break;
+        started = true;
+      } else if (t.known) {
+        sum = started ? sum + t.value : t.value;
+        started = true;
+      } else if (started) {
+        if (!Absorbs(sum, t.log2_bound)) sum = sum + compute(static_cast<int>(&t - terms));
+      } else if (pending) {
+        pending_bound = std::max(pending_bound, t.log2_bound) + 2;
+      } else {
+        pending = true;
+        pending_bound = t.log2_bound;
       }
-      sum = t.value;
-      pending = false;
-      started = true;
-    } else if (t.known) {
-      sum = started ? sum + t.value : t.value;
-      started = true;
-    } else if (started) {
-      if (!Absorbs(sum, t.log2_bound)) sum = sum + compute(static_cast<int>(&t - terms));
-    } else if (pending) {
-      pending_bound = std::max(pending_bound, t.log2_bound) + 2;
-    } else {
-      pending = true;
-      pending_bound = t.log2_bound;
     }
+    if (started && !pending) return sum;
   }
-  if (started && !pending) return sum;
   for (int j = 0; j <= 3; ++j)
     if (!terms[j].known) compute(j);
   return terms[0].value + terms[1].value + terms[2].value + terms[3].value;
@@ -274,71 +258,6 @@ FaultFlags StepForces::FirstShellFault(int i, PairDistance& distance, LawForm la
 Extended StepForces::Shell(ShellFactors& f, Extended p, PairDistance& distance, bool used) {
   if (f.safe() && InSafeBox(distance.d())) return used ? SafeShellTerm(f, distance) : 0;
   return ShellTerm(p, distance.d());
-}
-
-Extended StepForces::Ring(int i, Extended d) const {
-  const Extended c = constants_.ring;
-  const Extended a = t_.ParamA[i];
-  const Extended b = t_.ParamB[i];
-  if (d < 4 * b) return -c * a * b * Power(4 * b - d, -2) * expl(-c * b / (4 * b - d));
-  if (d > 4 * b) return c * a * b * Power(d - 4 * b, -2) * expl(-c * b / (d - 4 * b));
-  return 0;
-}
-
-// Under E and PE a profile is a few exponentials: the six of a taon make one unit, for
-// a unit must outweigh the lines that go from core to core to hand it out. Under PES and
-// PESE, with their shells, three make one.
-int StepForces::SplitIntoUnits(int moving) {
-  split_ = true;
-  const bool light =
-      structure_ == Structure::TableOfData && (function_ == LawForm::E || function_ == LawForm::PE);
-  parts_ = light ? 1 : 2;
-  for (int k = 1; k <= moving; ++k) taons_[static_cast<std::size_t>(k - 1)].parts_left.store(parts_);
-  return parts_ * moving;
-}
-
-// A part of the law of taon k. Its pairs are its own copies, computed as the step
-// computes them; each is a window of its own, and inside the safe box nothing that a
-// pair or a source keeps for later raises a flag, so what a profile records is its own.
-void StepForces::Lane::Compute(int unit) {
-  const int parts = f_.parts_;
-  const int k = unit / parts + 1, part = unit % parts;
-  TaonSlot& taon = f_.taons_[static_cast<std::size_t>(k - 1)];
-  bool complete = true;
-  for (int i = 1, n = 0; i <= kTaonCount; ++i) {
-    if (i == k || n++ * parts / (kTaonCount - 1) != part) continue;
-    Pair pair;
-    f_.ComputePair(k, i, pair);
-    Source& src = sources_.Of(f_.t_, i);
-    if (pair.flags || !InSafeBox(pair.distance.d()) || !src.shell_b.safe() || !src.shell_c.safe() ||
-        !src.shell_d.safe()) {
-      complete = false;  // left to the step
-      continue;
-    }
-    f_.ComputeProfile(i, pair, taon.profiles[i - 1], src);
-    taon.have[i - 1] = true;
-    taon.distances[i - 1] = pair.distance.d();
-  }
-  taon.complete[part] = complete;
-  // The other part's values are visible here once the count reaches 0.
-  if (taon.parts_left.fetch_sub(1) != 1) return;
-  if (taon.complete[0] && (parts == 1 || taon.complete[1])) f_.SumAhead(k);
-  taon.done.store(true, std::memory_order_release);
-}
-
-void StepForces::SumAhead(int k) {
-  TaonSlot& taon = taons_[static_cast<std::size_t>(k - 1)];
-  const Profile* profiles[kTaonCount + 1] = {};
-  Distances d{};
-  for (int i = 1; i <= kTaonCount; ++i) {
-    if (i == k) continue;
-    profiles[i] = &taon.profiles[i - 1];
-    d[static_cast<std::size_t>(i)] = taon.distances[i - 1];
-  }
-  for (const Component component : {Component::X, Component::Y}) {
-    const int c = static_cast<int>(component);
-    taon.clean[c] = FastSum(k, component, profiles, d, taon.sums[c]);
-  }
 }
 
 }  // namespace quondel

@@ -38,7 +38,7 @@ Extended Log2Above(Extended v) {
 
 }  // namespace
 
-LawConstants::LawConstants() : bump(Power(10, -14) * 125 * 0.09L * 75), ring(2 * Power(2.72L, -1)) {}
+LawConstants::LawConstants() : bump(Power(10, -14) * 125 * 0.09L * 75) {}
 
 ShellFactors::ShellFactors(Extended p) : safe_(InSafeBox(p)) {
   if (!safe_) return;

@@ -23,10 +23,9 @@ inline bool InSafeBox(Extended v) {
   return std::isgreaterequal(v, kSafeLow) && std::islessequal(v, kSafeHigh);
 }
 
-// Factors of the law that depend on nothing: 10^-14·125·0.09·75 and 2·2.72^-1.
+// A factor of the law that depends on nothing: 10^-14·125·0.09·75.
 struct LawConstants {
   Extended bump;  // coefficient of the core term's bump
-  Extended ring;  // c of the ring term
   LawConstants();
 };
 

@@ -24,7 +24,7 @@ Extended ShellTerm(Extended p, Extended d) {
 }
 
 Extended RingTerm(Extended a, Extended b, Extended d) {
-  const Extended c = 2 * Power(2.72L, -1);
+  static const Extended c = 2 * Power(2.72L, -1);  // the same bits on every call: computed once
   if (d < 4 * b) return -c * a * b * Power(4 * b - d, -2) * expl(-c * b / (4 * b - d));
   if (d > 4 * b) return c * a * b * Power(d - 4 * b, -2) * expl(-c * b / (d - 4 * b));
   return 0;

@@ -28,6 +28,11 @@ constexpr std::uint64_t kEpochMask = 0xFFFFFFFFu;
 
 }  // namespace
 
+bool StepPool::Claims::Ready() {
+  if (first_ < 0) first_ = Next();
+  return first_ >= 0;
+}
+
 int StepPool::Claims::Next() {
   if (first_ >= 0) {
     const int unit = first_;
@@ -46,24 +51,7 @@ int StepPool::Claims::Next() {
       return next;
     }
   }
-  if (!take_homes_) return -1;
-  for (int w = 0; w < homes_; ++w)
-    if (pool_.TakeHome(w, job_)) {
-      ++taken_;
-      return w;
-    }
   return -1;
-}
-
-// A job's home units are taken by raising the word to the job's number, once: whoever
-// raises it computes the unit (or, cancelling, drops it). A job ends only once each of
-// them is taken, so a worker that comes late with an old number takes nothing.
-bool StepPool::TakeHome(int worker, std::uint64_t job) {
-  std::atomic<std::uint64_t>& home = beds_[static_cast<std::size_t>(worker)].home;
-  std::uint64_t h = home.load(std::memory_order_acquire);
-  while (h < job)
-    if (home.compare_exchange_weak(h, job, std::memory_order_acq_rel, std::memory_order_acquire)) return true;
-  return false;
 }
 
 StepPool::StepPool(int workers) : beds_(new Bed[static_cast<std::size_t>(workers > 0 ? workers : 0)]) {
@@ -105,9 +93,7 @@ void StepPool::Start(int helpers, int units, Task task, void* context) {
   epoch_ = job_number_ & kEpochMask;
   busy_ = true;
   const int wanted = helpers < 0 ? 0 : helpers < workers() ? helpers : workers();
-  homes_ = wanted < units_ ? wanted : units_;
-  claim_.store(Word(epoch_, homes_, units_), std::memory_order_release);
-  job_.store(job_number_ << 16 | static_cast<std::uint64_t>(homes_), std::memory_order_release);
+  claim_.store(Word(epoch_, 0, units_), std::memory_order_release);
   wanted_.store(wanted, std::memory_order_relaxed);
   signal_.fetch_add(1, std::memory_order_seq_cst);
   for (int i = 0; i < wanted; ++i) {
@@ -118,14 +104,8 @@ void StepPool::Start(int helpers, int units, Task task, void* context) {
 
 void StepPool::Finish() {
   if (!busy_) return;
-  TakePart(1 << 16, false);
-  // The home units of workers that have not come yet are taken here.
-  Backoff backoff;
-  while (done_.load(std::memory_order_acquire) < units_ - taken_by_caller_) {
-    const int before = taken_by_caller_;
-    TakePart(1 << 16, true);
-    if (taken_by_caller_ == before) backoff.Pause();
-  }
+  TakePart(1 << 16);
+  AwaitDone(units_ - taken_by_caller_);  // every unit is claimed: the last are in the workers' hands
   busy_ = false;
 }
 
@@ -140,28 +120,20 @@ void StepPool::Cancel() {
                                      std::memory_order_acquire))
       break;
   }
-  claimed -= homes_;
-  for (int w = 0; w < homes_; ++w)
-    if (!TakeHome(w, job_number_)) ++claimed;  // taken by whoever computes it
   AwaitDone(claimed - taken_by_caller_);
   busy_ = false;
 }
 
-bool StepPool::HelpOnce(bool homes_too) {
+bool StepPool::HelpOnce() {
   if (!busy_) return false;
   const int before = taken_by_caller_;
-  TakePart(1, homes_too);
+  TakePart(1);
   return taken_by_caller_ > before;
 }
 
-void StepPool::TakePart(int limit, bool homes_too) {
-  Claims claims(*this, claim_.load(std::memory_order_relaxed), 0);
-  claims.limit_ = limit;
-  claims.job_ = job_number_;
-  claims.homes_ = homes_;
-  claims.take_homes_ = homes_too;
-  claims.first_ = claims.Next();
-  if (claims.first_ >= 0) task_(context_, claims);
+void StepPool::TakePart(int limit) {
+  Claims claims(*this, 0, epoch_, limit);
+  if (claims.Ready()) task_(context_, claims);
   taken_by_caller_ += claims.taken_;
 }
 
@@ -177,21 +149,9 @@ void StepPool::Work(int index) {
   for (;;) {
     WaitForJob(bed, index, seen);
     if (stop_.load(std::memory_order_acquire)) return;
-    const std::uint64_t job = job_.load(std::memory_order_acquire);
-    const std::uint64_t number = job >> 16;
-    const int homes = static_cast<int>(job & 0xFFFF);
-    const bool home = index < homes && TakeHome(index, number);
-    // Each job raises the epoch and the number once: the epoch is the number's low bits.
-    Claims claims(*this, Word(number & kEpochMask, 0, 0), index + 1);
-    claims.job_ = number;
-    claims.homes_ = homes;
-    if (home) {
-      claims.first_ = index;
-      claims.taken_ = 1;
-    } else {
-      claims.first_ = claims.Next();
-    }
-    if (claims.first_ < 0) continue;
+    // The job of the epoch the word holds now: one that has ended gives no unit.
+    Claims claims(*this, index + 1, claim_.load(std::memory_order_acquire) >> 32, 1 << 16);
+    if (!claims.Ready()) continue;
     // A claimed unit keeps the job open, so its task and context are still the job's.
     task_(context_, claims);
     done_.fetch_add(claims.taken_, std::memory_order_release);

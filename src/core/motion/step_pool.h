@@ -1,14 +1,23 @@
-// A small pool of worker threads for the steps of one run. One job at a time: a number
-// of units that the workers and the caller claim one by one, so a worker that comes late
-// or is descheduled leaves its share to the others. Worker w's first unit is unit w, its
-// home, claimed on a line of its own: the workers do not queue for one shared word at the
-// start of a job, and a unit's values stay in the cache of the worker that computed them
-// the step before.
+// A small pool of worker threads for the steps of one run. One job at a time, whose units
+// the workers and the caller claim one by one, so a worker that comes late or is
+// descheduled leaves its share to the others. A pool whose run is paused (a dialog open)
+// or that has nothing to do sleeps.
 //
-// A worker waits for a job by spinning on the pool's signal, for a bounded time after its
-// last job, and then sleeps in the kernel (futex) on a word of its own, until a job wants
-// it: a hand-off during a run costs well under a microsecond, and a pool whose run is
-// paused (a dialog open) or that has nothing to do uses no CPU.
+//   unit   a piece of a job, numbered from 0, computed once by whichever thread claims it
+//   job    the units handed out by one Start, done when Finish or Cancel returns
+//   lane   a thread that takes part in a job: 0 is the caller, 1 to workers() the workers
+//   epoch  the low 32 bits of the job's number, in the shared word of claims: a claim is
+//          good only while the epoch is that of the job, so a worker that comes after its
+//          job has ended claims nothing and touches nothing of it
+//   sleep  a worker with no job spins for a bounded time after its last job, then
+//          sleeps in the kernel (a futex wait, through std::atomic::wait) on a word of
+//          its own, and uses no CPU
+//   wake   a job raises the signal the spinning workers watch, and wakes each sleeping
+//          worker it wants by raising that worker's word (a futex wake)
+//
+// Each word that one thread writes while others read their own lies in a cache line of
+// its own (alignas(64)): two threads that write the same line take it from each other
+// on every write (false sharing), even when they write different words.
 #pragma once
 
 #include <atomic>
@@ -32,17 +41,18 @@ class StepPool {
 
    private:
     friend class StepPool;
-    Claims(StepPool& pool, std::uint64_t word, int lane) : pool_(pool), epoch_(word >> 32), lane_(lane) {}
+    // Lane's claims on the job of this epoch, at most `limit` units.
+    Claims(StepPool& pool, int lane, std::uint64_t epoch, int limit)
+        : pool_(pool), lane_(lane), epoch_(epoch), limit_(limit) {}
+    // A unit is claimed for the task to begin with.
+    bool Ready();
 
     StepPool& pool_;
-    std::uint64_t epoch_;
-    int lane_;
-    std::uint64_t job_ = 0;   // the job whose home units may be taken
-    int homes_ = 0;           // its home units, 0 to homes - 1
-    bool take_homes_ = true;  // others' home units once the shared ones are gone
-    int first_ = -1;          // claimed before the task started
+    const int lane_;
+    const std::uint64_t epoch_;
+    const int limit_;
+    int first_ = -1;  // claimed before the task started
     int taken_ = 0;
-    int limit_ = 1 << 16;
   };
   // Runs on each thread that takes part: calls claims.Next() until it gives -1.
   using Task = void (*)(void* context, Claims& claims);
@@ -60,9 +70,8 @@ class StepPool {
   void Start(int helpers, int units, Task task, void* context);
   // The caller takes part in the job and returns when every unit is done.
   void Finish();
-  // The caller computes one unit of the job, if one is left; false if none is. Without
-  // homes_too it leaves the workers' home units to them.
-  bool HelpOnce(bool homes_too = true);
+  // The caller computes one unit of the job, if one is left; false if none is.
+  bool HelpOnce();
   // No unit is started any more; returns when those already started are done.
   void Cancel();
   bool busy() const { return busy_; }
@@ -84,18 +93,16 @@ class StepPool {
   };
 
  private:
-  struct alignas(64) Bed {               // one line per worker, where it sleeps
+  struct alignas(64) Bed {               // one cache line per worker, where it sleeps
     std::atomic<std::uint32_t> call{0};  // raised to wake it
     std::atomic<bool> asleep{false};
-    std::atomic<std::uint64_t> home{0};  // the last job whose home unit was taken
   };
 
   void Work(int index);
   void WaitForJob(Bed& bed, int index, std::uint32_t& seen);
   bool Wanted(int index) const;
   void Call(Bed& bed);
-  void TakePart(int limit, bool homes_too);
-  bool TakeHome(int worker, std::uint64_t job);
+  void TakePart(int limit);
   void AwaitDone(int units);
 
   static std::uint64_t Word(std::uint64_t epoch, int next, int count) {
@@ -105,17 +112,15 @@ class StepPool {
   // epoch (32 bits) | next unit (16) | units (16): a unit is claimed by raising next
   // while the epoch is that of the job.
   alignas(64) std::atomic<std::uint64_t> claim_{0};
-  // What a worker reads to join a job, in one line that the caller writes once per job.
+  // What a worker reads to join a job, in one cache line that the caller writes once per job.
   alignas(64) std::atomic<std::uint32_t> signal_{0};  // raised for each job, spun on by the workers
   std::atomic<bool> stop_{false};
-  std::atomic<int> wanted_{0};         // workers 0 to wanted - 1 take part in the job
-  std::atomic<std::uint64_t> job_{0};  // job number << 16 | home units
-  Task task_ = nullptr;                // read by a worker only after it has claimed a unit
+  std::atomic<int> wanted_{0};  // workers 0 to wanted - 1 take part in the job
+  Task task_ = nullptr;         // read by a worker only after it has claimed a unit
   void* context_ = nullptr;
   alignas(64) std::atomic<int> done_{0};  // units finished by the workers
   std::uint64_t epoch_ = 0;
   std::uint64_t job_number_ = 0;  // rises with each job and never wraps
-  int homes_ = 0;
   int units_ = 0;
   int taken_by_caller_ = 0;
   bool busy_ = false;

@@ -13,6 +13,8 @@
 #include <memory>
 
 #include "common/controls.h"
+#include "law/step_forces.h"
+#include "motion/cores.h"
 #include "motion/threads_variable.h"  // ThreadsFromEnvironment
 
 namespace quondel {
@@ -20,21 +22,32 @@ namespace quondel {
 class StepPool;
 class ThreadedLaw;
 
+// The tricks that make a run's steps fast, each of which can be switched off for its
+// benchmark; off, a step does the work it saves, with the same bits.
+struct StepTricks {
+  StepForces::Shortcuts law;  // the tail bounds and absorption of a profile's sum
+  bool start_ahead = true;    // the next step's law started while this one draws
+  bool load_poll = true;      // the automatic choice looks at the machine's load
+};
+
 class StepThreads {
  public:
   // Let each step choose from the free cores and the work of the step.
   static constexpr int kAutomatic = 0;
   static constexpr int kMaxThreads = 64;
-  static constexpr int kMaxAutomatic = 8;  // a step has 14 units at most: more threads gain nothing
+  // A step has 14 units at most, and the caller takes part too: more threads find nothing
+  // to do.
+  static constexpr int kMaxAutomatic = 2 * kTaonCount + 1;
 
   // threads: the number of threads each step uses, the caller's included, at most
   // kMaxThreads; 1 runs every step on the caller's thread alone. kAutomatic (or any
-  // number below 1): up to kMaxAutomatic, fewer when other programs keep cores busy or
-  // when the step has little to share. No thread is started for 1.
+  // number below 1): one for each unit of the step and the caller's, fewer when the cores
+  // are fewer, when other programs keep cores busy or when the step has little to share.
+  // No thread is started for 1.
   //
   // cores: with kAutomatic, the cores this run may count on, as when several runs go side
   // by side and share the machine; 0 for every core this process may run on.
-  explicit StepThreads(int threads = kAutomatic, int cores = 0);
+  explicit StepThreads(int threads = kAutomatic, int cores = 0, StepTricks tricks = {});
   ~StepThreads();  // stops and joins the threads
   StepThreads(const StepThreads&) = delete;
   StepThreads& operator=(const StepThreads&) = delete;
@@ -42,15 +55,18 @@ class StepThreads {
   bool automatic() const { return automatic_; }
   // The most threads a step uses, the caller's included.
   int limit() const { return limit_; }
-  // The threads a step that moves this many taons uses, the caller's included.
-  int ForStep(int moving) const;
+  // The threads a step that moves this many taons in this many units uses, the
+  // caller's included.
+  int ForStep(int moving, int units) const;
   // Looks again, now and then during a run, at how many cores other programs leave free.
   void Reassess();
 
+  const StepTricks& tricks() const { return tricks_; }
   // For MakeStep: the law computed on these threads; none when limit() is 1.
   ThreadedLaw* law() { return law_.get(); }
 
  private:
+  StepTricks tricks_;
   bool automatic_;
   int cores_;  // the cores this run counts on
   int limit_;
@@ -59,12 +75,5 @@ class StepThreads {
   std::unique_ptr<StepPool> pool_;
   std::unique_ptr<ThreadedLaw> law_;  // present when limit() > 1
 };
-
-// The cores this process may run on.
-int FreeCores();
-
-// Of those, the cores that other threads do not run on at this moment, given that this
-// program runs `own` threads.
-int IdleCores(int own);
 
 }  // namespace quondel

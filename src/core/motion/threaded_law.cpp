@@ -3,8 +3,6 @@
 
 #include <cstring>
 
-#include "motion/step_threads.h"
-
 namespace quondel {
 
 namespace {
@@ -17,12 +15,15 @@ bool SameBits(const ExtendedPerTaon& a, const ExtendedPerTaon& b) {
 
 }  // namespace
 
-ThreadedLaw::ThreadedLaw(StepPool& pool, StepThreads& threads)
-    : pool_(pool), threads_(threads), lanes_(static_cast<std::size_t>(pool.workers() + 1)) {}
+ThreadedLaw::ThreadedLaw(StepPool& pool, StepForces::Shortcuts shortcuts, bool start_ahead)
+    : pool_(pool),
+      shortcuts_(shortcuts),
+      start_ahead_(start_ahead),
+      lanes_(static_cast<std::size_t>(pool.workers() + 1)) {}
 
 ThreadedLaw::~ThreadedLaw() { pool_.Cancel(); }
 
-StepForces& ThreadedLaw::ForStep(const TaonTable& table, const Controls& controls, int moving) {
+StepForces& ThreadedLaw::ForStep(const TaonTable& table, const Controls& controls, int moving, int threads) {
   const Basis basis{controls.CheckedStructure(), controls.CheckedLaw(), moving};
   if (ahead_) {
     const bool fits = AheadFits(table, basis);
@@ -33,13 +34,8 @@ StepForces& ThreadedLaw::ForStep(const TaonTable& table, const Controls& control
     }
   }
   basis_ = basis;
-  Start(table, basis);
+  Start(table, basis, threads);
   return *forces_;
-}
-
-int ThreadedLaw::ThreadsFor(int moving) {
-  threads_.Reassess();
-  return threads_.ForStep(moving);
 }
 
 void ThreadedLaw::Idle() {
@@ -48,25 +44,23 @@ void ThreadedLaw::Idle() {
 }
 
 void ThreadedLaw::AwaitTaon(int k) {
-  // A worker's home unit is its own while it comes in time; one that has not come after a
-  // long wait (descheduled) leaves it here.
   StepPool::Backoff backoff;
-  bool late = false;
-  while (!forces_->UnitsDone(k))
-    if (!pool_.HelpOnce(late) && !backoff.Pause()) late = true;
+  while (!units_->Done(k))
+    if (!pool_.HelpOnce()) backoff.Pause();
 }
 
-void ThreadedLaw::StartNext(const TaonTable& table, int moving) {
+void ThreadedLaw::StartNext(const TaonTable& table, int moving, int threads) {
   Basis basis = basis_;
   basis.moving = moving;
-  if (ThreadsFor(moving) <= 1) return;
+  if (!start_ahead_ || threads <= 1) return;
   snapshot_.CurX = table.CurX;
   snapshot_.CurY = table.CurY;
-  // The parameters seldom change: the workers' copies of their lines stay good.
+  // The parameters seldom change: written only when they do, their cache lines stay in
+  // the workers' caches.
   for (ExtendedPerTaon TaonTable::*param :
        {&TaonTable::ParamA, &TaonTable::ParamB, &TaonTable::ParamC, &TaonTable::ParamD})
     if (!SameBits(snapshot_.*param, table.*param)) snapshot_.*param = table.*param;
-  Start(snapshot_, basis);
+  Start(snapshot_, basis, threads);
   ahead_ = basis;
 }
 
@@ -80,21 +74,19 @@ bool ThreadedLaw::AheadFits(const TaonTable& table, const Basis& basis) const {
          SameBits(snapshot_.ParamD, table.ParamD);
 }
 
-// A new evaluator on law_table, its units handed to the pool when the step is worth more
-// than one thread; on one, it is the evaluator of the step on one thread.
-void ThreadedLaw::Start(const TaonTable& law_table, const Basis& basis) {
+// A new evaluator on law_table, its units handed to the pool.
+void ThreadedLaw::Start(const TaonTable& law_table, const Basis& basis, int threads) {
   pool_.Cancel();  // the evaluator of the work under way goes
-  forces_.emplace(law_table, basis.structure, basis.function);
-  const int threads = threads_.ForStep(basis.moving);
-  if (threads <= 1) return;
-  const int units = forces_->SplitIntoUnits(basis.moving);
-  pool_.Start(threads - 1, units, &ComputeUnits, this);
+  units_.reset();
+  forces_.emplace(law_table, basis.structure, basis.function, shortcuts_);
+  units_.emplace(*forces_, basis.moving);
+  pool_.Start(threads - 1, units_->count(), &ComputeUnits, this);
 }
 
 void ThreadedLaw::ComputeUnits(void* law, StepPool::Claims& claims) {
   ThreadedLaw& self = *static_cast<ThreadedLaw*>(law);
-  StepForces::Lane lane(*self.forces_, self.lanes_[static_cast<std::size_t>(claims.lane())]);
-  for (int unit = claims.Next(); unit >= 0; unit = claims.Next()) lane.Compute(unit);
+  StepUnits::LaneSources& sources = self.lanes_[static_cast<std::size_t>(claims.lane())];
+  for (int unit = claims.Next(); unit >= 0; unit = claims.Next()) self.units_->Compute(unit, sources);
 }
 
 }  // namespace quondel

@@ -6,6 +6,7 @@
 #include "common/fp_faults.h"
 #include "law/force.h"
 #include "law/step_forces.h"
+#include "law/step_units.h"
 #include "motion/threaded_law.h"
 #include "view/field_drawing.h"
 
@@ -77,10 +78,18 @@ void AdvanceBranch(TaonTable& t, Controls& controls, Forces& forces, const Branc
   }
 }
 
-template <typename Forces>
-struct OwnForces {
+// The step's evaluator on the caller's thread.
+struct OwnLaw {
+  StepForces::Shortcuts shortcuts;
   void operator()(TaonTable& t, Controls& controls, const BranchRule& branch) const {
-    Forces forces(t, controls);
+    StepForces forces(t, controls, shortcuts);
+    AdvanceBranch(t, controls, forces, branch);
+  }
+};
+
+struct DirectLaw {
+  void operator()(TaonTable& t, Controls& controls, const BranchRule& branch) const {
+    DirectForces forces(t, controls);
     AdvanceBranch(t, controls, forces, branch);
   }
 };
@@ -103,14 +112,21 @@ class ThreadedForces {
 };
 
 struct ThreadedBranch {
+  StepThreads& threads;
   ThreadedLaw& law;
+  int Count(const Controls& controls, int moving) const {
+    threads.Reassess();
+    return threads.ForStep(moving,
+                           StepUnits::CountFor(controls.CheckedStructure(), controls.CheckedLaw(), moving));
+  }
   void operator()(TaonTable& t, Controls& controls, const BranchRule& branch) const {
-    if (law.ThreadsFor(branch.moving) <= 1) {  // the step on one thread, as it is without threads
+    const int count = Count(controls, branch.moving);
+    if (count <= 1) {  // the step on one thread, as it is without threads
       law.Idle();
-      OwnForces<StepForces>{}(t, controls, branch);
+      OwnLaw{threads.tricks().law}(t, controls, branch);
       return;
     }
-    ThreadedForces forces(law, law.ForStep(t, controls, branch.moving));
+    ThreadedForces forces(law, law.ForStep(t, controls, branch.moving, count));
     try {
       AdvanceBranch(t, controls, forces, branch);
     } catch (...) {
@@ -118,7 +134,7 @@ struct ThreadedBranch {
       throw;
     }
     law.EndBranch();
-    law.StartNext(t, branch.moving);
+    law.StartNext(t, branch.moving, Count(controls, branch.moving));
   }
 };
 
@@ -158,17 +174,15 @@ int MovingTaonCount(Structure structure) {
   return 0;
 }
 
-void MakeStep(TaonTable& table, Controls& controls) { Step(table, controls, OwnForces<StepForces>{}); }
+void MakeStep(TaonTable& table, Controls& controls) { Step(table, controls, OwnLaw{}); }
 
 void MakeStep(TaonTable& table, Controls& controls, StepThreads& threads) {
   if (ThreadedLaw* law = threads.law())
-    Step(table, controls, ThreadedBranch{*law});
+    Step(table, controls, ThreadedBranch{threads, *law});
   else
-    MakeStep(table, controls);
+    Step(table, controls, OwnLaw{threads.tricks().law});
 }
 
-void MakeDirectStep(TaonTable& table, Controls& controls) {
-  Step(table, controls, OwnForces<DirectForces>{});
-}
+void MakeDirectStep(TaonTable& table, Controls& controls) { Step(table, controls, DirectLaw{}); }
 
 }  // namespace quondel

@@ -46,22 +46,27 @@ std::string Describe(const TaonTable& t) {
   return s;
 }
 
-// Compares every component of every taon, in the order the step asks for them. The
-// evaluator carries on after an error, which must change nothing it gives later.
+// Compares every component of every taon, in the order the step asks for them, with the
+// tail bounds of the sums and without. The evaluator carries on after an error, which
+// must change nothing it gives later.
 void ExpectSameForces(const TaonTable& t, const FakeControls& controls) {
   StepForces fast(t, controls);
+  StepForces unbounded(t, controls, LawShortcuts{.tail_bounds = false});
   for (int k = 1; k <= kTaonCount; ++k) {
     for (const bool y : {false, true}) {
       const Outcome expected =
           Evaluate([&] { return plain::Force(t, controls.structure, controls.law, k, y); });
       const Outcome direct = Evaluate([&] { return y ? ForceY(t, controls, k) : ForceX(t, controls, k); });
       const Outcome step = Evaluate([&] { return y ? fast.ForceY(k) : fast.ForceX(k); });
+      const Outcome whole_sums = Evaluate([&] { return y ? unbounded.ForceY(k) : unbounded.ForceX(k); });
       ASSERT_EQ(direct, expected) << "direct, taon " << k << (y ? " y" : " x") << " error '" << expected.error
                                   << "'\n"
                                   << Describe(t);
       ASSERT_EQ(step, expected) << "step, taon " << k << (y ? " y" : " x") << " error '" << expected.error
                                 << "' vs '" << step.error << "'\n"
                                 << Describe(t);
+      ASSERT_EQ(whole_sums, expected) << "step without tail bounds, taon " << k << (y ? " y" : " x") << "\n"
+                                      << Describe(t);
     }
   }
 }

@@ -41,7 +41,7 @@ class ThreadedStepTest : public StepTest {
       SCOPED_TRACE(name + ", threads " + std::to_string(count));
       TaonTable one = t, many = t;
       FakeControls one_controls = controls, many_controls = controls;
-      StepThreads threads(count);
+      StepThreads threads(count, 0, tricks);
       for (int n = 1; n <= steps; ++n) {
         if (between) {
           between(n, one, one_controls);
@@ -63,6 +63,8 @@ class ThreadedStepTest : public StepTest {
     }
     return failed_at;
   }
+
+  StepTricks tricks;  // of the threaded runs
 };
 
 Structure SystemButton(int k) { return static_cast<Structure>(static_cast<int>(Structure::System1) + k - 1); }
@@ -83,6 +85,28 @@ TEST_F(ThreadedStepTest, TheTableOfDataUnderEachLaw) {
     Use(Structure::TableOfData, law, Brake::Brake2);
     EXPECT_EQ(ExpectSameRuns("law " + std::to_string(static_cast<int>(law)), 300), 0);
     if (HasFailure()) return;
+  }
+}
+
+// Each trick switched off gives the same runs: off, a step does the work it saves.
+TEST_F(ThreadedStepTest, EachTrickSwitchedOff) {
+  const struct {
+    const char* name;
+    void (*off)(StepTricks&);
+  } cases[] = {
+      {"tail bounds", [](StepTricks& t) { t.law.tail_bounds = false; }},
+      {"start ahead", [](StepTricks& t) { t.start_ahead = false; }},
+      {"load poll", [](StepTricks& t) { t.load_poll = false; }},
+  };
+  for (const auto& c : cases) {
+    tricks = {};
+    c.off(tricks);
+    for (const LawForm law : {LawForm::PES, LawForm::PESE}) {
+      Load(kStartupRows);
+      Use(Structure::TableOfData, law, Brake::Brake2);
+      EXPECT_EQ(ExpectSameRuns(std::string(c.name) + " off", 100), 0);
+      if (HasFailure()) return;
+    }
   }
 }
 
