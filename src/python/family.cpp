@@ -109,7 +109,7 @@ py::dict RunMember(const PyScenario& scenario, const PyFamily& f, const py::obje
     py::gil_scoped_release release;
     HeadlessControls controls(source.OwnStructure(), settings.law, settings.brake, settings.scale);
     const RunResult result = RunFamilyMember(source, run.values, settings, controls);
-    row = MakeSummaryRow(f.family, run, source.name, settings, result);
+    row = MakeSummaryRow(f.family, run, source.label, settings, result);
   }
   return RowDict(row);
 }
