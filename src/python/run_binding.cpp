@@ -138,13 +138,14 @@ numpy.longdouble.)")
       .def(
           "save", [](const PyRun& run, const py::object& path) { SaveScenario(run.StateScenario(), path); },
           py::arg("path"), "Writes the state as a scenario file, as quondel-run's --save does.")
-      .def("__repr__",
-           [](const PyRun& run) {
-             return "<quondel.Run " + py::repr(py::str(run.started_from().source.name)).cast<std::string>() +
-                    ": " + StructureName(run.structure()) + ", " + std::to_string(run.moving()) +
-                    " moving taons, step " + std::to_string(run.table().TimeCount) + ">";
-           },
-           "Its scenario's name, its structure, its moving taons and its step.")
+      .def(
+          "__repr__",
+          [](const PyRun& run) {
+            return "<quondel.Run " + py::repr(py::str(run.started_from().source.name)).cast<std::string>() +
+                   ": " + StructureName(run.structure()) + ", " + std::to_string(run.moving()) +
+                   " moving taons, step " + std::to_string(run.table().TimeCount) + ">";
+          },
+          "Its scenario's name, its structure, its moving taons and its step.")
       .def(py::pickle([](const PyRun& run) { return run.PickleState(); },
                       [](const py::tuple& state) { return PyRun::FromPickle(state); }));
 }

@@ -210,7 +210,8 @@ sc.A[2] = 0.25 changes taon 3's A, as quondel-run's --set A3=0.25 does.)");
           },
           py::is_operator(), "Equal when the bytes and the structure are equal, bit for bit.")
       .def("__repr__", &Repr, "Its name, the step it was taken at, its structure and moving taons.")
-      .def("__copy__", [](const PyScenario& s) { return s; }, "A copy with arrays of its own.")
+      .def(
+          "__copy__", [](const PyScenario& s) { return s; }, "A copy with arrays of its own.")
       .def(
           "__deepcopy__", [](const PyScenario& s, const py::object&) { return s; }, py::arg("memo"),
           "A copy with arrays of its own.")
