@@ -42,4 +42,26 @@ saved to and opened from small files.
 The package holds the window, quondel, and quondel-run, which runs scenarios
 without a display, several side by side, and writes pictures, traces and
 states with the same numbers and pixels as the window.")
+
+# The Python module as a second package, python3-quondel: the package quondel holds
+# everything else.
+if(QUONDEL_BUILD_PYTHON)
+  install(FILES ${CMAKE_BINARY_DIR}/doc/changelog.gz packaging/copyright
+          DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/python3-quondel COMPONENT python)
+  set(CPACK_DEB_COMPONENT_INSTALL ON)
+  set(CPACK_COMPONENTS_ALL Unspecified python)
+  set(CPACK_DEBIAN_UNSPECIFIED_PACKAGE_NAME quondel)
+  set(CPACK_DEBIAN_PYTHON_PACKAGE_NAME python3-quondel)
+  set(CPACK_DEBIAN_PYTHON_PACKAGE_SECTION python)
+  math(EXPR quondel_next_minor "${Python_VERSION_MINOR} + 1")
+  set(CPACK_DEBIAN_PYTHON_PACKAGE_DEPENDS
+      "python3 (>= ${Python_VERSION_MAJOR}.${Python_VERSION_MINOR}), python3 (<< ${Python_VERSION_MAJOR}.${quondel_next_minor}), python3-numpy")
+  set(CPACK_COMPONENT_UNSPECIFIED_DESCRIPTION "${CPACK_DEBIAN_PACKAGE_DESCRIPTION}")
+  set(CPACK_COMPONENT_PYTHON_DESCRIPTION "Python module of Quondel, the simulation of seven charged bodies
+The module quondel runs Quondel's simulation of seven charged bodies, the
+taons, from Python, bit for bit as the window and quondel-run do: scenarios
+and runs with their state as numpy arrays of the 80-bit extended value
+(numpy.longdouble), the field as a picture that Jupyter shows, and families of
+runs on the local cores or on a Dask cluster.")
+endif()
 include(CPack)

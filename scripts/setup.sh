@@ -22,6 +22,12 @@ packages=(
   lintian           # Debian's checker of the package
   desktop-file-utils # desktop-file-validate: the tests' check of the desktop entry
   shared-mime-info  # update-mime-database: the tests' check of the scenario file's type
+  python3-dev       # the headers of Debian's python3, for the Python module
+  pybind11-dev      # the Python module's bindings of the core
+  python3-numpy     # the module's arrays (numpy.longdouble: the 80-bit value)
+  python3-pytest    # the module's tests
+  python3-distributed # Dask's scheduler and workers: families of runs on a cluster, and their test
+  python3-matplotlib  # the tests' PNG reader, and the README's plot of a trace
   libtsan2          # ThreadSanitizer's run-time: the threaded tests run under it (scripts/test_threads.sh)
   clang-format      # the format check of the sources against .clang-format (scripts/check_format.sh)
 )

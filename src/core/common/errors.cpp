@@ -13,8 +13,9 @@ FloatError::FloatError(FloatFault fault) : QuondelError(FloatFaultMessage(fault)
 FileError::FileError(int code) : QuondelError(FileErrorMessage(code)), code_(code) {}
 
 FileError FileError::FromErrno(int err) {
-  if (const std::optional<int> code = FileCodeFromErrno(err)) return FileError(*code);
-  return FileError(err, "I/O error " + std::to_string(err));
+  if (const std::optional<int> code = FileCodeFromErrno(err))
+    return FileError(*code, FileErrorMessage(*code), err);
+  return FileError(err, "I/O error " + std::to_string(err), err);
 }
 
 std::string FloatFaultMessage(FloatFault fault) {

@@ -52,10 +52,15 @@ class FileError : public QuondelError {
   // messages (EIO is 5, the program's "File access denied").
   static FileError FromErrno(int err);
   int code() const { return code_; }
+  // The system's error number behind it; 0 when the program found the fault itself
+  // (a record read short, say).
+  int system_errno() const { return errno_; }
 
  private:
-  FileError(int code, const std::string& message) : QuondelError(message), code_(code) {}
+  FileError(int code, const std::string& message, int err)
+      : QuondelError(message), code_(code), errno_(err) {}
   int code_;
+  int errno_ = 0;
 };
 
 std::string FloatFaultMessage(FloatFault fault);

@@ -33,9 +33,15 @@ Scenario ScenarioFromArgument(const std::string& argument) {
     s.preset = *preset;
     return s;
   }
+  return ScenarioFromFile(argument);
+}
+
+Scenario ScenarioFromFile(const std::string& path) {
+  Scenario s;
+  s.label = path;
   s.kind = ScenarioKind::File;
-  s.name = FileNameWithoutElec(argument);
-  s.record = ReadScenarioFile(argument);
+  s.name = FileNameWithoutElec(path);
+  s.record = ReadScenarioFile(path);
   return s;
 }
 

@@ -23,8 +23,11 @@ struct Scenario {
   Structure OwnStructure() const { return kind == ScenarioKind::Preset ? preset : Structure::TableOfData; }
 };
 
-// "start-up", "System1" to "System9", or else a file, whose first record is read now.
-// Throws FileError with Open's messages.
+// The scenario file at path, its first record read now, named after the file without
+// ".elec". Throws FileError with Open's messages.
+Scenario ScenarioFromFile(const std::string& path);
+
+// "start-up", "System1" to "System9", or else a file, as ScenarioFromFile reads it.
 Scenario ScenarioFromArgument(const std::string& argument);
 
 // Loads the scenario into a fresh table as the window would: a file as File > Open

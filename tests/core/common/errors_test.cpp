@@ -60,7 +60,9 @@ TEST(Errors, SystemErrorsGiveTheProgramsMessageOnlyWhereTheyMeanIt) {
   for (const auto& [err, message] : cases) {
     EXPECT_STREQ(FileError::FromErrno(err).what(), message) << err;
     EXPECT_EQ(FileError::FromErrno(err).code(), FileCodeFromErrno(err).value_or(err)) << err;
+    EXPECT_EQ(FileError::FromErrno(err).system_errno(), err) << err;
   }
+  EXPECT_EQ(FileError(file_code::kReadBeyondEnd).system_errno(), 0);
 }
 
 TEST(Errors, BoxTextAddsAFullStopAfterLettersAndDigits) {

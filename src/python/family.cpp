@@ -1,0 +1,150 @@
+// _quondel._Family and _quondel._run_member: what quondel.run_family sends to its workers.
+#include "python/family.h"
+
+#include <pybind11/stl.h>
+
+#include <string>
+#include <vector>
+
+#include "common/number_text.h"
+#include "families/family.h"
+#include "families/family_run.h"
+#include "families/summary.h"
+#include "python/run.h"
+#include "python/values.h"
+
+namespace quondel::python {
+
+namespace {
+
+// A family as its texts: the scenarios' names, NAME=VALUE settings and NAME=... variations,
+// as quondel-run's --set and --vary take them. Its runs are made from their index.
+struct PyFamily {
+  std::vector<std::string> names, sets, varies;
+  Family family;
+};
+
+template <typename Parse>
+auto ParseAll(const std::vector<std::string>& texts, Parse parse) {
+  std::vector<decltype(parse(std::string_view{}))> parsed;
+  for (const std::string& t : texts) parsed.push_back(parse(t));
+  return parsed;
+}
+
+PyFamily MakeFamily(std::vector<std::string> names, std::vector<std::string> sets,
+                    std::vector<std::string> varies) {
+  try {
+    Family family(names, ParseAll(sets, ParseSetting), ParseAll(varies, ParseVariation));
+    return {std::move(names), std::move(sets), std::move(varies), std::move(family)};
+  } catch (const FamilyError& e) {
+    throw py::value_error(e.what());
+  }
+}
+
+const FamilyRun RunOf(const PyFamily& f, const py::object& index) {
+  return f.family.Run(
+      static_cast<std::uint64_t>(ToWhole(index, "index", 1, static_cast<std::int64_t>(f.family.size()))));
+}
+
+// A number of the summary, read back from its text to the same value.
+py::object SummaryNumber(const std::string& text) {
+  if (text == "nan" || text == "inf" || text == "-inf")
+    return py::module_::import("numpy").attr("longdouble")(text);
+  return LongDouble(TextToValue(text, "."));
+}
+
+// A row of the summary as a dict: numbers as numpy.longdouble, whole numbers as int, an
+// empty field as None; the wall-clock figures, which no other run repeats, as floats
+// under names that say so.
+py::dict RowDict(const SummaryRow& row) {
+  py::dict out;
+  for (const SummaryField& f : row) {
+    if (f.name == "seconds" || f.name == "steps_per_second") {
+      out[py::str("wall_" + f.name)] = f.kind == SummaryField::Kind::None
+                                           ? py::object(py::none())
+                                           : py::object(py::float_(std::stod(f.text)));
+      continue;
+    }
+    py::object value;
+    switch (f.kind) {
+      case SummaryField::Kind::Text: value = py::str(f.text); break;
+      case SummaryField::Kind::Whole: value = py::int_(std::stoll(f.text)); break;
+      case SummaryField::Kind::Number: value = SummaryNumber(f.text); break;
+      case SummaryField::Kind::None: value = py::none(); break;
+    }
+    out[py::str(f.name)] = value;
+  }
+  return out;
+}
+
+RunSettings SettingsFrom(const py::dict& d) {
+  RunSettings s;
+  s.steps = ToWhole(d["steps"], "steps", 0, std::numeric_limits<std::int64_t>::max());
+  if (!d["structure"].is_none()) s.structure = ToStructure(d["structure"], "structure");
+  s.law = ToLaw(d["law"]);
+  s.brake = ToBrake(d["brake"]);
+  s.scale = ToScale(d["scale"]);
+  if (!d["time_step"].is_none()) s.time_step = ToExtended(d["time_step"], "time_step");
+  s.threads = static_cast<int>(ToWhole(d["threads"], "threads", 1, StepThreads::kMaxThreads));
+  const py::object outside = d["stop_outside"];
+  if (py::isinstance<py::str>(outside) && outside.cast<std::string>() == "field")
+    s.stop_outside_field = true;
+  else if (!outside.is_none())
+    s.stops.outside = ToDistance(outside, "stop_outside");
+  if (!d["stop_closer"].is_none()) s.stops.closer = ToDistance(d["stop_closer"], "stop_closer");
+  if (!d["stop_apart"].is_none()) s.stops.apart = ToDistance(d["stop_apart"], "stop_apart");
+  return s;
+}
+
+// Run `index` of the family, its scenario given, to its row of the summary.
+py::dict RunMember(const PyScenario& scenario, const PyFamily& f, const py::object& index,
+                   const py::dict& options) {
+  const FamilyRun run = RunOf(f, index);
+  RunSettings settings = SettingsFrom(options);
+  // A scenario taken from a run, or an edited preset, keeps the structure it moves.
+  settings.structure = settings.structure.value_or(scenario.structure);
+  const Scenario source = scenario.ForRun();
+  SummaryRow row;
+  {
+    py::gil_scoped_release release;
+    HeadlessControls controls(source.OwnStructure(), settings.law, settings.brake, settings.scale);
+    const RunResult result = RunFamilyMember(source, run.values, settings, controls);
+    row = MakeSummaryRow(f.family, run, source.label, settings, result);
+  }
+  return RowDict(row);
+}
+
+}  // namespace
+
+void BindFamily(py::module_& m) {
+  py::class_<PyFamily>(m, "_Family", "A family of runs, as quondel-run's --set and --vary make it.")
+      .def(py::init(&MakeFamily), py::arg("names"), py::arg("sets"), py::arg("varies"))
+      .def_property_readonly("size", [](const PyFamily& f) { return f.family.size(); })
+      .def_property_readonly("columns", [](const PyFamily& f) { return SummaryColumns(f.family); })
+      .def(
+          "run",
+          [](const PyFamily& f, const py::object& index) {
+            const FamilyRun run = RunOf(f, index);
+            py::list values;
+            for (const FieldSetting& v : run.values)
+              values.append(py::make_tuple(v.name, LongDouble(v.value)));
+            return py::dict(py::arg("index") = run.index, py::arg("name") = run.name,
+                            py::arg("file_name") = run.file_name, py::arg("scenario") = run.scenario,
+                            py::arg("values") = values);
+          },
+          py::arg("index"), "Run index (from 1): its name, its scenario's number and its values.")
+      .def(py::pickle([](const PyFamily& f) { return py::make_tuple(f.names, f.sets, f.varies); },
+                      [](const py::tuple& t) {
+                        return MakeFamily(t[0].cast<std::vector<std::string>>(),
+                                          t[1].cast<std::vector<std::string>>(),
+                                          t[2].cast<std::vector<std::string>>());
+                      }));
+  m.def("_run_member", &RunMember, py::arg("scenario"), py::arg("family"), py::arg("index"),
+        py::arg("settings"),
+        "Runs member index of the family from its scenario; its row of quondel-run's summary as a dict.");
+  m.def(
+      "_shortest_text", [](const py::object& v) { return ShortestText(ToExtended(v, "value")); },
+      py::arg("value"), "The shortest text that reads back to the same 80-bit value.");
+}
+
+}  // namespace quondel::python

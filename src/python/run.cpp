@@ -1,0 +1,271 @@
+// PyRun: the steps of a run between checks for Ctrl+C, and the run's binding.
+#include "python/run.h"
+
+#include <pybind11/numpy.h>
+
+#include <chrono>
+#include <cstring>
+#include <limits>
+#include <vector>
+
+#include "motion/time_step.h"
+#include "python/errors.h"
+#include "python/values.h"
+#include "state/taon_record.h"
+
+namespace quondel::python {
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// How often a run looks for Ctrl+C: well within a tenth of a second, and seldom enough
+// that taking the GIL costs nothing that shows.
+constexpr auto kSignalCheck = std::chrono::milliseconds(10);
+constexpr std::int64_t kStepsBetweenClockReads = 16;
+
+// The rows of a trace: the step, then x, y, vx, vy of each moving taon.
+struct TraceRows {
+  int moving;
+  std::vector<std::int64_t> steps;
+  std::vector<Extended> x, y, vx, vy;
+
+  void Add(std::int64_t step, const TaonTable& table) {
+    steps.push_back(step);
+    for (int i = 1; i <= moving; ++i) {
+      x.push_back(table.CurX[i]);
+      y.push_back(table.CurY[i]);
+      vx.push_back(table.CurVX[i]);
+      vy.push_back(table.CurVY[i]);
+    }
+  }
+
+  py::object ToPython() const {
+    const auto rows = static_cast<py::ssize_t>(steps.size());
+    auto matrix = [&](const std::vector<Extended>& v) {
+      return py::array_t<long double>({rows, static_cast<py::ssize_t>(moving)}, v.data());
+    };
+    return py::module_::import("quondel._types")
+        .attr("Trace")(py::array_t<std::int64_t>(rows, steps.data()), matrix(x), matrix(y), matrix(vx),
+                       matrix(vy));
+  }
+};
+
+}  // namespace
+
+class PyRun::Busy {
+ public:
+  explicit Busy(const PyRun& run) : run_(const_cast<PyRun&>(run)) {
+    if (run_.busy_.exchange(true)) throw std::runtime_error("the run is making steps in another thread");
+  }
+  ~Busy() { run_.busy_.store(false); }
+  Busy(const Busy&) = delete;
+  Busy& operator=(const Busy&) = delete;
+
+ private:
+  PyRun& run_;
+};
+
+// A distance of a stop condition: a positive finite number.
+Extended ToDistance(const py::object& value, const std::string& what) {
+  const Extended d = ToExtended(value, what);
+  if (!(d > 0) || d > std::numeric_limits<Extended>::max())
+    throw py::value_error(what + " must be a positive finite number, not " +
+                          py::repr(value).cast<std::string>());
+  return d;
+}
+
+PyRun::PyRun(PyScenario scenario, const RunOptions& options)
+    : scenario_(std::move(scenario)),
+      options_(options),
+      structure_(options.structure.value_or(scenario_.structure)),
+      controls_(scenario_.source.OwnStructure(), options.law, options.brake, options.scale) {
+  try {
+    // As a run of a family starts: the load, the structure checked, the time step.
+    LoadScenario(scenario_.ForRun(), table_, controls_);
+    controls_.Check(structure_);
+    if (options.time_step) table_.Different = *options.time_step;
+  } catch (const QuondelError& e) {
+    RaiseLoadError(e);
+  }
+  threads_ = std::make_unique<StepThreads>(options.threads);
+}
+
+const TaonTable& PyRun::table() const {
+  const Busy busy(*this);
+  return table_;
+}
+
+const FieldImage& PyRun::field() const {
+  const Busy busy(*this);
+  return controls_.field();
+}
+
+namespace {
+
+// What MakeSteps hands on along the way: the trace rows, and Ctrl+C, looked for now
+// and then with the GIL taken.
+class PythonWatcher : public StepWatcher {
+ public:
+  // first: the run's count before the steps; the rows fall on multiples of every.
+  PythonWatcher(TraceRows& trace, std::int64_t first, std::int64_t every)
+      : trace_(trace), every_(every), next_row_(every > 0 ? After(first / every * every) : -1) {}
+
+  void Stepped(const TaonTable& table) override {
+    if (table.TimeCount == next_row_) {
+      trace_.Add(table.TimeCount, table);
+      traced_ = table.TimeCount;
+      next_row_ = After(next_row_);
+    }
+  }
+
+  bool StopWanted() override {
+    if (++asked_ % kStepsBetweenClockReads != 0 || Clock::now() - checked_ < kSignalCheck) return false;
+    checked_ = Clock::now();
+    const py::gil_scoped_acquire gil;
+    interrupted_ = PyErr_CheckSignals() != 0;
+    return interrupted_;
+  }
+
+  // As quondel-run's trace: the last step made is a row too.
+  void Finish(const TaonTable& table, std::int64_t first) {
+    if (every_ > 0 && table.TimeCount > first && traced_ != table.TimeCount)
+      trace_.Add(table.TimeCount, table);
+  }
+  bool interrupted() const { return interrupted_; }
+
+ private:
+  // The row after the one at step: none (-1) beyond the count's range.
+  std::int64_t After(std::int64_t step) const {
+    return every_ > std::numeric_limits<std::int64_t>::max() - step ? -1 : step + every_;
+  }
+
+  TraceRows& trace_;
+  std::int64_t every_;
+  std::int64_t next_row_;  // -1: no trace
+  std::int64_t traced_ = -1;
+  std::int64_t asked_ = 0;
+  Clock::time_point checked_ = Clock::now();
+  bool interrupted_ = false;
+};
+
+}  // namespace
+
+py::object PyRun::Step(std::int64_t n, std::int64_t every, const StopConditions& stops) {
+  const Busy busy(*this);
+  TraceRows trace{moving(), {}, {}, {}, {}, {}};
+  const std::int64_t first = table_.TimeCount;
+  PythonWatcher watcher(trace, first, every);
+  std::exception_ptr failure;
+  RunEnd end;
+  {
+    py::gil_scoped_release release;
+    try {
+      end = MakeSteps(table_, controls_, *threads_, n, stops, measures_, &watcher);
+      if (end.kind != RunEndKind::Interrupted) watcher.Finish(table_, first);
+    } catch (...) {
+      failure = std::current_exception();
+    }
+  }
+  if (failure) std::rethrow_exception(failure);
+  if (end.kind == RunEndKind::Interrupted) {
+    if (watcher.interrupted()) throw py::error_already_set();
+  } else {
+    end_ = end;
+    end_conditions_ = stops;
+  }
+  const py::object result = every > 0 ? trace.ToPython() : py::object(py::none());
+  if (end.kind == RunEndKind::Faulted) RaiseFault(end.fault, end.fault_step, result);
+  return result;
+}
+
+py::dict PyRun::Measures() const {
+  const Busy busy(*this);
+  auto taon = [](const TaonExtreme& e) -> py::object {
+    if (e.taon == 0) return py::none();
+    return py::dict(py::arg("distance") = LongDouble(e.distance), py::arg("taon") = e.taon,
+                    py::arg("step") = e.step);
+  };
+  const PairExtreme& c = measures_.closest;
+  py::dict m;
+  m["steps"] = measures_.steps;
+  m["end"] = RunEndName(end_.kind);
+  m["stop"] = py::none();
+  if (end_.stop) {
+    const StopEvent& e = *end_.stop;
+    m["stop"] = py::dict(
+        py::arg("condition") = StopKindName(e.kind), py::arg("step") = e.step, py::arg("taon") = e.taon,
+        py::arg("other") = e.other ? py::object(py::int_(e.other)) : py::object(py::none()),
+        py::arg("distance") = LongDouble(e.distance), py::arg("text") = StopText(e, end_conditions_));
+  }
+  m["fault"] = end_.kind == RunEndKind::Faulted
+                   ? py::object(py::dict(py::arg("message") = end_.fault, py::arg("step") = end_.fault_step))
+                   : py::object(py::none());
+  m["farthest"] = taon(measures_.farthest);
+  m["spread"] = taon(measures_.spread);
+  m["closest"] =
+      c.taon == 0
+          ? py::object(py::none())
+          : py::object(py::dict(py::arg("distance") = LongDouble(c.distance), py::arg("taon") = c.taon,
+                                py::arg("other") = c.other, py::arg("step") = c.step));
+  return m;
+}
+
+PyScenario PyRun::StateScenario() const {
+  const Busy busy(*this);
+  Scenario source = scenario_.source;
+  source.kind = ScenarioKind::File;
+  source.record = PackStateRecord(table_);
+  PyScenario state = PyScenario::FromSource(source, structure_);
+  state.step = table_.TimeCount;
+  return state;
+}
+
+py::tuple PyRun::PickleState() const {
+  const FieldImage& image = field();
+  std::string pixels(static_cast<std::size_t>(image.width() * image.height()) * 4, '\0');
+  std::memcpy(pixels.data(), image.data(), pixels.size());
+  const RunOptions& o = options_;
+  return py::make_tuple(
+      py::cast(scenario_), py::cast(StateScenario()),
+      py::make_tuple(o.structure ? py::cast(StructureName(*o.structure)) : py::none(), LawName(o.law),
+                     static_cast<int>(o.brake) + 1, static_cast<int>(o.scale) + 1,
+                     o.time_step ? LongDouble(*o.time_step) : py::none(), o.threads),
+      py::bytes(pixels));
+}
+
+std::unique_ptr<PyRun> PyRun::FromPickle(const py::tuple& state) {
+  if (state.size() != 4) throw py::value_error("not the state of a quondel.Run");
+  const py::tuple o = state[2];
+  RunOptions options;
+  if (!o[0].is_none()) options.structure = ToStructure(o[0], "structure");
+  options.law = ToLaw(o[1]);
+  options.brake = ToBrake(o[2]);
+  options.scale = ToScale(o[3]);
+  if (!o[4].is_none()) options.time_step = ToExtended(o[4], "time_step");
+  options.threads = static_cast<int>(ToWhole(o[5], "threads", 0, StepThreads::kMaxThreads));
+  // The state goes on bit for bit from its record: the time step is the record's.
+  PyScenario state_scenario = state[1].cast<PyScenario>();
+  RunOptions restored = options;
+  restored.structure = state_scenario.structure;
+  restored.time_step.reset();
+  auto run = std::make_unique<PyRun>(state_scenario, restored);
+  run->scenario_ = state[0].cast<PyScenario>();
+  run->options_ = options;
+  run->table_.TimeCount = state_scenario.step;
+  const std::string pixels = state[3].cast<py::bytes>();
+  const FieldImage& image = run->controls_.field();
+  if (pixels.size() != static_cast<std::size_t>(image.width() * image.height()) * 4)
+    throw py::value_error("not the field of a quondel.Run");
+  for (int y = 0; y < image.height(); ++y)
+    for (int x = 0; x < image.width(); ++x) {
+      std::uint32_t p;
+      std::memcpy(&p, pixels.data() + (static_cast<std::size_t>(y) * image.width() + x) * 4, sizeof p);
+      run->controls_.SetFieldPixel(x, y,
+                                   Rgb{static_cast<std::uint8_t>(p >> 16), static_cast<std::uint8_t>(p >> 8),
+                                       static_cast<std::uint8_t>(p)});
+    }
+  return run;
+}
+
+}  // namespace quondel::python

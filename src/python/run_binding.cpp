@@ -1,0 +1,153 @@
+// The binding of quondel.Run: its arguments checked and turned into the core's, its
+// state handed to Python as numpy.longdouble.
+#include <pybind11/numpy.h>
+
+#include <limits>
+
+#include "python/run.h"
+#include "python/values.h"
+
+namespace quondel::python {
+
+void BindRun(py::module_& m) {
+  py::class_<PyRun>(m, "Run", R"(A run of a scenario, as quondel-run runs it: the same numbers and pixels.
+
+Run(scenario, structure=None, law="PES", brake=1, scale=3, time_step=None,
+threads=None): structure None moves the scenario's own structure (a preset's,
+else TableOfData); law is the form under TableOfData; brake 1 to 5 and scale 1 to
+7 as the window's buttons; time_step None keeps the scenario's; threads None as
+quondel-run (QUONDEL_THREADS, else chosen for each step), or 1 to 64.)")
+      .def(py::init([](const PyScenario& scenario, const py::object& structure, const py::object& law,
+                       const py::object& brake, const py::object& scale, const py::object& time_step,
+                       const py::object& threads) {
+             RunOptions o;
+             if (!structure.is_none()) o.structure = ToStructure(structure, "structure");
+             o.law = ToLaw(law);
+             o.brake = ToBrake(brake);
+             o.scale = ToScale(scale);
+             if (!time_step.is_none()) o.time_step = ToExtended(time_step, "time_step");
+             o.threads = threads.is_none()
+                             ? ThreadsFromEnvironment()
+                             : static_cast<int>(ToWhole(threads, "threads", 1, StepThreads::kMaxThreads));
+             return std::make_unique<PyRun>(scenario, o);
+           }),
+           py::arg("scenario"), py::arg("structure") = py::none(), py::arg("law") = "PES",
+           py::arg("brake") = 1, py::arg("scale") = 3, py::arg("time_step") = py::none(),
+           py::arg("threads") = py::none())
+      .def(
+          "step",
+          [](PyRun& run, const py::object& n, const py::object& every, const py::object& stop_outside,
+             const py::object& stop_closer, const py::object& stop_apart) {
+            constexpr std::int64_t kMost = std::numeric_limits<std::int64_t>::max();
+            const std::int64_t steps = ToWhole(n, "n", 0, kMost);
+            const std::int64_t rows = every.is_none() ? 0 : ToWhole(every, "every", 1, kMost);
+            StopConditions stops;
+            if (py::isinstance<py::str>(stop_outside) && stop_outside.cast<std::string>() == "field")
+              stops.outside = FieldHalfWidth(run.options().scale);
+            else if (!stop_outside.is_none())
+              stops.outside = ToDistance(stop_outside, "stop_outside");
+            if (!stop_closer.is_none()) stops.closer = ToDistance(stop_closer, "stop_closer");
+            if (!stop_apart.is_none()) stops.apart = ToDistance(stop_apart, "stop_apart");
+            return run.Step(steps, rows, stops);
+          },
+          py::arg("n"), py::arg("every") = py::none(), py::arg("stop_outside") = py::none(),
+          py::arg("stop_closer") = py::none(), py::arg("stop_apart") = py::none(),
+          R"(Makes up to n steps, with the GIL released.
+
+With every=K it returns the trace, a quondel.Trace of numpy arrays: step (int64)
+and x, y, vx, vy of shape (rows, moving taons), a row after each step whose
+number is a multiple of K, and after the last step made; without it, None.
+
+stop_outside=R ends the run after the first step at which a moving taon lies
+farther than R from the centre of the field ("field": the edge of the picture at
+the run's scale); stop_closer=D when two moving taons come closer than D;
+stop_apart=R when a moving taon lies farther than R from the centroid of the
+moving taons. Reaching one is a result: run.measures tells which.
+
+A fault raises FaultError (.message, .step, .trace) and leaves the state of the
+last complete step; Ctrl+C raises KeyboardInterrupt within a tenth of a second
+and leaves the state of the last complete step.)")
+      .def_property_readonly("measures", &PyRun::Measures,
+                             R"(The measures of the run since its load, as a dict.
+
+steps: the steps measured; end: how the last call of step ended ("completed",
+"stopped", "faulted"); stop: the condition met (condition, step, taon, other,
+distance, text) or None; fault: message and step, or None; farthest: the largest
+distance of a moving taon from the centre (distance, taon, step); spread: the
+largest distance from the centroid of the moving taons; closest: the smallest
+distance between two moving taons (distance, taon, other, step). Distances are
+numpy.longdouble.)")
+      .def_property_readonly(
+          "steps_done", [](const PyRun& run) { return run.table().TimeCount; },
+          "The steps made since the load.")
+      .def_property_readonly(
+          "structure", [](const PyRun& run) { return StructureName(run.structure()); },
+          "The structure the run moves.")
+      .def_property_readonly("moving", &PyRun::moving, "How many taons the run moves: taons 1 to this.")
+      .def_property_readonly(
+          "positions",
+          [](const PyRun& run) {
+            const TaonTable& t = run.table();
+            py::array_t<long double> a({run.moving(), 2});
+            for (int i = 1; i <= run.moving(); ++i) {
+              a.mutable_at(i - 1, 0) = t.CurX[i];
+              a.mutable_at(i - 1, 1) = t.CurY[i];
+            }
+            return a;
+          },
+          "x and y of each moving taon, shape (moving, 2), numpy.longdouble.")
+      .def_property_readonly(
+          "speeds",
+          [](const PyRun& run) {
+            const TaonTable& t = run.table();
+            py::array_t<long double> a({run.moving(), 2});
+            for (int i = 1; i <= run.moving(); ++i) {
+              a.mutable_at(i - 1, 0) = t.CurVX[i];
+              a.mutable_at(i - 1, 1) = t.CurVY[i];
+            }
+            return a;
+          },
+          "The x and y speed of each moving taon, shape (moving, 2), numpy.longdouble.")
+      .def_property_readonly(
+          "time_step", [](const PyRun& run) { return LongDouble(run.table().Different); },
+          "The run's time step, a numpy.longdouble.")
+      .def(
+          "picture",
+          [](const PyRun& run) {
+            const FieldImage& f = run.field();
+            py::array_t<std::uint8_t> a({f.height(), f.width(), 3});
+            auto out = a.mutable_unchecked<3>();
+            for (int y = 0; y < f.height(); ++y)
+              for (int x = 0; x < f.width(); ++x) {
+                const std::uint32_t p = f.data()[static_cast<std::size_t>(y) * f.width() + x];
+                out(y, x, 0) = static_cast<std::uint8_t>(p >> 16);
+                out(y, x, 1) = static_cast<std::uint8_t>(p >> 8);
+                out(y, x, 2) = static_cast<std::uint8_t>(p);
+              }
+            return a;
+          },
+          "The field with its trails, as quondel-run's --picture: uint8, shape (526, 493, 3), RGB.")
+      .def(
+          "_repr_png_",
+          [](const py::object& self) {
+            return py::module_::import("quondel._png").attr("png_bytes")(self.attr("picture")());
+          },
+          "The field as PNG bytes, so that Jupyter shows a run as its field.")
+      .def("scenario", &PyRun::StateScenario,
+           "The state as a Scenario (moving the run's structure): a run from it goes on bit for bit.")
+      .def(
+          "save", [](const PyRun& run, const py::object& path) { SaveScenario(run.StateScenario(), path); },
+          py::arg("path"), "Writes the state as a scenario file, as quondel-run's --save does.")
+      .def(
+          "__repr__",
+          [](const PyRun& run) {
+            return "<quondel.Run " + py::repr(py::str(run.started_from().source.name)).cast<std::string>() +
+                   ": " + StructureName(run.structure()) + ", " + std::to_string(run.moving()) +
+                   " moving taons, step " + std::to_string(run.table().TimeCount) + ">";
+          },
+          "Its scenario's name, its structure, its moving taons and its step.")
+      .def(py::pickle([](const PyRun& run) { return run.PickleState(); },
+                      [](const py::tuple& state) { return PyRun::FromPickle(state); }));
+}
+
+}  // namespace quondel::python

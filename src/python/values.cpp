@@ -1,0 +1,92 @@
+// Conversions between Python's values and the simulation's.
+#include "python/values.h"
+
+#include <cstring>
+#include <limits>
+
+#include "common/errors.h"
+#include "common/number_text.h"
+
+namespace quondel::python {
+
+namespace {
+
+std::string TypeName(py::handle value) { return py::str(py::type::handle_of(value).attr("__name__")); }
+
+[[noreturn]] void WrongType(const std::string& what, const std::string& wanted, py::handle value) {
+  throw py::type_error(what + " must be " + wanted + ", not " + TypeName(value));
+}
+
+bool IsText(py::handle value) { return py::isinstance<py::str>(value); }
+
+}  // namespace
+
+py::object LongDouble(Extended v) {
+  const py::array_t<long double> scalar(std::vector<py::ssize_t>{}, &v);
+  return scalar[py::tuple()];
+}
+
+py::array_t<long double> LongDoubleArray(const Extended* values, py::ssize_t count) {
+  return py::array_t<long double>(count, values);
+}
+
+Extended ToExtended(py::handle value, const std::string& what) {
+  const py::module_ numpy = py::module_::import("numpy");
+  if (IsText(value)) {
+    try {
+      return TextToValue(value.cast<std::string>(), ".");
+    } catch (const ConvertError& e) {
+      throw py::value_error(what + ": " + e.what());
+    }
+  }
+  if (py::isinstance<py::bool_>(value) || py::isinstance(value, numpy.attr("bool_")))
+    WrongType(what, "a number", value);
+  if (py::isinstance(value, numpy.attr("longdouble"))) {
+    const auto array = py::array_t<long double>::ensure(value);
+    return *array.data();
+  }
+  if (py::isinstance<py::int_>(value) || py::isinstance(value, numpy.attr("integer"))) {
+    // Through its decimal text, so that an int beyond a double's 53 bits keeps them.
+    return TextToValue(py::str(py::int_(py::reinterpret_borrow<py::object>(value))).cast<std::string>(), ".");
+  }
+  if (py::isinstance<py::float_>(value) || py::isinstance(value, numpy.attr("floating")))
+    return static_cast<Extended>(py::float_(py::reinterpret_borrow<py::object>(value)).cast<double>());
+  WrongType(what, "a number or a text", value);
+}
+
+std::int64_t ToWhole(py::handle value, const std::string& what, std::int64_t low, std::int64_t high) {
+  const py::module_ numpy = py::module_::import("numpy");
+  const bool whole = (py::isinstance<py::int_>(value) || py::isinstance(value, numpy.attr("integer"))) &&
+                     !py::isinstance<py::bool_>(value);
+  if (!whole) WrongType(what, "a whole number", value);
+  const py::int_ n(py::reinterpret_borrow<py::object>(value));
+  if (n < py::int_(low) || n > py::int_(high))
+    throw py::value_error(what + " must be from " + std::to_string(low) + " to " + std::to_string(high) +
+                          ", not " + py::str(static_cast<py::handle>(n)).cast<std::string>());
+  return n.cast<std::int64_t>();
+}
+
+Structure ToStructure(py::handle value, const std::string& what) {
+  if (!IsText(value)) WrongType(what, "a text such as 'System7'", value);
+  const std::string name = value.cast<std::string>();
+  if (const auto structure = StructureNamed(name)) return *structure;
+  throw py::value_error(what + ": '" + name + "' is not TableOfData or System1 to System9");
+}
+
+LawForm ToLaw(py::handle value) {
+  if (!IsText(value)) WrongType("law", "one of 'E', 'PE', 'PES', 'PESE'", value);
+  const std::string name = value.cast<std::string>();
+  if (const auto law = LawNamed(name)) return *law;
+  throw py::value_error("law: '" + name + "' is not E, PE, PES or PESE");
+}
+
+Brake ToBrake(py::handle value) { return static_cast<Brake>(ToWhole(value, "brake", 1, 5) - 1); }
+
+Scale ToScale(py::handle value) { return static_cast<Scale>(ToWhole(value, "scale", 1, 7) - 1); }
+
+std::string ToPath(py::handle path) {
+  const py::bytes encoded = py::module_::import("os").attr("fsencode")(path);
+  return encoded.cast<std::string>();
+}
+
+}  // namespace quondel::python

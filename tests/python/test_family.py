@@ -1,0 +1,91 @@
+"""Families: the same rows on one core, on all cores, on a Dask cluster, and from quondel-run."""
+
+import csv
+
+import numpy
+import pytest
+
+import quondel
+from conftest import quondel_run_has
+
+# A small family that meets every ending: runs that complete and runs that stop.
+FAMILY = dict(vary={"A3": "0:2.5:3", "X1": [-12, "-11.5"]}, set={"D1": "24"}, stop_closer="0.4")
+STEPS = 1500
+
+
+def comparable(row):
+    """A row without its wall-clock figures, each longdouble as its bits."""
+    out = {}
+    for key, value in row.items():
+        if key.startswith("wall_"):
+            continue
+        if isinstance(value, numpy.longdouble):
+            value = ("longdouble", numpy.array([value]).view(numpy.uint8)[:10].tobytes())
+        out[key] = value
+    return out
+
+
+@pytest.fixture(scope="module")
+def local_rows():
+    return quondel.run_family(["System7", "System1"], STEPS, **FAMILY, jobs=1)
+
+
+def test_a_family_is_the_grid_of_its_values_in_order(local_rows):
+    assert [r["name"] for r in local_rows[:6]] == [
+        "System7 A3=0 X1=-12", "System7 A3=0 X1=-11.5", "System7 A3=1.25 X1=-12",
+        "System7 A3=1.25 X1=-11.5", "System7 A3=2.5 X1=-12", "System7 A3=2.5 X1=-11.5"]
+    assert len(local_rows) == 12 and [r["index"] for r in local_rows] == list(range(1, 13))
+    assert {r["end"] for r in local_rows} == {"completed", "stopped"}
+    first = local_rows[0]
+    assert isinstance(first["A3"], numpy.longdouble) and first["D1"] == 24
+    assert first["steps"] == STEPS and isinstance(first["wall_seconds"], float)
+    assert "seconds" not in first and first["version"] == quondel.__version__
+
+
+def test_the_rows_are_those_of_single_runs(local_rows):
+    row = local_rows[3]
+    sc = quondel.Scenario.preset("System7")
+    sc.A[2], sc.x[0], sc.D[0] = numpy.longdouble("1.25"), numpy.longdouble("-11.5"), 24
+    run = quondel.Run(sc)
+    run.step(STEPS, stop_closer="0.4")
+    assert row["steps_made"] == run.steps_done
+    assert row["final_x1"] == run.positions[0, 0] and row["final_speed_y7"] == run.speeds[6, 1]
+    m = run.measures
+    assert (row["farthest"], row["farthest_taon"]) == (m["farthest"]["distance"], m["farthest"]["taon"])
+    assert (row["closest_taon"], row["closest_other"]) == (m["closest"]["taon"], m["closest"]["other"])
+
+
+def test_all_local_cores_give_the_rows_of_one(local_rows):
+    rows = quondel.run_family(["System7", "System1"], STEPS, **FAMILY, jobs=4)
+    assert [comparable(r) for r in rows] == [comparable(r) for r in local_rows]
+
+
+def test_a_local_dask_cluster_of_four_processes_gives_the_same_rows(local_rows):
+    distributed = pytest.importorskip("distributed")
+    with distributed.LocalCluster(n_workers=4, threads_per_worker=1, processes=True, dashboard_address=None,
+                                  silence_logs=50) as cluster, distributed.Client(cluster) as client:
+        assert len(client.scheduler_info()["workers"]) == 4
+        rows = quondel.run_family(["System7", "System1"], STEPS, **FAMILY, client=client)
+    assert [comparable(r) for r in rows] == [comparable(r) for r in local_rows]
+
+
+def test_the_rows_are_quondel_runs_summary(quondel_run, local_rows):
+    if not quondel_run_has("--summary"):
+        pytest.skip("this quondel-run has no --summary")
+    quondel_run("System7", "System1", "--steps", STEPS, "--vary", "A3=0:2.5:3", "--vary", "X1=-12,-11.5",
+                "--set", "D1=24", "--stop-closer", "0.4", "--summary", "s.csv")
+    with open(quondel_run.path("s.csv"), newline="") as f:
+        table = list(csv.DictReader(f))
+    assert len(table) == len(local_rows)
+    for mine, theirs in zip(local_rows, table):
+        for key, text in theirs.items():
+            if key in ("seconds", "steps_per_second"):
+                assert "wall_" + key in mine
+                continue
+            value = mine[key]
+            if value is None:
+                assert text == "", key
+            elif isinstance(value, numpy.longdouble):
+                assert quondel._quondel._shortest_text(value) == text, key
+            else:
+                assert str(value) == text, key
