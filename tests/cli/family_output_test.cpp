@@ -1,6 +1,7 @@
 // What a family leaves: a resumed family's table equal to the whole one, the sheet's
 // layout and pictures, checkpoints, and pictures along the way.
 #include <QImage>
+#include <memory>
 #include <thread>
 
 #include "cli/family_fixture.h"
@@ -77,7 +78,9 @@ std::vector<std::string> BoardOf(TerminalReport& report, std::FILE* out,
 }
 
 TEST(TerminalReport, AFamilyHasALineOfItsOwnAboveItsRunsWithinTheTerminal) {
-  std::FILE* out = std::tmpfile();
+  // The file outlives the report, whose end clears its board there.
+  const std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::tmpfile(), &std::fclose);
+  std::FILE* out = file.get();
   TerminalReport report(40, 1000, true, true, false, out);
   std::vector<RunUnderWay> runs;
   for (int i = 0; i < 30; ++i) runs.push_back({"System7 A3=" + std::to_string(i), 10, 0});
@@ -87,7 +90,6 @@ TEST(TerminalReport, AFamilyHasALineOfItsOwnAboveItsRunsWithinTheTerminal) {
   EXPECT_TRUE(lines[0].ends_with(", 0 stopped, 0 faulted")) << lines[0];
   EXPECT_TRUE(lines[1].starts_with("System7 A3=0: 10 of 1000 steps")) << lines[1];
   EXPECT_EQ(lines.back(), "9 more going, 10 waiting");
-  std::fclose(out);
 }
 
 // The rows another front end makes through the core are those of --summary.

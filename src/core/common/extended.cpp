@@ -18,8 +18,6 @@ Extended ExtendedFromBytes(const std::uint8_t* in) {
   return v;
 }
 
-bool SameBits(Extended a, Extended b) { return std::memcmp(&a, &b, kExtendedBytes) == 0; }
-
 Extended CanonicalExtended(Extended v) {
   std::uint8_t bytes[kExtendedBytes];
   ExtendedToBytes(v, bytes);

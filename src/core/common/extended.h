@@ -4,6 +4,7 @@
 #include <cfloat>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 namespace quondel {
 
@@ -23,7 +24,10 @@ Extended ExtendedFromBytes(const std::uint8_t* in);
 
 // Whether a and b hold the same 10 bytes: equal bits, not merely equal values (-0 and
 // +0 differ, a NaN equals itself).
-bool SameBits(Extended a, Extended b);
+// Inline: the threads of a step compare parameters with it at every step.
+inline bool SameBits(const Extended& a, const Extended& b) {
+  return std::memcmp(&a, &b, kExtendedBytes) == 0;
+}
 
 // The value that the arithmetic takes v for, in its canonical encoding. The x87 unit
 // counts the integer bit of a pseudo-denormal (exponent field 0, integer bit set), so

@@ -2,9 +2,6 @@
 // computes them; each is a window of its own, and inside the safe box nothing that a
 // pair or a source keeps for later raises a flag, so what a profile records is its own.
 #include "law/step_units.h"
-
-#include <cstring>
-
 namespace quondel {
 
 namespace {
@@ -23,10 +20,8 @@ int PartsPerTaon(Structure structure, LawForm function) {
 // The factors of a source are those of its parameters' bits, whichever step made them.
 StepForces::Source& StepUnits::LaneSources::Of(const TaonTable& t, int i) {
   Entry& e = entries_[static_cast<std::size_t>(i - 1)];
-  const auto same = [](const Extended& a, const Extended& b) {
-    return std::memcmp(&a, &b, kExtendedBytes) == 0;
-  };
-  if (!e.source || !same(e.b, t.ParamB[i]) || !same(e.c, t.ParamC[i]) || !same(e.d, t.ParamD[i])) {
+  if (!e.source || !SameBits(e.b, t.ParamB[i]) || !SameBits(e.c, t.ParamC[i]) ||
+      !SameBits(e.d, t.ParamD[i])) {
     e.source.emplace(t, i);
     e.b = t.ParamB[i];
     e.c = t.ParamC[i];

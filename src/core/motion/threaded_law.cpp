@@ -1,15 +1,13 @@
 // The law on the run's threads, and the next step's law started ahead.
 #include "motion/threaded_law.h"
 
-#include <cstring>
-
 namespace quondel {
 
 namespace {
 
-bool SameBits(const ExtendedPerTaon& a, const ExtendedPerTaon& b) {
+bool AllSameBits(const ExtendedPerTaon& a, const ExtendedPerTaon& b) {
   for (int i = 1; i <= kTaonCount; ++i)
-    if (std::memcmp(&a[i], &b[i], kExtendedBytes) != 0) return false;
+    if (!SameBits(a[i], b[i])) return false;
   return true;
 }
 
@@ -59,7 +57,7 @@ void ThreadedLaw::StartNext(const TaonTable& table, int moving, int threads) {
   // the workers' caches.
   for (ExtendedPerTaon TaonTable::*param :
        {&TaonTable::ParamA, &TaonTable::ParamB, &TaonTable::ParamC, &TaonTable::ParamD})
-    if (!SameBits(snapshot_.*param, table.*param)) snapshot_.*param = table.*param;
+    if (!AllSameBits(snapshot_.*param, table.*param)) snapshot_.*param = table.*param;
   Start(snapshot_, basis, threads);
   ahead_ = basis;
 }
@@ -68,10 +66,10 @@ void ThreadedLaw::StartNext(const TaonTable& table, int moving, int threads) {
 // the four parameters, and nothing else.
 bool ThreadedLaw::AheadFits(const TaonTable& table, const Basis& basis) const {
   return ahead_->structure == basis.structure && ahead_->function == basis.function &&
-         ahead_->moving == basis.moving && SameBits(snapshot_.CurX, table.CurX) &&
-         SameBits(snapshot_.CurY, table.CurY) && SameBits(snapshot_.ParamA, table.ParamA) &&
-         SameBits(snapshot_.ParamB, table.ParamB) && SameBits(snapshot_.ParamC, table.ParamC) &&
-         SameBits(snapshot_.ParamD, table.ParamD);
+         ahead_->moving == basis.moving && AllSameBits(snapshot_.CurX, table.CurX) &&
+         AllSameBits(snapshot_.CurY, table.CurY) && AllSameBits(snapshot_.ParamA, table.ParamA) &&
+         AllSameBits(snapshot_.ParamB, table.ParamB) && AllSameBits(snapshot_.ParamC, table.ParamC) &&
+         AllSameBits(snapshot_.ParamD, table.ParamD);
 }
 
 // A new evaluator on law_table, its units handed to the pool.
