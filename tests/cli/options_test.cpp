@@ -26,6 +26,15 @@ class BadInputTest : public CliTest {
       text.replace(at, 1, dir_.string() + "/");
     return text;
   }
+  // A bad command line: status 2, its one line, and no new file in the folder.
+  void ExpectBadInput(std::initializer_list<std::string> arguments, const char* message) {
+    const auto before = std::distance(fs::directory_iterator(dir_), fs::directory_iterator());
+    const Outcome outcome = Run(arguments);
+    EXPECT_EQ(outcome.status, exit_status::kBadInput) << message;
+    EXPECT_EQ(outcome.stderr_text, "quondel-run: " + Expand(message) + "\n");
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir_), fs::directory_iterator()), before)
+        << message << ": a file was written";
+  }
 };
 
 TEST_F(BadInputTest, EachBadCommandLineGetsOneLineAndStatusTwoAndWritesNothing) {
@@ -73,14 +82,7 @@ TEST_F(BadInputTest, EachBadCommandLineGetsOneLineAndStatusTwoAndWritesNothing) 
        "one file written twice: --save @whole.out of @whole.elec and --save @whole.out of "
        "@folder.elec/../whole.elec"},
   };
-  for (const auto& c : cases) {
-    const auto before = std::distance(fs::directory_iterator(dir_), fs::directory_iterator());
-    const Outcome outcome = Run(c.arguments);
-    EXPECT_EQ(outcome.status, exit_status::kBadInput) << c.message;
-    EXPECT_EQ(outcome.stderr_text, "quondel-run: " + Expand(c.message) + "\n");
-    EXPECT_EQ(std::distance(fs::directory_iterator(dir_), fs::directory_iterator()), before)
-        << c.message << ": a file was written";
-  }
+  for (const auto& c : cases) ExpectBadInput(c.arguments, c.message);
 }
 
 TEST_F(BadInputTest, NoOutputWritesOverAnInputOrAnotherOutputByAnyPath) {
@@ -114,11 +116,7 @@ TEST_F(BadInputTest, NoOutputWritesOverAnInputOrAnotherOutputByAnyPath) {
   };
   const std::string whole = Read("whole.elec"), other = Read("other.elec");
   for (const auto& c : cases) {
-    const auto before = std::distance(fs::directory_iterator(dir_), fs::directory_iterator());
-    const Outcome outcome = Run(c.arguments);
-    EXPECT_EQ(outcome.status, exit_status::kBadInput) << c.message;
-    EXPECT_EQ(outcome.stderr_text, "quondel-run: " + Expand(c.message) + "\n");
-    EXPECT_EQ(std::distance(fs::directory_iterator(dir_), fs::directory_iterator()), before) << c.message;
+    ExpectBadInput(c.arguments, c.message);
     EXPECT_TRUE(fs::is_empty(dir_ / "real")) << c.message;
     EXPECT_EQ(Read("whole.elec"), whole) << c.message;
     EXPECT_EQ(Read("other.elec"), other) << c.message;
