@@ -107,9 +107,7 @@ py::dict RunMember(const PyScenario& scenario, const PyFamily& f, const py::obje
   SummaryRow row;
   {
     py::gil_scoped_release release;
-    HeadlessControls controls(source.OwnStructure(), settings.law, settings.brake, settings.scale);
-    const RunResult result = RunFamilyMember(source, run.values, settings, controls);
-    row = MakeSummaryRow(f.family, run, source.label, settings, result);
+    row = RunFamilyRow(f.family, run, source, settings);
   }
   return RowDict(row);
 }

@@ -9,6 +9,22 @@
 
 namespace quondel::python {
 
+namespace {
+
+// Two of the table's arrays side by side for the moving taons: shape (moving, 2).
+py::array_t<long double> Pairs(const PyRun& run, ExtendedPerTaon TaonTable::*first,
+                               ExtendedPerTaon TaonTable::*second) {
+  const TaonTable& t = run.table();
+  py::array_t<long double> a({run.moving(), 2});
+  for (int i = 1; i <= run.moving(); ++i) {
+    a.mutable_at(i - 1, 0) = (t.*first)[i];
+    a.mutable_at(i - 1, 1) = (t.*second)[i];
+  }
+  return a;
+}
+
+}  // namespace
+
 void BindRun(py::module_& m) {
   py::class_<PyRun>(m, "Run", R"(A run of a scenario, as quondel-run runs it: the same numbers and pixels.
 
@@ -85,28 +101,10 @@ numpy.longdouble.)")
           "The structure the run moves.")
       .def_property_readonly("moving", &PyRun::moving, "How many taons the run moves: taons 1 to this.")
       .def_property_readonly(
-          "positions",
-          [](const PyRun& run) {
-            const TaonTable& t = run.table();
-            py::array_t<long double> a({run.moving(), 2});
-            for (int i = 1; i <= run.moving(); ++i) {
-              a.mutable_at(i - 1, 0) = t.CurX[i];
-              a.mutable_at(i - 1, 1) = t.CurY[i];
-            }
-            return a;
-          },
+          "positions", [](const PyRun& run) { return Pairs(run, &TaonTable::CurX, &TaonTable::CurY); },
           "x and y of each moving taon, shape (moving, 2), numpy.longdouble.")
       .def_property_readonly(
-          "speeds",
-          [](const PyRun& run) {
-            const TaonTable& t = run.table();
-            py::array_t<long double> a({run.moving(), 2});
-            for (int i = 1; i <= run.moving(); ++i) {
-              a.mutable_at(i - 1, 0) = t.CurVX[i];
-              a.mutable_at(i - 1, 1) = t.CurVY[i];
-            }
-            return a;
-          },
+          "speeds", [](const PyRun& run) { return Pairs(run, &TaonTable::CurVX, &TaonTable::CurVY); },
           "The x and y speed of each moving taon, shape (moving, 2), numpy.longdouble.")
       .def_property_readonly(
           "time_step", [](const PyRun& run) { return LongDouble(run.table().Different); },

@@ -181,7 +181,11 @@ SummaryRow MakeSummaryRow(const Family& family, const FamilyRun& run, const std:
 SummaryRow RunFamilyRow(const Family& family, const std::vector<Scenario>& scenarios, std::uint64_t index,
                         const RunSettings& settings, StepWatcher* watcher) {
   const FamilyRun run = family.Run(index);
-  const Scenario& scenario = scenarios.at(run.scenario);
+  return RunFamilyRow(family, run, scenarios.at(run.scenario), settings, watcher);
+}
+
+SummaryRow RunFamilyRow(const Family& family, const FamilyRun& run, const Scenario& scenario,
+                        const RunSettings& settings, StepWatcher* watcher) {
   HeadlessControls controls(scenario.OwnStructure(), settings.law, settings.brake, settings.scale);
   const RunResult result = RunFamilyMember(scenario, run.values, settings, controls, watcher);
   return MakeSummaryRow(family, run, scenario.label, settings, result);

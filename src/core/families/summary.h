@@ -42,6 +42,10 @@ SummaryRow MakeSummaryRow(const Family& family, const FamilyRun& run, const std:
 SummaryRow RunFamilyRow(const Family& family, const std::vector<Scenario>& scenarios, std::uint64_t index,
                         const RunSettings& settings, StepWatcher* watcher = nullptr);
 
+// The same for a run whose scenario the front end holds itself.
+SummaryRow RunFamilyRow(const Family& family, const FamilyRun& run, const Scenario& scenario,
+                        const RunSettings& settings, StepWatcher* watcher = nullptr);
+
 // CSV: the header line, and one record (ending in "\n"); a field with a comma, a quote
 // or a line break is quoted, its quotes doubled.
 std::string CsvHeader(const std::vector<std::string>& columns);
