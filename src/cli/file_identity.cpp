@@ -51,7 +51,8 @@ FileReach NewFile(const std::string& folder, const std::string& base, const std:
   if (::stat(folder.c_str(), &st) == 0) return {Reach::File, {'F', st.st_dev, st.st_ino, base}, false};
   std::error_code error;
   const std::filesystem::path absolute = std::filesystem::absolute(name, error);
-  return {Reach::File, {'P', 0, 0, (error ? std::filesystem::path(name) : absolute).lexically_normal().string()},
+  return {Reach::File,
+          {'P', 0, 0, (error ? std::filesystem::path(name) : absolute).lexically_normal().string()},
           false};
 }
 
@@ -77,7 +78,8 @@ FileReach ReachOf(const std::string& name, int links_left) {
   if (links_left > 0 && std::filesystem::is_symlink(std::filesystem::symlink_status(name, error))) {
     const std::filesystem::path link = std::filesystem::read_symlink(name, error);
     if (!error)
-      return ReachOf((link.is_absolute() ? link : std::filesystem::path(folder) / link).string(), links_left - 1);
+      return ReachOf((link.is_absolute() ? link : std::filesystem::path(folder) / link).string(),
+                     links_left - 1);
   }
   return NewFile(folder, std::string(BaseName(name)), name);
 }
@@ -131,7 +133,8 @@ FileReach FileIdentities::Of(const std::string& name) {
   const std::string_view base = BaseName(name);
   const Folder& folder = FolderOf(FolderText(name));
   // A name that its folder does not hold is a new file there, whatever else holds.
-  if (folder.listed && !base.empty() && !std::binary_search(folder.names.begin(), folder.names.end(), NameHash(base)))
+  if (folder.listed && !base.empty() &&
+      !std::binary_search(folder.names.begin(), folder.names.end(), NameHash(base)))
     return {Reach::File, {'F', folder.device, folder.inode, std::string(base)}, false, true};
   return ReachOf(name);
 }

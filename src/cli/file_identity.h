@@ -35,8 +35,8 @@ struct FileKey {
 
 struct FileReach {
   Reach reach = Reach::File;
-  FileKey key;          // for Reach::File
-  bool exists = false;  // for Reach::File: the file is there now
+  FileKey key;             // for Reach::File
+  bool exists = false;     // for Reach::File: the file is there now
   bool by_folder = false;  // a new file told by its folder's names alone
 };
 
@@ -59,7 +59,7 @@ class FileIdentities {
     dev_t device = 0;
     ino_t inode = 0;
     std::vector<std::uint64_t> names = {};  // hashes of its entries, sorted
-    bool seen[2] = {false, false};  // a new file, an existing one
+    bool seen[2] = {false, false};          // a new file, an existing one
   };
   Folder& FolderOf(std::string_view path);
 

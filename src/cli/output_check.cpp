@@ -46,7 +46,8 @@ class OutputCheck {
       AddInput(ReachOf(list), "the --scenarios list " + list + ",");
     const FrameSteps frames{command.settings.steps, command.picture_every};
     for (const auto& [option, pattern] : {std::pair{"picture", &plan.patterns.picture},
-                                          {"trace", &plan.patterns.trace}, {"save", &plan.patterns.save}}) {
+                                          {"trace", &plan.patterns.trace},
+                                          {"save", &plan.patterns.save}}) {
       if (pattern->empty() || IsStandardOutput(*pattern)) continue;
       const bool fixed = pattern->find('{') == std::string::npos;
       if (fixed && IsNullDevice(*pattern)) continue;
@@ -72,7 +73,8 @@ class OutputCheck {
       if (Refuse(option, name, reach.reach)) return;
       if (reach.reach == Reach::File) hashes.push_back(reach.key.Hash() & ~kInputBit);
       if (!problem)
-        if (const auto why = Unwritable(identities, name, reach)) problem = "--" + std::string(option) + " " + name + ": " + *why;
+        if (const auto why = Unwritable(identities, name, reach))
+          problem = "--" + std::string(option) + " " + name + ": " + *why;
     });
     std::sort(hashes.begin(), hashes.end());
     if (const std::vector<std::uint64_t> suspects = Suspects(hashes); !suspects.empty()) Confirm(suspects);
@@ -93,12 +95,13 @@ class OutputCheck {
     if (runs == 0 || per_run_ == 0 || per_run_ <= most / runs) return;
     const FrameSteps frames{command_.settings.steps, command_.picture_every};
     const bool many_frames = runs_.front().frames && frames.count() > 1;
-    throw BadInput("the " + std::to_string(runs) + (runs == 1 ? " run" : " runs") + " would write " +
-                   (per_run_ <= kMostNamesChecked ? std::to_string(runs * per_run_) + " files"
-                                                  : "more than " + std::to_string(kMostNamesChecked) + " files") +
-                   (many_frames ? " (" + std::to_string(frames.count()) + " pictures each)" : "") +
-                   "; at most " + std::to_string(kMostNamesChecked) + " names are checked before a run starts" +
-                   (many_frames ? ": give a larger --picture-every" : ""));
+    throw BadInput(
+        "the " + std::to_string(runs) + (runs == 1 ? " run" : " runs") + " would write " +
+        (per_run_ <= kMostNamesChecked ? std::to_string(runs * per_run_) + " files"
+                                       : "more than " + std::to_string(kMostNamesChecked) + " files") +
+        (many_frames ? " (" + std::to_string(frames.count()) + " pictures each)" : "") + "; at most " +
+        std::to_string(kMostNamesChecked) + " names are checked before a run starts" +
+        (many_frames ? ": give a larger --picture-every" : ""));
   }
 
   // Calls visit(option, name, index) for every output, in the order of the command's
@@ -106,7 +109,8 @@ class OutputCheck {
   // is the run's, 0 for an output of the whole family.
   template <typename Visit>
   void ForEachOutput(Visit&& visit) const {
-    if (!command_.summary.empty() && !IsStandardOutput(command_.summary)) visit("summary", command_.summary, 0);
+    if (!command_.summary.empty() && !IsStandardOutput(command_.summary))
+      visit("summary", command_.summary, 0);
     if (!command_.sheet.empty()) visit("sheet", command_.sheet, 0);
     if (runs_.empty()) return;
     const FrameSteps frames{command_.settings.steps, command_.picture_every};
@@ -139,8 +143,9 @@ class OutputCheck {
           throw BadInput("--summary - and " + given + ": both would write to the standard output");
         return true;
       case Reach::Special:
-        throw BadInput(given + ": is a pipe or a device: give a file, /dev/null" +
-                       (streams || std::string_view(option) == "summary" ? ", or - for the standard output" : ""));
+        throw BadInput(
+            given + ": is a pipe or a device: give a file, /dev/null" +
+            (streams || std::string_view(option) == "summary" ? ", or - for the standard output" : ""));
     }
     return true;
   }
@@ -175,7 +180,8 @@ class OutputCheck {
     for (std::size_t i = 0; i < hashes.size();) {
       const std::uint64_t group = hashes[i] & ~kInputBit;
       std::size_t outputs = 0, end = i;
-      for (; end < hashes.size() && (hashes[end] & ~kInputBit) == group; ++end) outputs += !(hashes[end] & kInputBit);
+      for (; end < hashes.size() && (hashes[end] & ~kInputBit) == group; ++end)
+        outputs += !(hashes[end] & kInputBit);
       if (outputs > 0 && end - i > 1) suspects.push_back(group);
       i = end;
     }
@@ -218,8 +224,10 @@ class OutputCheck {
 }  // namespace
 
 std::shared_ptr<const OutputGuard> CheckOutputs(const CommandLine& command, const FamilyPlan& plan) {
-  for (const auto& [option, name] : {std::pair{"trace", &command.outputs.trace}, {"save", &command.outputs.save},
-                                     {"summary", &command.summary}, {"sheet", &command.sheet}})
+  for (const auto& [option, name] : {std::pair{"trace", &command.outputs.trace},
+                                     {"save", &command.outputs.save},
+                                     {"summary", &command.summary},
+                                     {"sheet", &command.sheet}})
     if (name->find(kStepField) != std::string::npos)
       throw BadInput("--" + std::string(option) + " " + *name +
                      ": only the names of --picture take {step}, the step of each picture");

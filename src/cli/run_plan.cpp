@@ -94,12 +94,11 @@ FamilyPlan PlanFamily(const CommandLine& command) {
     if (pattern.empty() || family.size() < 2 || pattern.find(kIndexField) != std::string::npos ||
         pattern.find(kNameField) != std::string::npos || IsNullDevice(pattern))
       continue;
-    throw BadInput(
-        std::string("--") + o.option + " " + pattern +
-        (family.variations().empty()
-             ? ": with several SCENARIOs the name needs {name}, or the runs would write one file"
-             : ": a family of " + std::to_string(family.size()) +
-                   " runs needs {name} or {index} in the name, or the runs would write one file"));
+    throw BadInput(std::string("--") + o.option + " " + pattern +
+                   (family.variations().empty()
+                        ? ": with several SCENARIOs the name needs {name}, or the runs would write one file"
+                        : ": a family of " + std::to_string(family.size()) +
+                              " runs needs {name} or {index} in the name, or the runs would write one file"));
   }
   plan.guard = CheckOutputs(command, plan);
   return plan;
