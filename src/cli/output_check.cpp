@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <limits>
 #include <unordered_map>
 
 #include "cli/file_identity.h"
@@ -95,13 +96,14 @@ class OutputCheck {
     if (runs == 0 || per_run_ == 0 || per_run_ <= most / runs) return;
     const FrameSteps frames{command_.settings.steps, command_.picture_every};
     const bool many_frames = runs_.front().frames && frames.count() > 1;
-    throw BadInput(
-        "the " + std::to_string(runs) + (runs == 1 ? " run" : " runs") + " would write " +
-        (per_run_ <= kMostNamesChecked ? std::to_string(runs * per_run_) + " files"
-                                       : "more than " + std::to_string(kMostNamesChecked) + " files") +
-        (many_frames ? " (" + std::to_string(frames.count()) + " pictures each)" : "") + "; at most " +
-        std::to_string(kMostNamesChecked) + " names are checked before a run starts" +
-        (many_frames ? ": give a larger --picture-every" : ""));
+    throw BadInput("the " + std::to_string(runs) + (runs == 1 ? " run" : " runs") + " would write " +
+                   (per_run_ <= std::numeric_limits<std::uint64_t>::max() / runs
+                        ? std::to_string(runs * per_run_)
+                        : "more than " + std::to_string(std::numeric_limits<std::uint64_t>::max())) +
+                   " files" + (many_frames ? " (" + std::to_string(frames.count()) + " pictures each)" : "") +
+                   "; at most " + std::to_string(kMostNamesChecked) +
+                   " names are checked before a run starts" +
+                   (many_frames ? ": give a larger --picture-every" : ""));
   }
 
   // Calls visit(option, name, index) for every output, in the order of the command's
