@@ -3,6 +3,7 @@
 #include "cli/options.h"
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <clocale>
 
@@ -197,14 +198,19 @@ TEST_F(BadInputTest, NoOutputIsAPipeOrADeviceButTheNullDevice) {
        "--sheet /dev/full: is a pipe or a device: give a file, /dev/null"},
       {{"System1", "--steps", "5", "--save", "/dev/zero"},
        "--save /dev/zero: is a pipe or a device: give a file, /dev/null"},
-      {{"System1", "--steps", "5", "--save", "/dev/stdout"},
-       "--save /dev/stdout: is the standard output, which only --trace and --summary - write to"},
-      {{"System1", "--steps", "5", "--summary", "/dev/stdout"},
-       "--summary /dev/stdout: is the standard output, which only --trace and --summary - write to"},
-      {{"System1", "--steps", "5", "--summary", "-", "--trace", "/dev/stdout"},
-       "--summary - and --trace /dev/stdout: both would write to the standard output"},
   };
   for (const auto& c : cases) ExpectBadInput(c.arguments, c.message);
+  // A standard output that is a file is a file like any other.
+  struct stat out;
+  if (::fstat(STDOUT_FILENO, &out) == 0 && !S_ISREG(out.st_mode)) {
+    ExpectBadInput({"System1", "--steps", "5", "--save", "/dev/stdout"},
+                   "--save /dev/stdout: is the standard output, which only --trace and --summary - write to");
+    ExpectBadInput(
+        {"System1", "--steps", "5", "--summary", "/dev/stdout"},
+        "--summary /dev/stdout: is the standard output, which only --trace and --summary - write to");
+    ExpectBadInput({"System1", "--steps", "5", "--summary", "-", "--trace", "/dev/stdout"},
+                   "--summary - and --trace /dev/stdout: both would write to the standard output");
+  }
   const Outcome outcome =
       Run({"System1", "--steps", "5", "--vary", "A1=0:1:3", "--trace", "/dev/null", "--save", "/dev/null",
            "--picture", "/dev/null", "--summary", "/dev/null", "--quiet"});
