@@ -25,7 +25,7 @@ constexpr std::uint64_t kInputBit = 1;
 
 struct Input {
   FileKey key;
-  std::string what;  // "the scenario x.elec"
+  std::string what;  // "the scenario x.elec,", as the message puts it
 };
 
 struct RunOutput {
@@ -132,7 +132,7 @@ class OutputCheck {
   // Throws for an output that goes nowhere an output may go; true for one that is
   // no file of its own.
   bool Refuse(const char* option, const std::string& name, Reach reach) const {
-    const std::string given = "--" + std::string(option) + " " + name;
+    const auto given = [&] { return "--" + std::string(option) + " " + name; };
     const bool streams = std::string_view(option) == "trace";
     switch (reach) {
       case Reach::File:
@@ -140,13 +140,13 @@ class OutputCheck {
       case Reach::NullDevice: return true;
       case Reach::StandardOutput:
         if (!streams)
-          throw BadInput(given + ": is the standard output, which only --trace and --summary - write to");
+          throw BadInput(given() + ": is the standard output, which only --trace and --summary - write to");
         if (IsStandardOutput(command_.summary))
-          throw BadInput("--summary - and " + given + ": both would write to the standard output");
+          throw BadInput("--summary - and " + given() + ": both would write to the standard output");
         return true;
       case Reach::Special:
         throw BadInput(
-            given + ": is a pipe or a device: give a file, /dev/null" +
+            given() + ": is a pipe or a device: give a file, /dev/null" +
             (streams || std::string_view(option) == "summary" ? ", or - for the standard output" : ""));
     }
     return true;
