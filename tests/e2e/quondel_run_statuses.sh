@@ -2,7 +2,8 @@
 # quondel-run as a shell runs it, without any display: its outputs, one line and status
 # 2 for bad input, status 3 and the message for a fault, numbers with a point under a
 # comma locale, file names that are not UTF-8, the standard output and a pipe whose
-# reader goes away, runs stopped by a signal, and Ctrl+C on a terminal of its own.
+# reader goes away, a pipe as an output refused, runs stopped by a signal, and Ctrl+C
+# on a terminal of its own.
 set -euo pipefail
 runner=$(realpath "${1:?usage: bash quondel_run_statuses.sh QUONDEL_RUN}")
 here=$(cd "$(dirname "$0")" && pwd)
