@@ -159,9 +159,10 @@ void FamilyOptions::Read(const QCommandLineParser& parser, CommandLine& c) const
   c.resume = parser.isSet(resume_);
   if (c.resume && (c.summary.empty() || c.summary == "-"))
     throw BadInput("--resume needs --summary FILE, the table to complete");
-  if (parser.isSet(scenarios_))
-    for (std::string& s : ScenarioList(FileName(parser.value(scenarios_))))
-      c.scenarios.push_back(std::move(s));
+  if (parser.isSet(scenarios_)) {
+    c.scenario_list = FileName(parser.value(scenarios_));
+    for (std::string& s : ScenarioList(c.scenario_list)) c.scenarios.push_back(std::move(s));
+  }
 }
 
 }  // namespace quondel::cli

@@ -119,8 +119,11 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
   const QCommandLineOption brake("brake", "Hand-brake 1 to 5: 0, 0.01, 0.1, 1 or 10 % (default 1).", "K");
   const QCommandLineOption scale("scale", "Scale Sc1 to Sc7 of the picture (default 3).", "K");
   const QCommandLineOption time_step("time-step", "The time step (default: the scenario's own).", "VALUE");
-  const QCommandLineOption picture("picture", "Write the field after the run as a PNG, 493 x 526 pixels.",
-                                   "FILE.png");
+  const QCommandLineOption picture(
+      "picture",
+      "Write the field after the run as a PNG, 493 x 526 pixels. {step} in the name is the step it shows: "
+      "the last, or that at which the run stopped; no other output takes {step}.",
+      "FILE.png");
   const QCommandLineOption trace(
       "trace",
       "Write step, taon, x, y, speed x, speed y of each moving taon, every K-th step and the last, "

@@ -23,7 +23,8 @@ class BadInput : public std::runtime_error {
 
 // The files a run writes; an empty name is no output. The names of the command line
 // may hold {name} and {index}, which each run replaces by its name (in its file-name
-// form) and its number in the family; the picture's also {step}.
+// form) and its number in the family; the picture's also {step}, the step it shows
+// (the other outputs take no {step}).
 struct OutputNames {
   std::string picture, trace, save;
 };
@@ -32,6 +33,7 @@ struct CommandLine {
   RunSettings settings;
   OutputNames outputs;
   std::vector<std::string> scenarios;  // as given, then those of --scenarios
+  std::string scenario_list;           // --scenarios FILE, an input as the scenarios are
   std::vector<FieldSetting> values;    // --set
   std::vector<Variation> variations;   // --vary
   int jobs = 1;                        // runs side by side

@@ -75,9 +75,15 @@ class RunOutputs : public StepWatcher {
 
   void Picture(std::int64_t step) {
     const std::string name = StepName(plan_.outputs.picture, step);
+    pictured = step;
+    // The last picture of a run that ended early has a name that no check saw.
+    if (plan_.guard && !plan_.guard->frames().Holds(step))
+      if (const auto refused = plan_.guard->Claim(name)) {
+        report_.failures.push_back("picture " + name + ": " + *refused);
+        return;
+      }
     WriteOutput(report_, "picture", name,
                 [&] { SaveFieldPicture(controls_.field(), kFieldWidth, kFieldHeight, name); });
-    pictured = step;
   }
 
  private:

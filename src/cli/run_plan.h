@@ -3,10 +3,12 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "cli/options.h"
+#include "cli/output_guard.h"
 #include "families/family.h"
 #include "families/scenario_source.h"
 
@@ -19,12 +21,14 @@ struct RunPlan {
   Scenario scenario;
   OutputNames outputs;  // this run's files, {name} and {index} replaced ({step} kept)
   FamilyRun run;        // its name, index and values; for a single scenario its name alone
+  std::shared_ptr<const OutputGuard> guard = nullptr;  // of its last picture, when that may come early
 };
 
 struct FamilyPlan {
   std::vector<Scenario> scenarios;  // each SCENARIO, read once
   Family family;
   OutputNames patterns;  // as given
+  std::shared_ptr<const OutputGuard> guard = nullptr;
 };
 
 // What the lines on stderr call a run: its SCENARIO as given, and its varied values
@@ -36,8 +40,9 @@ std::string OutputName(const std::string& pattern, const std::string& name, std:
 // A picture's name with {step} replaced by step.
 std::string StepName(const std::string& pattern, std::int64_t step);
 
-// Reads every scenario and makes the family, then checks that no two outputs name one
-// file, that none is an input, and that each may be written as it will be at the end.
+// Reads every scenario and makes the family, then (but for --dry-run) checks every
+// output name of every run and picture step: that no two name one file, that none is
+// an input, and that each may be written as it will be at the end (CheckOutputs).
 // Throws BadInput with the argument and the message.
 FamilyPlan PlanFamily(const CommandLine& command);
 

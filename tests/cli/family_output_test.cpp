@@ -4,6 +4,7 @@
 #include <memory>
 #include <thread>
 
+#include "cli/exit_status.h"
 #include "cli/family_fixture.h"
 #include "cli/run.h"
 #include "cli/sheet.h"
@@ -185,6 +186,40 @@ TEST_F(FamilyTest, PicturesAlongTheWayAreThoseOfRunsOfThatManySteps) {
     ASSERT_EQ(RunList({"System5", "--steps", steps, "--picture", "@alone.png"}).status, 0);
     EXPECT_EQ(Read(std::string("p") + steps + ".png"), Read("alone.png")) << steps;
   }
+}
+
+// A run that stops before its last step writes its last picture with the step it
+// reached, a name that the check before the runs could not see: it is checked as it
+// comes, and one that is an input or another output is not written.
+TEST_F(FamilyTest, TheLastPictureOfARunThatStopsEarlyReplacesNoInputAndNoOtherOutput) {
+  ASSERT_EQ(RunList({"System1", "--steps", "0", "--save", "@f1.elec"}).status, 0);
+  const std::string scenario = Read("f1.elec");
+  const std::vector<std::string> stop_at_once = {"--steps", "20", "--stop-closer", "1e9", "--quiet"};
+  auto with = [&](std::vector<std::string> arguments) {
+    arguments.insert(arguments.end(), stop_at_once.begin(), stop_at_once.end());
+    return RunList(arguments);
+  };
+
+  FullOutcome outcome = with({"@f1.elec", "--structure", "System1", "--picture", "@f{step}.elec"});
+  EXPECT_EQ(outcome.status, exit_status::kOutputFailed);
+  EXPECT_NE(outcome.err.find("picture " + Path("f1.elec") +
+                             ": is an input of the command line, so the picture was not written"),
+            std::string::npos)
+      << outcome.err;
+  EXPECT_EQ(Read("f1.elec"), scenario);
+
+  outcome = with({"System1", "--picture", "@p{step}.png", "--save", "@p1.png"});
+  EXPECT_EQ(outcome.status, exit_status::kOutputFailed);
+  EXPECT_NE(outcome.err.find("picture " + Path("p1.png") +
+                             ": is another output of the command line, so the picture was not written"),
+            std::string::npos)
+      << outcome.err;
+  EXPECT_EQ(Read("p1.png").size(), kTaonRecordSize);
+
+  // A name of its own is written, as the picture of a run of that many steps.
+  ASSERT_EQ(with({"System1", "--picture", "@q{step}.png", "--picture-every", "5"}).status, 0);
+  ASSERT_EQ(RunList({"System1", "--steps", "1", "--picture", "@alone.png"}).status, 0);
+  EXPECT_EQ(Read("q1.png"), Read("alone.png"));
 }
 
 TEST_F(FamilyTest, ACheckpointHoldsTheStateOfItsStepWhenTheRunIsStopped) {

@@ -2,6 +2,9 @@
 // values that a good command line gives.
 #include "cli/options.h"
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <clocale>
 
 #include "cli/cli_fixture.h"
@@ -81,6 +84,18 @@ TEST_F(BadInputTest, EachBadCommandLineGetsOneLineAndStatusTwoAndWritesNothing) 
       {{"System1", "@whole.elec", "@folder.elec/../whole.elec", "--steps", "10", "--save", "@{name}.out"},
        "one file written twice: --save @whole.out of @whole.elec and --save @whole.out of "
        "@folder.elec/../whole.elec"},
+      {{"System1", "--steps", "5", "--save", "@s{step}.elec"},
+       "--save @s{step}.elec: only the names of --picture take {step}, the step of each picture"},
+      {{"System1", "--steps", "5", "--trace", "@o{step}.csv", "--summary", "@o{step}.csv"},
+       "--trace @o{step}.csv: only the names of --picture take {step}, the step of each picture"},
+      {{"System1", "--steps", "5", "--summary", "@{step}.csv"},
+       "--summary @{step}.csv: only the names of --picture take {step}, the step of each picture"},
+      {{"System1", "--steps", "5", "--sheet", "@{step}.png"},
+       "--sheet @{step}.png: only the names of --picture take {step}, the step of each picture"},
+      {{"System1", "--steps", "6000000", "--picture", "@f{step}.png", "--picture-every", "1"},
+       "the 1 run would write 6000000 files (6000000 pictures each); at most 5000000 names are checked "
+       "before "
+       "a run starts: give a larger --picture-every"},
   };
   for (const auto& c : cases) ExpectBadInput(c.arguments, c.message);
 }
@@ -93,6 +108,11 @@ TEST_F(BadInputTest, NoOutputWritesOverAnInputOrAnotherOutputByAnyPath) {
   fs::create_symlink("whole.elec", dir_ / "link.csv");
   fs::create_symlink("real/new.out", dir_ / "dangling");
   fs::create_hard_link(dir_ / "whole.elec", dir_ / "hard.elec");
+  WriteFile(dir_ / "list.txt", "System1\nSystem2\n");
+  fs::create_symlink("list.txt", dir_ / "list-link.txt");
+  for (const char* name : {"f10.elec", "5000.elec", "s.elec", "s_A1=1.elec"})
+    WriteFile(dir_ / name, Read("whole.elec"));
+  fs::create_directory(dir_ / "10001.elec");
   const struct {
     std::initializer_list<std::string> arguments;
     const char* message;
@@ -113,14 +133,89 @@ TEST_F(BadInputTest, NoOutputWritesOverAnInputOrAnotherOutputByAnyPath) {
        "one file written twice: --picture @link/x.out of System1 and --trace @real/x.out of System1"},
       {{"System1", "--steps", "10", "--trace", "@dangling", "--picture", "@link/new.out"},
        "one file written twice: --picture @link/new.out of System1 and --trace @dangling of System1"},
+      // The list of scenarios is an input as they are.
+      {{"--scenarios", "@list.txt", "--steps", "5", "--summary", "@list.txt"},
+       "--summary @list.txt: is the --scenarios list @list.txt, which no run writes over"},
+      {{"--scenarios", "@list.txt", "--steps", "5", "--summary", "@list-link.txt"},
+       "--summary @list-link.txt: is the --scenarios list @list.txt, which no run writes over"},
+      {{"--scenarios", "@list.txt", "--steps", "5", "--sheet", "@real/../list.txt"},
+       "--sheet @real/../list.txt: is the --scenarios list @list.txt, which no run writes over"},
+      // Every picture step, not only the last.
+      {{"@f10.elec", "--steps", "20", "--picture", "@f{step}.elec", "--picture-every", "10"},
+       "--picture @f10.elec: is the scenario @f10.elec, which no run writes over"},
+      {{"System1", "--steps", "20", "--picture", "@f{step}.png", "--picture-every", "10", "--summary",
+        "@f10.png"},
+       "one file written twice: --summary @f10.png and --picture @f10.png of System1"},
+      {{"System1", "--steps", "20", "--picture", "@f{step}.png", "--picture-every", "10", "--save",
+        "@f10.png"},
+       "one file written twice: --picture @f10.png of System1 and --save @f10.png of System1"},
+      {{"System1", "--steps", "25", "--picture", "@f{step}.png", "--picture-every", "10", "--trace",
+        "@real/../f25.png"},
+       "one file written twice: --picture @f25.png of System1 and --trace @real/../f25.png of System1"},
+      // Every run of a large family, not only the first.
+      {{"@5000.elec", "--steps", "1", "--vary", "A1=0:1:10001", "--save", "@{index}.elec"},
+       "--save @5000.elec: is the scenario @5000.elec, which no run writes over"},
+      {{"System1", "--steps", "1", "--vary", "A1=0:1:10001", "--save", "@{index}.elec", "--summary",
+        "@7.elec"},
+       "one file written twice: --summary @7.elec and --save @7.elec of System1 A1=6e-04"},
+      {{"@s.elec", "@s_A1=1.elec", "--steps", "1", "--vary", "A1=0:1:10001", "--save", "@{name}.elec"},
+       "--save @s_A1=1.elec: is the scenario @s_A1=1.elec, which no run writes over"},
+      {{"@whole.elec", "@folder.elec/../whole.elec", "--steps", "1", "--vary", "A1=0:1:5001", "--trace",
+        "@{name}.csv"},
+       "one file written twice: --trace @whole_A1=0.csv of @whole.elec A1=0 and --trace @whole_A1=0.csv of "
+       "@folder.elec/../whole.elec A1=0"},
+      {{"System1", "--steps", "0", "--vary", "A1=0:1:10001", "--save", "@{index}.elec"},
+       "--save @10001.elec: File access denied"},
   };
-  const std::string whole = Read("whole.elec"), other = Read("other.elec");
+  const std::vector<std::string> inputs = {"whole.elec", "other.elec", "list.txt",   "f10.elec",
+                                           "5000.elec",  "s.elec",     "s_A1=1.elec"};
+  std::vector<std::string> before;
+  for (const std::string& name : inputs) before.push_back(Read(name));
   for (const auto& c : cases) {
     ExpectBadInput(c.arguments, c.message);
     EXPECT_TRUE(fs::is_empty(dir_ / "real")) << c.message;
-    EXPECT_EQ(Read("whole.elec"), whole) << c.message;
-    EXPECT_EQ(Read("other.elec"), other) << c.message;
+    for (std::size_t i = 0; i < inputs.size(); ++i) EXPECT_EQ(Read(inputs[i]), before[i]) << c.message;
   }
+}
+
+// A pipe or a device is refused before anything runs: a pipe without a reader would
+// fail only after all the runs, a summary replaced as runs end would reach its reader
+// several times over, and a device is no file to replace. /dev/null takes anything.
+TEST_F(BadInputTest, NoOutputIsAPipeOrADeviceButTheNullDevice) {
+  ASSERT_EQ(::mkfifo(Path("fifo").c_str(), 0600), 0);
+  fs::create_symlink(dir_ / "fifo", dir_ / "fifo-link");
+  const struct {
+    std::initializer_list<std::string> arguments;
+    const char* message;
+  } cases[] = {
+      {{"System1", "--steps", "5", "--summary", "@fifo"},
+       "--summary @fifo: is a pipe or a device: give a file, /dev/null, or - for the standard output"},
+      {{"System1", "--steps", "5", "--trace", "@fifo-link"},
+       "--trace @fifo-link: is a pipe or a device: give a file, /dev/null, or - for the standard output"},
+      {{"System1", "--steps", "5", "--picture", "@fifo"},
+       "--picture @fifo: is a pipe or a device: give a file, /dev/null"},
+      {{"System1", "--steps", "5", "--sheet", "/dev/full"},
+       "--sheet /dev/full: is a pipe or a device: give a file, /dev/null"},
+      {{"System1", "--steps", "5", "--save", "/dev/zero"},
+       "--save /dev/zero: is a pipe or a device: give a file, /dev/null"},
+  };
+  for (const auto& c : cases) ExpectBadInput(c.arguments, c.message);
+  // A standard output that is a file is a file like any other.
+  struct stat out;
+  if (::fstat(STDOUT_FILENO, &out) == 0 && !S_ISREG(out.st_mode)) {
+    ExpectBadInput({"System1", "--steps", "5", "--save", "/dev/stdout"},
+                   "--save /dev/stdout: is the standard output, which only --trace and --summary - write to");
+    ExpectBadInput(
+        {"System1", "--steps", "5", "--summary", "/dev/stdout"},
+        "--summary /dev/stdout: is the standard output, which only --trace and --summary - write to");
+    ExpectBadInput({"System1", "--steps", "5", "--summary", "-", "--trace", "/dev/stdout"},
+                   "--summary - and --trace /dev/stdout: both would write to the standard output");
+  }
+  const Outcome outcome =
+      Run({"System1", "--steps", "5", "--vary", "A1=0:1:3", "--trace", "/dev/null", "--save", "/dev/null",
+           "--picture", "/dev/null", "--summary", "/dev/null", "--quiet"});
+  EXPECT_EQ(outcome.status, exit_status::kOk) << outcome.stderr_text;
+  EXPECT_TRUE(fs::is_character_file("/dev/null"));
 }
 
 TEST_F(BadInputTest, AnOutputThatMayNotBeReplacedStopsEverythingBeforeTheFirstRun) {

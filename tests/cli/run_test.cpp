@@ -2,6 +2,9 @@
 // side by side, the trace, an interruption, an output that cannot be written.
 #include "cli/run.h"
 
+#include <sys/resource.h>
+
+#include <csignal>
 #include <cstring>
 #include <limits>
 #include <sstream>
@@ -193,12 +196,36 @@ TEST_F(RunTest, EveryNumberOfThreadsGivesTheOutputsOfOne) {
   }
 }
 
+// A limit on the size of files, which the check before the runs cannot foresee, makes
+// the trace fail when it grows past it; the state, smaller, is written.
+class FileSizeLimit {
+ public:
+  explicit FileSizeLimit(rlim_t bytes) {
+    ::getrlimit(RLIMIT_FSIZE, &old_);
+    old_signal_ = std::signal(SIGXFSZ, SIG_IGN);
+    const rlimit limit{bytes, old_.rlim_max};
+    ::setrlimit(RLIMIT_FSIZE, &limit);
+  }
+  ~FileSizeLimit() {
+    ::setrlimit(RLIMIT_FSIZE, &old_);
+    std::signal(SIGXFSZ, old_signal_);
+  }
+
+ private:
+  rlimit old_{};
+  void (*old_signal_)(int) = nullptr;
+};
+
 TEST_F(RunTest, AnOutputThatFailsAtTheEndIsToldAndTheOthersAreWritten) {
-  if (!fs::is_character_file("/dev/full")) GTEST_SKIP() << "no /dev/full";
-  const Outcome outcome = Run({"System1", "--steps", "3", "--picture", "/dev/full", "--save", "@s.elec"});
+  Outcome outcome;
+  {
+    const FileSizeLimit limit(16 << 10);
+    outcome = Run({"System1", "--steps", "400", "--trace", "@t.csv", "--save", "@s.elec"});
+  }
   EXPECT_EQ(outcome.status, exit_status::kOutputFailed);
-  EXPECT_TRUE(outcome.stderr_text.starts_with("System1: picture /dev/full: Disk full\n"))
+  EXPECT_TRUE(outcome.stderr_text.starts_with("System1: trace " + Path("t.csv") + ": Disk full\n"))
       << outcome.stderr_text;
+  EXPECT_FALSE(fs::exists(dir_ / "t.csv"));
   EXPECT_EQ(Read("s.elec").size(), kTaonRecordSize);
 }
 

@@ -2,7 +2,8 @@
 # quondel-run as a shell runs it, without any display: its outputs, one line and status
 # 2 for bad input, status 3 and the message for a fault, numbers with a point under a
 # comma locale, file names that are not UTF-8, the standard output and a pipe whose
-# reader goes away, runs stopped by a signal, and Ctrl+C on a terminal of its own.
+# reader goes away, a pipe as an output refused, runs stopped by a signal, and Ctrl+C
+# on a terminal of its own.
 set -euo pipefail
 runner=$(realpath "${1:?usage: bash quondel_run_statuses.sh QUONDEL_RUN}")
 here=$(cd "$(dirname "$0")" && pwd)
@@ -75,6 +76,23 @@ for threads in 0 65 four; do
   QUONDEL_THREADS=$threads expect_bad_input \
     "quondel-run: QUONDEL_THREADS: '$threads' is not a whole number from 1 to 64" System1 --steps 5
 done
+
+step "a pipe as an output is refused at once; a list of scenarios on the standard input is an input"
+mkfifo pipe
+status=0
+timeout 20 "$runner" System1 --steps 5 --vary A1=0:1:3 --summary pipe 2>err.txt || status=$?
+[ "$status" = 2 ] || fail "--summary pipe: status $status, $(cat err.txt)"
+[ "$(cat err.txt)" = "quondel-run: --summary pipe: is a pipe or a device: give a file, /dev/null, or - for the standard output" ] ||
+  fail "--summary pipe: $(cat err.txt)"
+printf 'System1\nSystem2\n' >list.txt
+status=0
+"$runner" --scenarios - --steps 1 --summary list.txt <list.txt 2>err.txt || status=$?
+[ "$status" = 2 ] || fail "--scenarios - <list.txt --summary list.txt: status $status"
+[ "$(cat err.txt)" = "quondel-run: --summary list.txt: is the --scenarios list, the standard input, which no run writes over" ] ||
+  fail "--scenarios - <list.txt: $(cat err.txt)"
+[ "$(cat list.txt)" = "$(printf 'System1\nSystem2')" ] || fail "the list was replaced"
+run System1 System2 --steps 5 --trace /dev/null --save /dev/null --summary /dev/null
+[ "$status" = 0 ] || fail "/dev/null as every output: status $status, $(cat err.txt)"
 
 step "a file name that is not UTF-8 reaches the file byte for byte"
 latin=$'sc\xe9ne'
