@@ -1,14 +1,23 @@
 // SummaryOutput: rows through SummaryTable, the file through the safe writer.
 #include "cli/summary_output.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <filesystem>
+#include <map>
 #include <span>
 
 #include "cli/standard_output.h"
 #include "common/errors.h"
 #include "common/file_bytes.h"
+#include "common/file_descriptor.h"
 #include "families/summary.h"
+#include "families/summary_check.h"
 
 namespace quondel::cli {
 
@@ -18,19 +27,69 @@ constexpr auto kReplaceEvery = std::chrono::seconds(3);
 
 bool ToStdout(const std::string& name) { return IsStandardOutput(name); }
 
-std::optional<std::string> ReadWhole(const std::string& path) {
-  std::FILE* f = std::fopen(path.c_str(), "rb");
-  if (!f) {
+// A summary reads as a whole: a regular file, opened without waiting (a named pipe
+// would wait for a writer), and no longer than the rows of the family could be (a
+// device such as /dev/zero, or a sparse file, would fill the memory). None when there
+// is no such file yet.
+std::optional<std::string> ReadWhole(const std::string& path, std::uint64_t most) {
+  const std::string what = "--resume " + path + ": ";
+  const FileDescriptor file(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+  if (!file) {
     if (errno == ENOENT) return std::nullopt;
-    throw BadInput("--resume " + path + ": " + FileError::FromErrno(errno).what());
+    throw BadInput(what + FileError::FromErrno(errno).what());
   }
+  struct stat st;
+  if (::fstat(file.get(), &st) != 0) throw BadInput(what + FileError::FromErrno(errno).what());
+  if (!S_ISREG(st.st_mode)) throw BadInput(what + "not a regular file; a summary is read only from one");
+  const std::string too_long =
+      what + "longer than any summary of this family (" + std::to_string(most) + " bytes)";
+  if (static_cast<std::uint64_t>(st.st_size) > most) throw BadInput(too_long);
   std::string text;
   char buffer[1 << 16];
-  for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, f)) > 0;) text.append(buffer, n);
-  const bool failed = std::ferror(f);
-  std::fclose(f);
-  if (failed) throw BadInput("--resume " + path + ": " + FileError(file_code::kReadBeyondEnd).what());
+  for (;;) {
+    const ssize_t n = ::read(file.get(), buffer, sizeof buffer);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) throw BadInput(what + FileError::FromErrno(errno).what());
+    if (n == 0) break;
+    text.append(buffer, static_cast<std::size_t>(n));
+    if (text.size() > most) throw BadInput(too_long);
+  }
   return text;
+}
+
+// The most bytes a summary of this family can take: each row at most the longest
+// texts of its scenario and name, escaped, and every column's longest number.
+std::uint64_t MostSummaryBytes(const FamilyPlan& plan, const std::vector<std::string>& columns) {
+  std::uint64_t texts = 0, longest_scenario = 0;
+  for (const Scenario& s : plan.scenarios)
+    longest_scenario = std::max<std::uint64_t>(longest_scenario, s.label.size() + s.name.size());
+  texts += longest_scenario;
+  for (const Variation& v : plan.family.variations()) texts += v.name.size() + 64;
+  std::uint64_t cells = 0;
+  for (const std::string& c : columns) cells += c.size() + 64;
+  const std::uint64_t row = 4096 + 6 * 2 * texts + 2 * cells;  // a fault's message; JSON escapes
+  return row * (plan.family.size() + 1);
+}
+
+// A stored row's setting as the command line gives it.
+std::string Said(const RowDifference& d, const std::string& cell) {
+  if (d.column == "time_step") return "time step " + cell;
+  if (d.column == "scenario") return "scenario " + cell;
+  std::string option = d.column;
+  std::replace(option.begin(), option.end(), '_', '-');
+  if (d.column.starts_with("stop_")) return cell.empty() ? "no --" + option : "--" + option + " " + cell;
+  for (const char* own : {"structure", "law", "brake", "scale", "steps"})
+    if (d.column == own) return "--" + option + " " + cell;
+  return "--set " + d.column + "=" + cell;
+}
+
+std::string DifferenceText(const RowDifference& d, std::uint64_t index) {
+  if (!d.setting)
+    return "row " + std::to_string(index) + " is not a row that quondel-run writes: " + d.problem;
+  if (d.column == "version")
+    return "its rows were made by quondel-run " + d.stored + ", this is " + d.wanted +
+           ": a summary of another version cannot be resumed";
+  return "its rows were made with " + Said(d, d.stored) + ", this command line says " + Said(d, d.wanted);
 }
 
 }  // namespace
@@ -41,19 +100,76 @@ SummaryOutput::SummaryOutput(const FamilyPlan& plan, const CommandLine& command)
       format_(ToStdout(command.summary) ? SummaryFormat::Csv : SummaryFormatOf(command.summary)),
       table_(format_, SummaryColumns(plan.family), plan.family.size()),
       next_(std::chrono::steady_clock::now()) {
-  if (!command.resume) return;
-  const std::optional<std::string> text = ReadWhole(command.summary);
-  if (!text) return;
-  try {
-    for (const StoredRow& row : ReadSummary(*text, format_, SummaryColumns(plan.family))) {
-      if (row.index > plan.family.size() || plan.family.Run(row.index).name != row.name)
-        throw FamilyError("row " + std::to_string(row.index) + " is " + row.name +
-                          ", which is no run of this family");
-      table_.Add(row.index, row.text);
+  if (ToStdout(command.summary)) return;
+  struct stat st;
+  const bool device = ::stat(command.summary.c_str(), &st) == 0 && !S_ISREG(st.st_mode);
+  if (!device) {
+    try {
+      lock_ = FileLock::Take(command.summary);
+    } catch (const FileError& e) {
+      throw BadInput("--summary " + command.summary + ": " + e.what());
     }
-  } catch (const FamilyError& e) {
-    throw BadInput("--resume " + command.summary + ": not a summary of this family: " + e.what());
+    if (!lock_)
+      throw BadInput("--summary " + command.summary +
+                     ": another quondel-run is writing this summary; give each share a summary of its own");
   }
+  if (!command.resume) return;
+  const std::vector<std::string> columns = SummaryColumns(plan.family);
+  const std::optional<std::string> text = ReadWhole(command.summary, MostSummaryBytes(plan, columns));
+  if (!text) return;
+  const std::string what = "--resume " + command.summary + ": ";
+  std::vector<StoredRow> rows;
+  try {
+    rows = ReadSummary(*text, format_, columns);
+  } catch (const FamilyError& e) {
+    throw BadInput(what + "not a summary of this family: " + e.what());
+  }
+  const SummaryRowCheck check(plan.family, plan.scenarios, command.settings);
+  SummaryRow row;
+  for (const StoredRow& stored : rows) {
+    if (stored.index > plan.family.size() || plan.family.Run(stored.index).name != stored.name)
+      throw BadInput(what + "not a summary of this family: row " + std::to_string(stored.index) + " is " +
+                     stored.name + ", which is no run of this family");
+    if (const std::optional<RowDifference> d = check.Check(stored.index, stored.cells, row))
+      throw BadInput(what + DifferenceText(*d, stored.index));
+    if ((format_ == SummaryFormat::Json ? JsonObject(row) : CsvRecord(row)) != stored.text)
+      throw BadInput(what + DifferenceText({false, "", "", "", "its text is not as quondel-run writes it"},
+                                           stored.index));
+    if (table_.Has(stored.index))
+      throw BadInput(what + DifferenceText({false, "", "", "", "it is there twice"}, stored.index));
+    table_.Add(stored.index, stored.text);
+  }
+  if (!command.sheet.empty() && table_.count() > 0)
+    throw BadInput("--sheet " + command.sheet + ": the pictures of the " + std::to_string(table_.count()) +
+                   " runs that " + command.summary +
+                   " holds are not kept, so the sheet would lack them: draw it with a command that runs "
+                   "the whole family");
+  RemoveStaleTemporariesOfFamily();
+}
+
+// The temporaries that a killed command left beside its outputs: the summary's, the
+// sheet's, and those of this share's runs. A picture named by its step is left out:
+// its names are not known before the run.
+void SummaryOutput::RemoveStaleTemporariesOfFamily() const {
+  std::map<std::string, std::vector<std::string>> names;  // by folder
+  auto add = [&](const std::string& name) {
+    if (name.empty() || IsStandardOutput(name) || name.find("{step}") != std::string::npos) return;
+    try {
+      const std::filesystem::path target(ReplacementTarget(name));
+      names[target.parent_path().empty() ? "." : target.parent_path().string()].push_back(
+          target.filename().string());
+    } catch (const FileError&) {
+    }
+  };
+  add(command_.summary);
+  add(command_.sheet);
+  const OutputNames& patterns = plan_.patterns;
+  for (std::uint64_t index = command_.part.k; index <= plan_.family.size(); index += command_.part.n) {
+    const std::string file_name = plan_.family.Run(index).file_name;
+    for (const std::string* pattern : {&patterns.picture, &patterns.trace, &patterns.save})
+      if (!pattern->empty()) add(OutputName(*pattern, file_name, index));
+  }
+  for (const auto& [folder, files] : names) RemoveStaleTemporaries(folder, files);
 }
 
 void SummaryOutput::Add(const RunPlan& plan, const RunReport& report) {

@@ -11,14 +11,19 @@
 #include "cli/options.h"
 #include "cli/run.h"
 #include "cli/run_plan.h"
+#include "common/file_lock.h"
 #include "families/summary_table.h"
 
 namespace quondel::cli {
 
 class SummaryOutput {
  public:
-  // With command.resume, reads the rows of the summary there is: rows of this family
-  // only, else BadInput. A missing file is a family with no run made yet.
+  // Takes the summary's lock for as long as it lives (not for the standard output or
+  // a device): BadInput when another process holds it. With command.resume, reads the
+  // rows of the summary there is: rows that this command line would make, every cell
+  // as this program writes it, else BadInput; then removes the temporary files that
+  // a killed command left beside this share's outputs. A missing file is a family
+  // with no run made yet.
   SummaryOutput(const FamilyPlan& plan, const CommandLine& command);
 
   bool Has(std::uint64_t index) const { return table_.Has(index); }
@@ -35,6 +40,7 @@ class SummaryOutput {
 
  private:
   void Replace();
+  void RemoveStaleTemporariesOfFamily() const;
 
   const FamilyPlan& plan_;
   const CommandLine& command_;
@@ -43,6 +49,7 @@ class SummaryOutput {
   std::chrono::steady_clock::time_point next_;  // of the next replacement; the first row's is at once
   bool pending_ = false;                        // rows added since
   std::optional<std::string> failure_;
+  std::optional<FileLock> lock_;
 };
 
 }  // namespace quondel::cli

@@ -17,11 +17,11 @@ using Kind = SummaryField::Kind;
 // The columns before the family's own fields, and those after them.
 constexpr const char* kLeading[] = {"name", "index", "scenario"};
 constexpr const char* kTrailing[] = {
-    "structure",   "law",           "brake",         "scale",         "time_step",
-    "steps",       "steps_made",    "end",           "stop",          "end_step",
-    "end_taon",    "end_other",     "end_distance",  "fault",         "checkpoint_step",
-    "farthest",    "farthest_taon", "farthest_step", "spread",        "spread_taon",
-    "spread_step", "closest",       "closest_taon",  "closest_other", "closest_step"};
+    "structure",    "law",           "brake",         "scale",        "time_step",   "steps",
+    "stop_outside", "stop_closer",   "stop_apart",    "steps_made",   "end",         "stop",
+    "end_step",     "end_taon",      "end_other",     "end_distance", "fault",       "checkpoint_step",
+    "farthest",     "farthest_taon", "farthest_step", "spread",       "spread_taon", "spread_step",
+    "closest",      "closest_taon",  "closest_other", "closest_step"};
 
 SummaryField Text(std::string name, std::string text) {
   return {std::move(name), Kind::Text, std::move(text)};
@@ -133,6 +133,11 @@ SummaryRow MakeSummaryRow(const Family& family, const FamilyRun& run, const std:
   row.push_back(Whole("scale", static_cast<int>(settings.scale) + 1));
   row.push_back(Number("time_step", result.time_step));
   row.push_back(Whole("steps", settings.steps));
+  const StopConditions stops = RunStopConditions(settings);
+  for (const auto& [name, threshold] : {std::pair{"stop_outside", &stops.outside},
+                                        {"stop_closer", &stops.closer},
+                                        {"stop_apart", &stops.apart}})
+    row.push_back(*threshold ? Number(name, **threshold) : None(name));
   row.push_back(Whole("steps_made", result.steps_done));
 
   const RunEnd& end = result.end;

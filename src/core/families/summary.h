@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -26,7 +27,8 @@ struct SummaryField {
 using SummaryRow = std::vector<SummaryField>;
 
 // The columns of a family's table, in order: name, index, scenario, each set and each
-// varied field, structure, law, brake, scale, time_step, steps, steps_made, end,
+// varied field, structure, law, brake, scale, time_step, steps, stop_outside,
+// stop_closer, stop_apart (the thresholds of the stop conditions; empty for none), steps_made, end,
 // stop (outside, closer or apart), end_step, end_taon, end_other, end_distance, fault, checkpoint_step,
 // farthest, farthest_taon, farthest_step, spread, spread_taon, spread_step, closest, closest_taon,
 // closest_other, closest_step, x1, y1, speed_x1, speed_y1, ... speed_y7, seconds, steps_per_second, version.
@@ -67,6 +69,7 @@ struct StoredRow {
   std::uint64_t index = 0;
   std::string name;
   std::string text;
+  std::vector<std::optional<std::string>> cells;  // in the order of the columns; none: JSON's null
 };
 std::vector<StoredRow> ReadSummary(std::string_view text, SummaryFormat format,
                                    const std::vector<std::string>& columns);

@@ -1,12 +1,33 @@
 // ReadSummary: a summary this program wrote, read back for --resume. The JSON reader
 // knows only what JsonObject writes: objects of strings, numbers and nulls.
 #include <charconv>
+#include <optional>
 
 #include "families/summary.h"
 
 namespace quondel {
 
 namespace {
+
+// The stored columns are those of this family and version, else FamilyError: another
+// version's table (each ends in "version") differs in the columns of every family,
+// another family's in its fields between "scenario" and "structure".
+void CheckColumns(const std::vector<std::string>& stored, const std::vector<std::string>& columns) {
+  if (stored == columns) return;
+  auto fixed = [](const std::vector<std::string>& names) {
+    std::vector<std::string> out;
+    bool fields = false;
+    for (const std::string& name : names) {
+      if (name == "scenario" || name == "structure") fields = name == "scenario";
+      if (!fields || name == "scenario") out.push_back(name);
+    }
+    return out;
+  };
+  if (!stored.empty() && stored.back() == "version" && fixed(stored) != fixed(columns))
+    throw FamilyError(
+        "its columns are those of another version of quondel-run, whose summaries this one cannot resume");
+  throw FamilyError("not the columns of this family");
+}
 
 std::uint64_t IndexOf(std::string_view text) {
   std::uint64_t index = 0;
@@ -84,16 +105,22 @@ class JsonReader {
     const std::size_t start = at_;
     Expect('{');
     StoredRow row;
-    for (std::size_t c = 0; c < columns.size(); ++c) {
-      if (c > 0) Expect(',');
-      if (String() != columns[c]) throw FamilyError("not the columns of this family");
-      Expect(':');
-      SkipBlanks();
-      const std::string value = Peek() == '"' ? String() : Bare();
-      if (columns[c] == "name") row.name = value;
-      if (columns[c] == "index") row.index = IndexOf(value);
-    }
+    std::vector<std::string> keys;
+    if (Peek() != '}')
+      for (;;) {
+        keys.push_back(String());
+        Expect(':');
+        SkipBlanks();
+        const bool quoted = Peek() == '"';
+        const std::string value = quoted ? String() : Bare();
+        if (keys.back() == "name") row.name = value;
+        if (keys.back() == "index") row.index = IndexOf(value);
+        row.cells.push_back(!quoted && value == "null" ? std::nullopt : std::optional<std::string>(value));
+        if (Peek() == '}') break;
+        Expect(',');
+      }
     Expect('}');
+    CheckColumns(keys, columns);
     row.text = text_.substr(start, at_ - start);
     return row;
   }
@@ -160,13 +187,14 @@ std::vector<StoredRow> ReadSummary(std::string_view text, SummaryFormat format,
                                    const std::vector<std::string>& columns) {
   if (format == SummaryFormat::Json) return JsonReader(text).Rows(columns);
   const std::vector<CsvRecordRead> records = CsvRecords(text);
-  if (records.empty() || records.front().fields != columns)
-    throw FamilyError("not the columns of this family");
+  if (records.empty()) throw FamilyError("not the columns of this family");
+  CheckColumns(records.front().fields, columns);
   std::vector<StoredRow> rows;
   for (std::size_t r = 1; r < records.size(); ++r) {
     const CsvRecordRead& record = records[r];
     if (record.fields.size() != columns.size()) throw FamilyError("a row of another width");
-    rows.push_back({IndexOf(record.fields[1]), record.fields[0], record.text});
+    rows.push_back({IndexOf(record.fields[1]), record.fields[0], record.text,
+                    std::vector<std::optional<std::string>>(record.fields.begin(), record.fields.end())});
   }
   return rows;
 }
