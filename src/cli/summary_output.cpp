@@ -116,7 +116,10 @@ SummaryOutput::SummaryOutput(const FamilyPlan& plan, const CommandLine& command)
   if (!command.resume) return;
   const std::vector<std::string> columns = SummaryColumns(plan.family);
   const std::optional<std::string> text = ReadWhole(command.summary, MostSummaryBytes(plan, columns));
-  if (!text) return;
+  if (!text) {
+    RemoveStaleTemporariesOfFamily();
+    return;
+  }
   const std::string what = "--resume " + command.summary + ": ";
   std::vector<StoredRow> rows;
   try {
