@@ -12,6 +12,7 @@
 #include <map>
 #include <span>
 
+#include "cli/sheet_store.h"
 #include "cli/standard_output.h"
 #include "common/errors.h"
 #include "common/file_bytes.h"
@@ -94,16 +95,18 @@ std::string DifferenceText(const RowDifference& d, std::uint64_t index) {
 
 }  // namespace
 
-SummaryOutput::SummaryOutput(const FamilyPlan& plan, const CommandLine& command)
+SummaryOutput::SummaryOutput(const FamilyPlan& plan, const CommandLine& command, Sheet* sheet)
     : plan_(plan),
       command_(command),
       format_(ToStdout(command.summary) ? SummaryFormat::Csv : SummaryFormatOf(command.summary)),
       table_(format_, SummaryColumns(plan.family), plan.family.size()),
-      next_(std::chrono::steady_clock::now()) {
+      next_(std::chrono::steady_clock::now()),
+      sheet_(nullptr) {
   if (ToStdout(command.summary)) return;
   struct stat st;
   const bool device = ::stat(command.summary.c_str(), &st) == 0 && !S_ISREG(st.st_mode);
   if (!device) {
+    sheet_ = sheet;
     try {
       lock_ = FileLock::Take(command.summary);
     } catch (const FileError& e) {
@@ -142,12 +145,35 @@ SummaryOutput::SummaryOutput(const FamilyPlan& plan, const CommandLine& command)
       throw BadInput(what + DifferenceText({false, "", "", "", "it is there twice"}, stored.index));
     table_.Add(stored.index, stored.text);
   }
-  if (!command.sheet.empty() && table_.count() > 0)
-    throw BadInput("--sheet " + command.sheet + ": the pictures of the " + std::to_string(table_.count()) +
-                   " runs that " + command.summary +
-                   " holds are not kept, so the sheet would lack them: draw it with a command that runs "
-                   "the whole family");
+  if (sheet_ && !rows.empty()) TakeStoredPictures(rows);
   RemoveStaleTemporariesOfFamily();
+}
+
+// The sheet gets the kept picture of every row read back, or BadInput: a sheet of
+// some runs only would look whole.
+void SummaryOutput::TakeStoredPictures(const std::vector<StoredRow>& rows) {
+  const std::string store = SheetStoreName(command_.summary);
+  std::map<std::uint64_t, StoredPicture> pictures;
+  try {
+    if (auto read = ReadSheetStore(store))
+      for (StoredPicture& p : *read) pictures[p.index] = std::move(p);
+  } catch (const std::exception& e) {
+    throw BadInput("--sheet " + command_.sheet + ": the pictures that " + command_.summary + " keeps in " +
+                   store + " are not as quondel-run writes them (" + e.what() +
+                   "): draw the sheet with a command that runs the whole family");
+  }
+  for (const StoredRow& row : rows) {
+    const auto found = pictures.find(row.index);
+    const std::uint64_t hash = RowHash(row.text);
+    if (found == pictures.end() || found->second.row_hash != hash || found->second.entry.name != row.name)
+      throw BadInput("--sheet " + command_.sheet + ": the picture of run " + std::to_string(row.index) +
+                     " (" + row.name + "), which " + command_.summary +
+                     " holds, was not kept (its run was made without --sheet): draw the sheet with a command "
+                     "that runs the whole family");
+    Sheet::Entry& entry = found->second.entry;
+    sheet_->Add(row.index, std::move(entry.name), std::move(entry.end), std::move(entry.thumbnail));
+    row_hashes_[row.index] = hash;
+  }
 }
 
 // The temporaries that a killed command left beside its outputs: the summary's, the
@@ -166,6 +192,10 @@ void SummaryOutput::RemoveStaleTemporariesOfFamily() const {
   };
   add(command_.summary);
   add(command_.sheet);
+  try {
+    add(SheetStoreName(command_.summary));
+  } catch (const FileError&) {
+  }
   const OutputNames& patterns = plan_.patterns;
   for (std::uint64_t index = command_.part.k; index <= plan_.family.size(); index += command_.part.n) {
     const std::string file_name = plan_.family.Run(index).file_name;
@@ -179,7 +209,12 @@ void SummaryOutput::Add(const RunPlan& plan, const RunReport& report) {
   if (report.interrupted) return;
   const SummaryRow row =
       MakeSummaryRow(plan_.family, plan.run, plan.scenario.label, command_.settings, report.result);
-  table_.Add(plan.run.index, format_ == SummaryFormat::Json ? JsonObject(row) : CsvRecord(row));
+  const std::string text = format_ == SummaryFormat::Json ? JsonObject(row) : CsvRecord(row);
+  table_.Add(plan.run.index, text);
+  if (sheet_) {
+    row_hashes_[plan.run.index] = RowHash(text);
+    sheet_pending_ = true;
+  }
   pending_ = true;
   Tick();
 }
@@ -190,6 +225,20 @@ void SummaryOutput::Tick() {
 
 void SummaryOutput::Replace() {
   const auto start = std::chrono::steady_clock::now();
+  // The pictures before the rows: a row in the summary always has its picture kept.
+  if (sheet_ && sheet_pending_) {
+    try {
+      ReplaceFileBytes(SheetStoreName(command_.summary),
+                       SheetStoreBytes(*sheet_, [&](std::uint64_t index) -> std::optional<std::uint64_t> {
+                         const auto found = row_hashes_.find(index);
+                         if (found == row_hashes_.end()) return std::nullopt;
+                         return found->second;
+                       }));
+      sheet_pending_ = false;
+    } catch (const FileError& e) {
+      if (!failure_) failure_ = "the pictures of summary " + command_.summary + ": " + e.what();
+    }
+  }
   try {
     FileReplacement file(command_.summary);
     table_.Write([&](std::string_view piece) {

@@ -5,12 +5,14 @@
 
 #include <chrono>
 #include <cstdint>
+#include <map>
 #include <optional>
 #include <string>
 
 #include "cli/options.h"
 #include "cli/run.h"
 #include "cli/run_plan.h"
+#include "cli/sheet.h"
 #include "common/file_lock.h"
 #include "families/summary_table.h"
 
@@ -24,7 +26,11 @@ class SummaryOutput {
   // as this program writes it, else BadInput; then removes the temporary files that
   // a killed command left beside this share's outputs. A missing file is a family
   // with no run made yet.
-  SummaryOutput(const FamilyPlan& plan, const CommandLine& command);
+  //
+  // With a sheet, the pictures of the summary's runs are kept beside it (SheetStoreName),
+  // written before each replacement of the summary, and a resumed summary gives the
+  // sheet the pictures of the rows it holds; BadInput when one was not kept.
+  SummaryOutput(const FamilyPlan& plan, const CommandLine& command, Sheet* sheet = nullptr);
 
   bool Has(std::uint64_t index) const { return table_.Has(index); }
   std::uint64_t count() const { return table_.count(); }
@@ -41,6 +47,7 @@ class SummaryOutput {
  private:
   void Replace();
   void RemoveStaleTemporariesOfFamily() const;
+  void TakeStoredPictures(const std::vector<StoredRow>& rows);
 
   const FamilyPlan& plan_;
   const CommandLine& command_;
@@ -50,6 +57,9 @@ class SummaryOutput {
   bool pending_ = false;                        // rows added since
   std::optional<std::string> failure_;
   std::optional<FileLock> lock_;
+  Sheet* sheet_;
+  std::map<std::uint64_t, std::uint64_t> row_hashes_;  // with a sheet: each row's RowHash, by index
+  bool sheet_pending_ = false;                         // pictures added since the store was written
 };
 
 }  // namespace quondel::cli

@@ -207,16 +207,33 @@ TEST_F(ResumeTest, RemovesTheTemporariesThatAKilledCommandLeftBesideItsOutputs) 
   EXPECT_TRUE(fs::exists(dir_ / "System7_A3=0.33333333333333333334.csv"));
 }
 
-TEST_F(ResumeTest, ASheetWithoutThePicturesOfTheRunsDoneIsRefused) {
-  ASSERT_EQ(Family({"--part", "1/2", "--summary", "@s.csv"}).status, 0);
-  const FullOutcome outcome = Family({"--summary", "@s.csv", "--resume", "--sheet", "@sheet.png"});
-  EXPECT_EQ(outcome.status, exit_status::kBadInput);
-  EXPECT_EQ(outcome.err,
-            "quondel-run: --sheet " + Path("sheet.png") + ": the pictures of the 2 runs that " +
-                Path("s.csv") +
-                " holds are not kept, so the sheet would lack them: draw it with a command that runs "
+TEST_F(ResumeTest, TheSheetOfAResumedFamilyHoldsEveryRunOrIsRefused) {
+  ASSERT_EQ(Family({"--summary", "@whole.csv", "--sheet", "@whole.png"}).status, 0);
+  ASSERT_EQ(Family({"--part", "1/2", "--summary", "@s.csv", "--sheet", "@part.png"}).status, 0);
+  ASSERT_EQ(Family({"--summary", "@s.csv", "--resume", "--sheet", "@sheet.png"}).status, 0);
+  EXPECT_EQ(Read("sheet.png"), Read("whole.png"));
+
+  // Rows made without a sheet have no pictures kept; a store that is not the program's
+  // is none.
+  ASSERT_EQ(Family({"--part", "1/2", "--summary", "@bare.csv"}).status, 0);
+  const FullOutcome bare = Family({"--summary", "@bare.csv", "--resume", "--sheet", "@bare.png"});
+  EXPECT_EQ(bare.status, exit_status::kBadInput);
+  EXPECT_EQ(bare.err,
+            "quondel-run: --sheet " + Path("bare.png") + ": the picture of run 1 (System7 A3=0), which " +
+                Path("bare.csv") +
+                " holds, was not kept (its run was made without --sheet): draw the sheet with a command "
+                "that runs the whole family\n");
+  ASSERT_EQ(Family({"--part", "1/2", "--summary", "@cut.csv", "--sheet", "@cut.png"}).status, 0);
+  const std::string store = Read(".cut.csv.sheet");
+  WriteFile(dir_ / ".cut.csv.sheet", store.substr(0, store.size() - 1));
+  const FullOutcome cut = Family({"--summary", "@cut.csv", "--resume", "--sheet", "@cut.png"});
+  EXPECT_EQ(cut.status, exit_status::kBadInput);
+  EXPECT_EQ(cut.err,
+            "quondel-run: --sheet " + Path("cut.png") + ": the pictures that " + Path("cut.csv") +
+                " keeps in " + Path(".cut.csv.sheet") +
+                " are not as quondel-run writes them (cut short): draw the sheet with a command that runs "
                 "the whole family\n");
-  EXPECT_FALSE(fs::exists(dir_ / "sheet.png"));
+  EXPECT_FALSE(fs::exists(dir_ / "bare.png"));
 }
 
 }  // namespace
