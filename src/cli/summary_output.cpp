@@ -124,34 +124,34 @@ SummaryOutput::SummaryOutput(const FamilyPlan& plan, const CommandLine& command,
     return;
   }
   const std::string what = "--resume " + command.summary + ": ";
-  std::vector<StoredRow> rows;
+  const SummaryRowCheck check(plan.family, plan.scenarios, command.settings);
+  SummaryRow row;
+  std::vector<KeptRow> kept;  // with a sheet: the rows whose pictures it needs
   try {
-    rows = ReadSummary(*text, format_, columns);
+    ReadSummary(*text, format_, columns, [&](const StoredRow& stored) {
+      if (stored.index > plan.family.size() || plan.family.Run(stored.index).name != stored.name)
+        throw BadInput(what + "not a summary of this family: row " + std::to_string(stored.index) + " is " +
+                       stored.name + ", which is no run of this family");
+      if (const std::optional<RowDifference> d = check.Check(stored.index, stored.cells, row))
+        throw BadInput(what + DifferenceText(*d, stored.index));
+      if ((format_ == SummaryFormat::Json ? JsonObject(row) : CsvRecord(row)) != stored.text)
+        throw BadInput(what + DifferenceText({false, "", "", "", "its text is not as quondel-run writes it"},
+                                             stored.index));
+      if (table_.Has(stored.index))
+        throw BadInput(what + DifferenceText({false, "", "", "", "it is there twice"}, stored.index));
+      table_.Add(stored.index, stored.text);
+      if (sheet_) kept.push_back({stored.index, stored.name, RowHash(stored.text)});
+    });
   } catch (const FamilyError& e) {
     throw BadInput(what + "not a summary of this family: " + e.what());
   }
-  const SummaryRowCheck check(plan.family, plan.scenarios, command.settings);
-  SummaryRow row;
-  for (const StoredRow& stored : rows) {
-    if (stored.index > plan.family.size() || plan.family.Run(stored.index).name != stored.name)
-      throw BadInput(what + "not a summary of this family: row " + std::to_string(stored.index) + " is " +
-                     stored.name + ", which is no run of this family");
-    if (const std::optional<RowDifference> d = check.Check(stored.index, stored.cells, row))
-      throw BadInput(what + DifferenceText(*d, stored.index));
-    if ((format_ == SummaryFormat::Json ? JsonObject(row) : CsvRecord(row)) != stored.text)
-      throw BadInput(what + DifferenceText({false, "", "", "", "its text is not as quondel-run writes it"},
-                                           stored.index));
-    if (table_.Has(stored.index))
-      throw BadInput(what + DifferenceText({false, "", "", "", "it is there twice"}, stored.index));
-    table_.Add(stored.index, stored.text);
-  }
-  if (sheet_ && !rows.empty()) TakeStoredPictures(rows);
+  if (sheet_ && !kept.empty()) TakeStoredPictures(kept);
   RemoveStaleTemporariesOfFamily();
 }
 
 // The sheet gets the kept picture of every row read back, or BadInput: a sheet of
 // some runs only would look whole.
-void SummaryOutput::TakeStoredPictures(const std::vector<StoredRow>& rows) {
+void SummaryOutput::TakeStoredPictures(const std::vector<KeptRow>& rows) {
   const std::string store = SheetStoreName(command_.summary);
   std::map<std::uint64_t, StoredPicture> pictures;
   try {
@@ -162,9 +162,9 @@ void SummaryOutput::TakeStoredPictures(const std::vector<StoredRow>& rows) {
                    store + " are not as quondel-run writes them (" + e.what() +
                    "): draw the sheet with a command that runs the whole family");
   }
-  for (const StoredRow& row : rows) {
+  for (const KeptRow& row : rows) {
     const auto found = pictures.find(row.index);
-    const std::uint64_t hash = RowHash(row.text);
+    const std::uint64_t hash = row.hash;
     if (found == pictures.end() || found->second.row_hash != hash || found->second.entry.name != row.name)
       throw BadInput("--sheet " + command_.sheet + ": the picture of run " + std::to_string(row.index) +
                      " (" + row.name + "), which " + command_.summary +

@@ -47,7 +47,12 @@ class SummaryOutput {
  private:
   void Replace();
   void RemoveStaleTemporariesOfFamily() const;
-  void TakeStoredPictures(const std::vector<StoredRow>& rows);
+  struct KeptRow {
+    std::uint64_t index;
+    std::string name;
+    std::uint64_t hash;  // RowHash of its text
+  };
+  void TakeStoredPictures(const std::vector<KeptRow>& rows);
 
   const FamilyPlan& plan_;
   const CommandLine& command_;

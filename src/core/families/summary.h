@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -37,6 +38,12 @@ std::vector<std::string> SummaryColumns(const Family& family);
 // The row of one run of the family, in the order of SummaryColumns.
 SummaryRow MakeSummaryRow(const Family& family, const FamilyRun& run, const std::string& scenario_label,
                           const RunSettings& settings, const RunResult& result);
+
+// The cells of the row that a run's settings make before it runs, from name to
+// stop_apart: the start of MakeSummaryRow's row. structure and time_step: those the run
+// gets from the settings and its scenario.
+SummaryRow SettingsCells(const Family& family, const FamilyRun& run, const std::string& scenario_label,
+                         const RunSettings& settings, Structure structure, Extended time_step);
 
 // The family's run of this index made without outputs, and its row: what a front end's
 // summary holds for it, but for the wall time. scenarios: in the order of the family's
@@ -73,5 +80,8 @@ struct StoredRow {
 };
 std::vector<StoredRow> ReadSummary(std::string_view text, SummaryFormat format,
                                    const std::vector<std::string>& columns);
+// The same, each row handed to each as it is read.
+void ReadSummary(std::string_view text, SummaryFormat format, const std::vector<std::string>& columns,
+                 const std::function<void(const StoredRow&)>& each);
 
 }  // namespace quondel

@@ -2,14 +2,14 @@
 // cell read by its kind and written again, so that only the program's own text passes.
 #include "families/summary_check.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <limits>
-#include <set>
 
 #include "common/errors.h"
 #include "common/number_text.h"
-#include "families/family_run.h"
+#include "common/version.h"
 
 namespace quondel {
 
@@ -49,11 +49,18 @@ constexpr ResultColumn kResultColumns[] = {{"steps_made", CellKind::Whole, false
                                            {"seconds", CellKind::Seconds, false},
                                            {"steps_per_second", CellKind::Seconds, true}};
 
-const ResultColumn* ResultColumnNamed(const std::string& name) {
-  for (const ResultColumn& c : kResultColumns)
-    if (name == c.name) return &c;
-  static const ResultColumn kFinal{"final", CellKind::Number, false};
-  return name.starts_with("final_") ? &kFinal : nullptr;
+constexpr ResultColumn kFinal{"final", CellKind::Number, false};
+
+// The place of a result column in kResultColumns (its size: a final position or
+// speed), or -1 for a setting.
+int ResultKind(const std::string& name) {
+  for (std::size_t i = 0; i < std::size(kResultColumns); ++i)
+    if (name == kResultColumns[i].name) return static_cast<int>(i);
+  return name.starts_with("final_") ? static_cast<int>(std::size(kResultColumns)) : -1;
+}
+
+const ResultColumn& ResultColumnOf(int kind) {
+  return kind < static_cast<int>(std::size(kResultColumns)) ? kResultColumns[kind] : kFinal;
 }
 
 // Whether text is what the program writes for a value of this kind: the value read
@@ -105,7 +112,26 @@ RowDifference Problem(std::string column, std::string problem) {
 
 SummaryRowCheck::SummaryRowCheck(const Family& family, const std::vector<Scenario>& scenarios,
                                  const RunSettings& settings)
-    : family_(family), scenarios_(scenarios), settings_(settings), columns_(SummaryColumns(family)) {
+    : family_(family),
+      scenarios_(scenarios),
+      settings_(settings),
+      columns_(SummaryColumns(family)),
+      stops_(RunStopConditions(settings)) {
+  auto column = [&](const char* name) {
+    return static_cast<std::size_t>(std::find(columns_.begin(), columns_.end(), name) - columns_.begin());
+  };
+  for (const std::string& name : columns_) kinds_.push_back(ResultKind(name));
+  end_ = column("end");
+  stop_ = column("stop");
+  fault_ = column("fault");
+  end_step_ = column("end_step");
+  end_taon_ = column("end_taon");
+  end_distance_ = column("end_distance");
+  steps_made_ = column("steps_made");
+  time_step_ = column("time_step");
+  for (const char* taon :
+       {"end_taon", "end_other", "farthest_taon", "spread_taon", "closest_taon", "closest_other"})
+    taons_.push_back(column(taon));
   for (const Scenario& scenario : scenarios) {
     TaonTable table;
     HeadlessControls controls(scenario.OwnStructure(), settings.law, settings.brake, settings.scale);
@@ -124,49 +150,47 @@ std::optional<RowDifference> SummaryRowCheck::Check(std::uint64_t index, const s
     return Problem("index", "there is no run " + std::to_string(index));
   if (cells.size() != columns_.size()) return Problem("", "a row of another width");
   const FamilyRun run = family_.Run(index);
-  // The row this command would make for the run, but for what its result fills.
-  RunResult result;
-  result.structure = settings_.structure.value_or(scenarios_.at(run.scenario).OwnStructure());
+  // The cells this command would make for the run before it runs, as MakeSummaryRow
+  // makes them: the structure and time step as RunFamilyMember gives them.
+  const Scenario& scenario = scenarios_.at(run.scenario);
   std::optional<Extended> time_step = settings_.time_step;
   for (const FieldSetting& v : run.values)
     if (!time_step && v.field.different) time_step = v.value;
   if (!time_step) time_step = own_step_.at(run.scenario);
-  result.time_step = time_step.value_or(0);
-  const SummaryRow wanted =
-      MakeSummaryRow(family_, run, scenarios_.at(run.scenario).label, settings_, result);
+  SummaryRow wanted =
+      SettingsCells(family_, run, scenario.label, settings_,
+                    settings_.structure.value_or(scenario.OwnStructure()), time_step.value_or(0));
+  wanted.push_back({"version", Kind::Text, kVersion});
 
-  auto cell = [&](const char* name) -> const Cell& {
-    for (std::size_t c = 0; c < columns_.size(); ++c)
-      if (columns_[c] == name) return cells[c];
-    static const Cell kNone;
-    return kNone;
-  };
-  const std::string end = cell("end").value_or("");
-  const bool load_fault = end == "faulted" && cell("end_step") == Cell("0");
+  auto text = [&](std::size_t column) { return cells[column].value_or(""); };
+  const std::string end = text(end_);
+  // A run whose scenario faulted as it loaded kept whatever time step the load had
+  // reached.
+  const bool load_fault = end == "faulted" && text(end_step_) == "0";
 
   row.clear();
+  std::size_t setting = 0;
   for (std::size_t c = 0; c < columns_.size(); ++c) {
     const std::string& name = columns_[c];
     const Cell& stored = cells[c];
     const bool empty = !stored || stored->empty();
-    if (const ResultColumn* kind = ResultColumnNamed(name)) {
+    if (kinds_[c] >= 0) {
+      const ResultColumn& kind = ResultColumnOf(kinds_[c]);
       if (empty) {
-        if (!kind->may_be_empty) return Problem(name, "its " + name + " is empty");
+        if (!kind.may_be_empty) return Problem(name, "its " + name + " is empty");
         row.push_back({name, Kind::None, {}});
-      } else if (!IsOwnText(kind->kind, *stored)) {
+      } else if (!IsOwnText(kind.kind, *stored)) {
         return Problem(name, "its " + name + " is '" + *stored + "'");
       } else {
-        row.push_back({name, FieldKind(kind->kind), *stored});
+        row.push_back({name, FieldKind(kind.kind), *stored});
       }
       continue;
     }
-    // A run whose scenario faulted as it loaded kept whatever time step the load had
-    // reached.
-    if (name == "time_step" && load_fault && !empty && IsOwnText(CellKind::Number, *stored)) {
+    const SummaryField& w = wanted.at(setting++);
+    if (c == time_step_ && load_fault && !empty && IsOwnText(CellKind::Number, *stored)) {
       row.push_back({name, Kind::Number, *stored});
       continue;
     }
-    const SummaryField& w = wanted[c];
     if (stored.value_or("") != w.text) {
       if (name == "name" || name == "index") return Problem(name, "its " + name + " is '" + *stored + "'");
       return RowDifference{true, name, stored.value_or(""), w.text, {}};
@@ -175,29 +199,30 @@ std::optional<RowDifference> SummaryRowCheck::Check(std::uint64_t index, const s
   }
 
   // The cells of the end agree with one another, as only a run makes them.
-  const std::string stop = cell("stop").value_or("");
+  const std::string stop = text(stop_);
   if (end != "completed" && end != "stopped" && end != "faulted")
     return Problem("end", "its end is '" + end + "'");
-  if ((end == "stopped") != !stop.empty() || (end == "faulted") != !cell("fault").value_or("").empty())
+  if ((end == "stopped") != !stop.empty() || (end == "faulted") != !text(fault_).empty())
     return Problem("end", "its end " + end + " does not go with its stop and fault");
   if (!stop.empty()) {
-    static const std::set<std::string> kStops = {"outside", "closer", "apart"};
-    if (!kStops.contains(stop) || cell(("stop_" + stop).c_str()).value_or("").empty())
-      return Problem("stop", "its stop is '" + stop + "'");
-    if (cell("end_taon").value_or("").empty() || cell("end_distance").value_or("").empty())
+    const std::optional<Extended>* threshold = stop == "outside"  ? &stops_.outside
+                                               : stop == "closer" ? &stops_.closer
+                                               : stop == "apart"  ? &stops_.apart
+                                                                  : nullptr;
+    if (!threshold || !*threshold) return Problem("stop", "its stop is '" + stop + "'");
+    if (text(end_taon_).empty() || text(end_distance_).empty())
       return Problem("stop", "its stop has no taon or distance");
   }
-  for (const char* taon :
-       {"end_taon", "end_other", "farthest_taon", "spread_taon", "closest_taon", "closest_other"}) {
-    const std::string text = cell(taon).value_or("");
-    if (!text.empty() && !WholeNumberFromText(text, 1, kTaonCount))
-      return Problem(taon, std::string("its ") + taon + " is '" + text + "'");
+  for (const std::size_t taon : taons_) {
+    const std::string t = text(taon);
+    if (!t.empty() && !WholeNumberFromText(t, 1, kTaonCount))
+      return Problem(columns_[taon], "its " + columns_[taon] + " is '" + t + "'");
   }
-  const std::int64_t made =
-      *WholeNumberFromText(*cell("steps_made"), std::numeric_limits<std::int64_t>::min(),
-                           std::numeric_limits<std::int64_t>::max());
+  const std::string made_text = text(steps_made_);
+  const std::int64_t made = *WholeNumberFromText(made_text, std::numeric_limits<std::int64_t>::min(),
+                                                 std::numeric_limits<std::int64_t>::max());
   if (made < 0 || made > settings_.steps || (end == "completed" && made != settings_.steps))
-    return Problem("steps_made", "its steps_made is '" + *cell("steps_made") + "'");
+    return Problem("steps_made", "its steps_made is '" + made_text + "'");
   return std::nullopt;
 }
 

@@ -44,7 +44,10 @@ class SummaryRowCheck {
   const std::vector<Scenario>& scenarios_;
   RunSettings settings_;
   std::vector<std::string> columns_;
-  SummaryRow fixed_;                               // the cells that are the same for every run
+  StopConditions stops_;    // RunStopConditions of the settings
+  std::vector<int> kinds_;  // of each column: a result column's place in its table; -1: a setting
+  std::size_t end_, stop_, fault_, end_step_, end_taon_, end_distance_, steps_made_, time_step_;  // columns
+  std::vector<std::size_t> taons_;                 // the columns of taon numbers
   std::vector<std::optional<Extended>> own_step_;  // each scenario's time step; none: its load faults
 };
 

@@ -1,6 +1,7 @@
 // ReadSummary: a summary this program wrote, read back for --resume. The JSON reader
 // knows only what JsonObject writes: objects of strings, numbers and nulls.
 #include <charconv>
+#include <functional>
 #include <optional>
 
 #include "families/summary.h"
@@ -42,8 +43,9 @@ struct CsvRecordRead {
   std::string text;
 };
 
-std::vector<CsvRecordRead> CsvRecords(std::string_view text) {
-  std::vector<CsvRecordRead> records;
+// Each record of text handed to each as it is read, so that a long table is never
+// held twice.
+void CsvRecords(std::string_view text, const std::function<void(CsvRecordRead&)>& each) {
   std::size_t start = 0;
   CsvRecordRead record;
   std::string field;
@@ -66,38 +68,35 @@ std::vector<CsvRecordRead> CsvRecords(std::string_view text) {
       record.fields.push_back(std::move(field));
       field.clear();
       record.text = text.substr(start, at + 1 - start);
-      records.push_back(std::move(record));
-      record = {};
+      each(record);
+      record.fields.clear();
       start = at + 1;
     } else {
       field += c;
     }
   }
   if (quoted || start != text.size()) throw FamilyError("a record is cut short");
-  return records;
 }
 
 class JsonReader {
  public:
   explicit JsonReader(std::string_view text) : text_(text) {}
 
-  std::vector<StoredRow> Rows(const std::vector<std::string>& columns) {
-    std::vector<StoredRow> rows;
+  void Rows(const std::vector<std::string>& columns, const std::function<void(const StoredRow&)>& each) {
     Expect('[');
-    if (Peek() == ']') return ++at_, End(rows);
+    if (Peek() == ']') return ++at_, End();
     for (;;) {
-      rows.push_back(Object(columns));
+      each(Object(columns));
       const char c = Next();
-      if (c == ']') return End(rows);
+      if (c == ']') return End();
       if (c != ',') throw FamilyError("',' or ']' expected");
     }
   }
 
  private:
-  std::vector<StoredRow>& End(std::vector<StoredRow>& rows) {
+  void End() {
     SkipBlanks();
     if (at_ != text_.size()) throw FamilyError("text after the array");
-    return rows;
   }
 
   StoredRow Object(const std::vector<std::string>& columns) {
@@ -183,19 +182,32 @@ class JsonReader {
 
 }  // namespace
 
+void ReadSummary(std::string_view text, SummaryFormat format, const std::vector<std::string>& columns,
+                 const std::function<void(const StoredRow&)>& each) {
+  if (format == SummaryFormat::Json) return JsonReader(text).Rows(columns, each);
+  bool header = true;
+  StoredRow row;
+  CsvRecords(text, [&](CsvRecordRead& record) {
+    if (header) {
+      CheckColumns(record.fields, columns);
+      header = false;
+      return;
+    }
+    if (record.fields.size() != columns.size()) throw FamilyError("a row of another width");
+    row.index = IndexOf(record.fields[1]);
+    row.name = record.fields[0];
+    row.text = std::move(record.text);
+    row.cells.assign(std::make_move_iterator(record.fields.begin()),
+                     std::make_move_iterator(record.fields.end()));
+    each(row);
+  });
+  if (header) throw FamilyError("not the columns of this family");
+}
+
 std::vector<StoredRow> ReadSummary(std::string_view text, SummaryFormat format,
                                    const std::vector<std::string>& columns) {
-  if (format == SummaryFormat::Json) return JsonReader(text).Rows(columns);
-  const std::vector<CsvRecordRead> records = CsvRecords(text);
-  if (records.empty()) throw FamilyError("not the columns of this family");
-  CheckColumns(records.front().fields, columns);
   std::vector<StoredRow> rows;
-  for (std::size_t r = 1; r < records.size(); ++r) {
-    const CsvRecordRead& record = records[r];
-    if (record.fields.size() != columns.size()) throw FamilyError("a row of another width");
-    rows.push_back({IndexOf(record.fields[1]), record.fields[0], record.text,
-                    std::vector<std::optional<std::string>>(record.fields.begin(), record.fields.end())});
-  }
+  ReadSummary(text, format, columns, [&](const StoredRow& row) { rows.push_back(row); });
   return rows;
 }
 
