@@ -163,6 +163,9 @@ std::optional<RowDifference> SummaryRowCheck::Check(std::uint64_t index, const s
   wanted.push_back({"version", Kind::Text, kVersion});
 
   auto text = [&](std::size_t column) { return cells[column].value_or(""); };
+  // Another version's row may mean other things by the same columns: that comes first.
+  if (text(columns_.size() - 1) != kVersion)
+    return RowDifference{true, "version", text(columns_.size() - 1), kVersion, {}};
   const std::string end = text(end_);
   // A run whose scenario faulted as it loaded kept whatever time step the load had
   // reached.

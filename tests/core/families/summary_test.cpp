@@ -232,7 +232,9 @@ TEST(SummaryRowCheck, NamesTheFirstSettingThatTheCommandMakesOtherwise) {
   EXPECT_EQ(d->wanted, "2.5");
   std::vector<std::optional<std::string>> cells = Cells(made);
   cells.back() = "0.9.0";
-  const std::optional<RowDifference> v = SummaryRowCheck(family, scenarios, base).Check(2, cells, row);
+  RunSettings braked = base;  // the version is told before any other difference
+  braked.brake = Brake::Brake2;
+  const std::optional<RowDifference> v = SummaryRowCheck(family, scenarios, braked).Check(2, cells, row);
   ASSERT_TRUE(v);
   EXPECT_EQ(v->column, "version");
   EXPECT_EQ(v->stored, "0.9.0");
