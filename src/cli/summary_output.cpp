@@ -188,6 +188,7 @@ void SummaryOutput::RemoveStaleTemporariesOfFamily() const {
       names[target.parent_path().empty() ? "." : target.parent_path().string()].push_back(
           target.filename().string());
     } catch (const FileError&) {
+      // Links that lead nowhere: no replacement of it ever began.
     }
   };
   add(command_.summary);
@@ -195,6 +196,7 @@ void SummaryOutput::RemoveStaleTemporariesOfFamily() const {
   try {
     add(SheetStoreName(command_.summary));
   } catch (const FileError&) {
+    // As above, for the summary's own links.
   }
   const OutputNames& patterns = plan_.patterns;
   for (std::uint64_t index = command_.part.k; index <= plan_.family.size(); index += command_.part.n) {

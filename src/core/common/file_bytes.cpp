@@ -206,8 +206,12 @@ std::size_t RemoveStaleTemporaries(const std::string& folder, const std::vector<
   std::sort(tags.begin(), tags.end());
   const FileDescriptor dir(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
   if (!dir) return 0;
-  DIR* listing = ::fdopendir(::dup(dir.get()));
-  if (!listing) return 0;
+  const int copy = ::fcntl(dir.get(), F_DUPFD_CLOEXEC, 0);
+  DIR* listing = copy >= 0 ? ::fdopendir(copy) : nullptr;
+  if (!listing) {
+    if (copy >= 0) ::close(copy);
+    return 0;
+  }
   std::vector<std::string> stale;
   while (const dirent* entry = ::readdir(listing)) {
     const std::optional<std::string_view> tag = TagOfTemp(entry->d_name);
