@@ -9,6 +9,8 @@ root="$(cd "$(dirname "$0")/.." && pwd)"
 program=${1:-$root/build/quondel-run}
 "$program" System7 --steps 60000 --vary SpeedY7=-9.5:0:20 --stop-outside field \
   --summary "$root/docs/system7-family.csv" --sheet "$root/docs/system7-family.png" --quiet
+# The pictures that the summary keeps for a --resume are no part of the docs.
+rm -f "$root/docs/.system7-family.csv.sheet"
 python3 - "$root/docs/system7-family.csv" <<'PY'
 import csv, sys
 print("| run | end | step | taon | spread | closest pair |")

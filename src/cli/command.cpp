@@ -110,9 +110,10 @@ class FamilyReport : public RunObserver {
   void NeverStarted(std::uint64_t count, std::uint64_t of) override { terminal_.NeverStarted(count, of); }
   void Ended(const RunPlan& plan, RunReport& report) override {
     terminal_.Ended(plan, report);
-    if (summary_) summary_->Add(plan, report);
+    // The picture first: the summary keeps the pictures of its rows beside it.
     if (sheet_ && !report.interrupted)
       sheet_->Add(plan.run.index, plan.run.name, SheetEnd(report), std::move(report.thumbnail));
+    if (summary_) summary_->Add(plan, report);
     if (report.fault && status < exit_status::kRunFaulted) status = exit_status::kRunFaulted;
     if (!report.failures.empty()) status = exit_status::kOutputFailed;
   }
@@ -131,6 +132,7 @@ int RunCommandLine(const std::vector<std::string>& arguments) {
   ParsedCommandLine parsed;
   std::optional<FamilyPlan> plan;
   std::unique_ptr<SummaryOutput> summary;
+  std::optional<Sheet> sheet;
   try {
     parsed = ParseCommandLine(arguments);
     if (parsed.request != Request::Run) {
@@ -139,7 +141,9 @@ int RunCommandLine(const std::vector<std::string>& arguments) {
     }
     plan = PlanFamily(parsed.command);
     if (parsed.command.dry_run) return DryRun(*plan, parsed.command.part);
-    if (!parsed.command.summary.empty()) summary = std::make_unique<SummaryOutput>(*plan, parsed.command);
+    if (!parsed.command.sheet.empty()) sheet.emplace();
+    if (!parsed.command.summary.empty())
+      summary = std::make_unique<SummaryOutput>(*plan, parsed.command, sheet ? &*sheet : nullptr);
   } catch (const BadInput& e) {
     return BadInputStatus(e.what());
   } catch (const FileError& e) {
@@ -157,8 +161,6 @@ int RunCommandLine(const std::vector<std::string>& arguments) {
 
   const bool terminal = ::isatty(STDERR_FILENO);
   const bool progress = !command.quiet && !WritesOnTerminal(command);
-  std::optional<Sheet> sheet;
-  if (!command.sheet.empty()) sheet.emplace();
   const RunExtras extras{command.checkpoint, command.picture_every, sheet.has_value()};
   int status;
   {

@@ -85,16 +85,20 @@ FamilyOptions::FamilyOptions(QCommandLineParser& parser)
                   "R"),
       summary_("summary",
                "Write one row per run, in the family's order: its name, values, settings, how it ended and "
-               "its measures, as CSV, or as JSON for a name ending in .json; - writes the CSV to stdout.",
+               "its measures, as CSV, or as JSON for a name ending in .json; - writes the CSV to stdout. "
+               "One command at a time writes a summary: a second fails at once.",
                "FILE.csv|FILE.json|-"),
       sheet_("sheet",
-             "Write the pictures of all runs, a third of their size, in a grid with each run's name and end.",
+             "Write the pictures of all runs, a third of their size, in a grid with each run's name and end. "
+             "The pictures of a --summary's runs are kept beside it, for --resume.",
              "FILE.png"),
       checkpoint_("checkpoint", "Replace the --save output by the state every K steps.", "K"),
       picture_every_("picture-every", "Write the --picture, whose name holds {step}, every K steps.", "K"),
       scenarios_("scenarios", "Read more SCENARIOs from FILE, one a line (- for stdin).", "FILE"),
       part_("part", "Run only the K-th of N shares of the family: runs K, K+N, K+2N, ...", "K/N"),
-      resume_("resume", "Run only the runs that the existing --summary lacks, and complete it.") {
+      resume_("resume",
+              "Run only the runs that the existing --summary lacks, and complete it: only a summary of the "
+              "very same settings and version.") {
   for (const QCommandLineOption* o :
        {&set_, &vary_, &dry_run_, &stop_outside_, &stop_closer_, &stop_apart_, &summary_, &sheet_,
         &checkpoint_, &picture_every_, &scenarios_, &part_, &resume_})

@@ -40,11 +40,13 @@ class Sheet {
   // Draws the sheet with the set-up's fonts and writes it as PNG the safe way. Throws FileError.
   void Write(const std::string& path) const;
 
- private:
   struct Entry {
     std::string name, end;
     std::vector<std::uint8_t> thumbnail;
   };
+  const std::map<std::uint64_t, Entry>& runs() const { return runs_; }
+
+ private:
   std::map<std::uint64_t, Entry> runs_;  // by index: the family's order
 };
 

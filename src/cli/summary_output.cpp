@@ -1,14 +1,24 @@
 // SummaryOutput: rows through SummaryTable, the file through the safe writer.
 #include "cli/summary_output.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <filesystem>
+#include <map>
 #include <span>
 
+#include "cli/sheet_store.h"
 #include "cli/standard_output.h"
 #include "common/errors.h"
 #include "common/file_bytes.h"
+#include "common/file_descriptor.h"
 #include "families/summary.h"
+#include "families/summary_check.h"
 
 namespace quondel::cli {
 
@@ -18,49 +28,195 @@ constexpr auto kReplaceEvery = std::chrono::seconds(3);
 
 bool ToStdout(const std::string& name) { return IsStandardOutput(name); }
 
-std::optional<std::string> ReadWhole(const std::string& path) {
-  std::FILE* f = std::fopen(path.c_str(), "rb");
-  if (!f) {
+// A summary reads as a whole: a regular file, opened without waiting (a named pipe
+// would wait for a writer), and no longer than the rows of the family could be (a
+// device such as /dev/zero, or a sparse file, would fill the memory). None when there
+// is no such file yet.
+std::optional<std::string> ReadWhole(const std::string& path, std::uint64_t most) {
+  const std::string what = "--resume " + path + ": ";
+  const FileDescriptor file(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+  if (!file) {
     if (errno == ENOENT) return std::nullopt;
-    throw BadInput("--resume " + path + ": " + FileError::FromErrno(errno).what());
+    throw BadInput(what + FileError::FromErrno(errno).what());
   }
+  struct stat st;
+  if (::fstat(file.get(), &st) != 0) throw BadInput(what + FileError::FromErrno(errno).what());
+  if (!S_ISREG(st.st_mode)) throw BadInput(what + "not a regular file; a summary is read only from one");
+  const std::string too_long =
+      what + "longer than any summary of this family (" + std::to_string(most) + " bytes)";
+  if (static_cast<std::uint64_t>(st.st_size) > most) throw BadInput(too_long);
   std::string text;
   char buffer[1 << 16];
-  for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, f)) > 0;) text.append(buffer, n);
-  const bool failed = std::ferror(f);
-  std::fclose(f);
-  if (failed) throw BadInput("--resume " + path + ": " + FileError(file_code::kReadBeyondEnd).what());
+  for (;;) {
+    const ssize_t n = ::read(file.get(), buffer, sizeof buffer);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) throw BadInput(what + FileError::FromErrno(errno).what());
+    if (n == 0) break;
+    text.append(buffer, static_cast<std::size_t>(n));
+    if (text.size() > most) throw BadInput(too_long);
+  }
   return text;
+}
+
+// The most bytes a summary of this family can take: each row at most the longest
+// texts of its scenario and name, escaped, and every column's longest number.
+std::uint64_t MostSummaryBytes(const FamilyPlan& plan, const std::vector<std::string>& columns) {
+  std::uint64_t texts = 0, longest_scenario = 0;
+  for (const Scenario& s : plan.scenarios)
+    longest_scenario = std::max<std::uint64_t>(longest_scenario, s.label.size() + s.name.size());
+  texts += longest_scenario;
+  for (const Variation& v : plan.family.variations()) texts += v.name.size() + 64;
+  std::uint64_t cells = 0;
+  for (const std::string& c : columns) cells += c.size() + 64;
+  const std::uint64_t row = 4096 + 6 * 2 * texts + 2 * cells;  // a fault's message; JSON escapes
+  return row * (plan.family.size() + 1);
+}
+
+// A stored row's setting as the command line gives it.
+std::string Said(const RowDifference& d, const std::string& cell) {
+  if (d.column == "time_step") return "time step " + cell;
+  if (d.column == "scenario") return "scenario " + cell;
+  std::string option = d.column;
+  std::replace(option.begin(), option.end(), '_', '-');
+  if (d.column.starts_with("stop_")) return cell.empty() ? "no --" + option : "--" + option + " " + cell;
+  for (const char* own : {"structure", "law", "brake", "scale", "steps"})
+    if (d.column == own) return "--" + option + " " + cell;
+  return "--set " + d.column + "=" + cell;
+}
+
+std::string DifferenceText(const RowDifference& d, std::uint64_t index) {
+  if (!d.setting)
+    return "row " + std::to_string(index) + " is not a row that quondel-run writes: " + d.problem;
+  if (d.column == "version")
+    return "its rows were made by quondel-run " + d.stored + ", this is " + d.wanted +
+           ": a summary of another version cannot be resumed";
+  return "its rows were made with " + Said(d, d.stored) + ", this command line says " + Said(d, d.wanted);
 }
 
 }  // namespace
 
-SummaryOutput::SummaryOutput(const FamilyPlan& plan, const CommandLine& command)
+SummaryOutput::SummaryOutput(const FamilyPlan& plan, const CommandLine& command, Sheet* sheet)
     : plan_(plan),
       command_(command),
       format_(ToStdout(command.summary) ? SummaryFormat::Csv : SummaryFormatOf(command.summary)),
       table_(format_, SummaryColumns(plan.family), plan.family.size()),
-      next_(std::chrono::steady_clock::now()) {
-  if (!command.resume) return;
-  const std::optional<std::string> text = ReadWhole(command.summary);
-  if (!text) return;
-  try {
-    for (const StoredRow& row : ReadSummary(*text, format_, SummaryColumns(plan.family))) {
-      if (row.index > plan.family.size() || plan.family.Run(row.index).name != row.name)
-        throw FamilyError("row " + std::to_string(row.index) + " is " + row.name +
-                          ", which is no run of this family");
-      table_.Add(row.index, row.text);
+      next_(std::chrono::steady_clock::now()),
+      sheet_(nullptr) {
+  if (ToStdout(command.summary)) return;
+  struct stat st;
+  const bool device = ::stat(command.summary.c_str(), &st) == 0 && !S_ISREG(st.st_mode);
+  if (!device) {
+    sheet_ = sheet;
+    try {
+      lock_ = FileLock::Take(command.summary);
+    } catch (const FileError& e) {
+      throw BadInput("--summary " + command.summary + ": " + e.what());
     }
-  } catch (const FamilyError& e) {
-    throw BadInput("--resume " + command.summary + ": not a summary of this family: " + e.what());
+    if (!lock_)
+      throw BadInput("--summary " + command.summary +
+                     ": another quondel-run is writing this summary; give each share a summary of its own");
   }
+  if (!command.resume) return;
+  const std::vector<std::string> columns = SummaryColumns(plan.family);
+  const std::optional<std::string> text = ReadWhole(command.summary, MostSummaryBytes(plan, columns));
+  if (!text) {
+    RemoveStaleTemporariesOfFamily();
+    return;
+  }
+  const std::string what = "--resume " + command.summary + ": ";
+  const SummaryRowCheck check(plan.family, plan.scenarios, command.settings);
+  SummaryRow row;
+  std::vector<KeptRow> kept;  // with a sheet: the rows whose pictures it needs
+  try {
+    ReadSummary(*text, format_, columns, [&](const StoredRow& stored) {
+      if (stored.index > plan.family.size() || plan.family.Run(stored.index).name != stored.name)
+        throw BadInput(what + "not a summary of this family: row " + std::to_string(stored.index) + " is " +
+                       stored.name + ", which is no run of this family");
+      if (const std::optional<RowDifference> d = check.Check(stored.index, stored.cells, row))
+        throw BadInput(what + DifferenceText(*d, stored.index));
+      if ((format_ == SummaryFormat::Json ? JsonObject(row) : CsvRecord(row)) != stored.text)
+        throw BadInput(what + DifferenceText({false, "", "", "", "its text is not as quondel-run writes it"},
+                                             stored.index));
+      if (table_.Has(stored.index))
+        throw BadInput(what + DifferenceText({false, "", "", "", "it is there twice"}, stored.index));
+      table_.Add(stored.index, stored.text);
+      if (sheet_) kept.push_back({stored.index, stored.name, RowHash(stored.text)});
+    });
+  } catch (const FamilyError& e) {
+    throw BadInput(what + "not a summary of this family: " + e.what());
+  }
+  if (sheet_ && !kept.empty()) TakeStoredPictures(kept);
+  RemoveStaleTemporariesOfFamily();
+}
+
+// The sheet gets the kept picture of every row read back, or BadInput: a sheet of
+// some runs only would look whole.
+void SummaryOutput::TakeStoredPictures(const std::vector<KeptRow>& rows) {
+  const std::string store = SheetStoreName(command_.summary);
+  std::map<std::uint64_t, StoredPicture> pictures;
+  try {
+    if (auto read = ReadSheetStore(store))
+      for (StoredPicture& p : *read) pictures[p.index] = std::move(p);
+  } catch (const std::exception& e) {
+    throw BadInput("--sheet " + command_.sheet + ": the pictures that " + command_.summary + " keeps in " +
+                   store + " are not as quondel-run writes them (" + e.what() +
+                   "): draw the sheet with a command that runs the whole family");
+  }
+  for (const KeptRow& row : rows) {
+    const auto found = pictures.find(row.index);
+    const std::uint64_t hash = row.hash;
+    if (found == pictures.end() || found->second.row_hash != hash || found->second.entry.name != row.name)
+      throw BadInput("--sheet " + command_.sheet + ": the picture of run " + std::to_string(row.index) +
+                     " (" + row.name + "), which " + command_.summary +
+                     " holds, was not kept (its run was made without --sheet): draw the sheet with a command "
+                     "that runs the whole family");
+    Sheet::Entry& entry = found->second.entry;
+    sheet_->Add(row.index, std::move(entry.name), std::move(entry.end), std::move(entry.thumbnail));
+    row_hashes_[row.index] = hash;
+  }
+}
+
+// The temporaries that a killed command left beside its outputs: the summary's, the
+// sheet's, and those of this share's runs. A picture named by its step is left out:
+// its names are not known before the run.
+void SummaryOutput::RemoveStaleTemporariesOfFamily() const {
+  std::map<std::string, std::vector<std::string>> names;  // by folder
+  auto add = [&](const std::string& name) {
+    if (name.empty() || IsStandardOutput(name) || name.find("{step}") != std::string::npos) return;
+    try {
+      const std::filesystem::path target(ReplacementTarget(name));
+      names[target.parent_path().empty() ? "." : target.parent_path().string()].push_back(
+          target.filename().string());
+    } catch (const FileError&) {
+      // Links that lead nowhere: no replacement of it ever began.
+    }
+  };
+  add(command_.summary);
+  add(command_.sheet);
+  try {
+    add(SheetStoreName(command_.summary));
+  } catch (const FileError&) {
+    // As above, for the summary's own links.
+  }
+  const OutputNames& patterns = plan_.patterns;
+  for (std::uint64_t index = command_.part.k; index <= plan_.family.size(); index += command_.part.n) {
+    const std::string file_name = plan_.family.Run(index).file_name;
+    for (const std::string* pattern : {&patterns.picture, &patterns.trace, &patterns.save})
+      if (!pattern->empty()) add(OutputName(*pattern, file_name, index));
+  }
+  for (const auto& [folder, files] : names) RemoveStaleTemporaries(folder, files);
 }
 
 void SummaryOutput::Add(const RunPlan& plan, const RunReport& report) {
   if (report.interrupted) return;
   const SummaryRow row =
       MakeSummaryRow(plan_.family, plan.run, plan.scenario.label, command_.settings, report.result);
-  table_.Add(plan.run.index, format_ == SummaryFormat::Json ? JsonObject(row) : CsvRecord(row));
+  const std::string text = format_ == SummaryFormat::Json ? JsonObject(row) : CsvRecord(row);
+  table_.Add(plan.run.index, text);
+  if (sheet_) {
+    row_hashes_[plan.run.index] = RowHash(text);
+    sheet_pending_ = true;
+  }
   pending_ = true;
   Tick();
 }
@@ -71,6 +227,20 @@ void SummaryOutput::Tick() {
 
 void SummaryOutput::Replace() {
   const auto start = std::chrono::steady_clock::now();
+  // The pictures before the rows: a row in the summary always has its picture kept.
+  if (sheet_ && sheet_pending_) {
+    try {
+      ReplaceFileBytes(SheetStoreName(command_.summary),
+                       SheetStoreBytes(*sheet_, [&](std::uint64_t index) -> std::optional<std::uint64_t> {
+                         const auto found = row_hashes_.find(index);
+                         if (found == row_hashes_.end()) return std::nullopt;
+                         return found->second;
+                       }));
+      sheet_pending_ = false;
+    } catch (const FileError& e) {
+      if (!failure_) failure_ = "the pictures of summary " + command_.summary + ": " + e.what();
+    }
+  }
   try {
     FileReplacement file(command_.summary);
     table_.Write([&](std::string_view piece) {

@@ -5,21 +5,32 @@
 
 #include <chrono>
 #include <cstdint>
+#include <map>
 #include <optional>
 #include <string>
 
 #include "cli/options.h"
 #include "cli/run.h"
 #include "cli/run_plan.h"
+#include "cli/sheet.h"
+#include "common/file_lock.h"
 #include "families/summary_table.h"
 
 namespace quondel::cli {
 
 class SummaryOutput {
  public:
-  // With command.resume, reads the rows of the summary there is: rows of this family
-  // only, else BadInput. A missing file is a family with no run made yet.
-  SummaryOutput(const FamilyPlan& plan, const CommandLine& command);
+  // Takes the summary's lock for as long as it lives (not for the standard output or
+  // a device): BadInput when another process holds it. With command.resume, reads the
+  // rows of the summary there is: rows that this command line would make, every cell
+  // as this program writes it, else BadInput; then removes the temporary files that
+  // a killed command left beside this share's outputs. A missing file is a family
+  // with no run made yet.
+  //
+  // With a sheet, the pictures of the summary's runs are kept beside it (SheetStoreName),
+  // written before each replacement of the summary, and a resumed summary gives the
+  // sheet the pictures of the rows it holds; BadInput when one was not kept.
+  SummaryOutput(const FamilyPlan& plan, const CommandLine& command, Sheet* sheet = nullptr);
 
   bool Has(std::uint64_t index) const { return table_.Has(index); }
   std::uint64_t count() const { return table_.count(); }
@@ -35,6 +46,13 @@ class SummaryOutput {
 
  private:
   void Replace();
+  void RemoveStaleTemporariesOfFamily() const;
+  struct KeptRow {
+    std::uint64_t index;
+    std::string name;
+    std::uint64_t hash;  // RowHash of its text
+  };
+  void TakeStoredPictures(const std::vector<KeptRow>& rows);
 
   const FamilyPlan& plan_;
   const CommandLine& command_;
@@ -43,6 +61,10 @@ class SummaryOutput {
   std::chrono::steady_clock::time_point next_;  // of the next replacement; the first row's is at once
   bool pending_ = false;                        // rows added since
   std::optional<std::string> failure_;
+  std::optional<FileLock> lock_;
+  Sheet* sheet_;
+  std::map<std::uint64_t, std::uint64_t> row_hashes_;  // with a sheet: each row's RowHash, by index
+  bool sheet_pending_ = false;                         // pictures added since the store was written
 };
 
 }  // namespace quondel::cli

@@ -1,7 +1,9 @@
 // Reading and replacing whole files without losing the user's data.
 #include "common/file_bytes.h"
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -9,6 +11,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <filesystem>
+#include <optional>
 #include <random>
 #include <string>
 #include <vector>
@@ -25,6 +28,8 @@ std::string FolderOf(const std::string& path) {
   const std::filesystem::path folder = std::filesystem::path(path).parent_path();
   return folder.empty() ? "." : folder.string();
 }
+
+std::string NameOf(const std::string& path) { return std::filesystem::path(path).filename().string(); }
 
 // The file a save replaces: path itself, or what its chain of symbolic links ends at,
 // so that the link stays and its target gets the new content.
@@ -83,23 +88,61 @@ void CopyContent(int from, int to, off_t size) {
   }
 }
 
-// A short name, so that a temporary file fits wherever its target's name does.
-std::string TempName(std::mt19937_64& random) {
+// The name of a temporary file of target: ".qd", the tag of the target's name, eight
+// random characters and ".tmp". Short, so that it fits wherever the target's name
+// does; the tag tells the temporaries of one file from those of the others.
+constexpr std::size_t kTagLength = 16;
+constexpr std::size_t kRandomLength = 8;
+constexpr std::string_view kTempStart = ".qd", kTempEnd = ".tmp";
+
+std::string TempName(std::mt19937_64& random, const std::string& tag) {
   static constexpr char kChars[] = "abcdefghijklmnopqrstuvwxyz0123456789";
-  std::string name = ".qd";
-  for (int i = 0; i < 8; ++i) name += kChars[random() % (sizeof kChars - 1)];
-  return name + ".tmp";
+  std::string name = std::string(kTempStart) + tag;
+  for (std::size_t i = 0; i < kRandomLength; ++i) name += kChars[random() % (sizeof kChars - 1)];
+  return name + std::string(kTempEnd);
 }
 
-// A new file with a name of its own in folder, created with mode 0666 less the umask.
-// Returns no file, with errno set, when the folder takes no new file.
-FileDescriptor CreateTemp(int folder, std::string& name, int access) {
+// The tag of the temporaries of the file named name in a folder: its FNV-1a hash,
+// the same in every process and every version.
+std::string TempTag(std::string_view name) {
+  std::uint64_t hash = 14695981039346656037ull;
+  for (const char c : name) hash = (hash ^ static_cast<unsigned char>(c)) * 1099511628211ull;
+  static constexpr char kHex[] = "0123456789abcdef";
+  std::string tag(kTagLength, '0');
+  for (std::size_t i = 0; i < kTagLength; ++i) tag[i] = kHex[(hash >> (4 * (kTagLength - 1 - i))) & 15];
+  return tag;
+}
+
+// The tag of name when it is the name of a temporary file, else none.
+std::optional<std::string_view> TagOfTemp(std::string_view name) {
+  if (name.size() != kTempStart.size() + kTagLength + kRandomLength + kTempEnd.size() ||
+      !name.starts_with(kTempStart) || !name.ends_with(kTempEnd))
+    return std::nullopt;
+  return name.substr(kTempStart.size(), kTagLength);
+}
+
+// A new file with a name of its own in folder, created with mode 0666 less the umask,
+// and locked for as long as it is open, so that no one takes it for the stale
+// temporary of a program that was killed. Returns no file, with errno set, when the
+// folder takes no new file.
+FileDescriptor CreateTemp(int folder, std::string& name, int access, const std::string& tag) {
   std::random_device seed;
   std::mt19937_64 random(seed());
   for (int attempt = 0; attempt < 100; ++attempt) {
-    name = TempName(random);
-    const int fd = ::openat(folder, name.c_str(), access | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (fd >= 0 || errno != EEXIST) return FileDescriptor(fd);
+    name = TempName(random, tag);
+    FileDescriptor fd(::openat(folder, name.c_str(), access | O_CREAT | O_EXCL | O_CLOEXEC, 0666));
+    if (!fd && errno == EEXIST) continue;
+    if (!fd) return fd;
+    // Locked before it could be taken for stale, or made anew; a file system without
+    // locks keeps it as it is.
+    if (::flock(fd.get(), LOCK_EX | LOCK_NB) != 0) {
+      if (errno == EWOULDBLOCK) continue;
+      return fd;
+    }
+    struct stat held, named;
+    if (::fstat(fd.get(), &held) == 0 && ::fstatat(folder, name.c_str(), &named, AT_SYMLINK_NOFOLLOW) == 0 &&
+        held.st_ino == named.st_ino && held.st_dev == named.st_dev)
+      return fd;
   }
   return FileDescriptor();
 }
@@ -112,7 +155,7 @@ std::string SystemTempFolder() {
 // A file without a name, open for reading and writing: it goes with its descriptor,
 // however the program ends. In folder where it takes one, else in the system's
 // temporary folder.
-FileDescriptor AnonymousTemp(const std::string& folder) {
+FileDescriptor AnonymousTemp(const std::string& folder, const std::string& tag) {
   int err = 0;
   for (const std::string& place : {folder, SystemTempFolder()}) {
     const FileDescriptor dir(::open(place.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
@@ -121,7 +164,7 @@ FileDescriptor AnonymousTemp(const std::string& folder) {
       continue;
     }
     std::string name;
-    FileDescriptor file = CreateTemp(dir.get(), name, O_RDWR);
+    FileDescriptor file = CreateTemp(dir.get(), name, O_RDWR, tag);
     err = errno;
     if (!file) continue;
     ::unlinkat(dir.get(), name.c_str(), 0);
@@ -155,6 +198,43 @@ void ReadFileStart(const std::string& path, std::span<std::uint8_t> bytes) {
   file.Close();
 }
 
+std::string ReplacementTarget(const std::string& path) { return IsDevice(path) ? path : SaveTarget(path); }
+
+std::size_t RemoveStaleTemporaries(const std::string& folder, const std::vector<std::string>& names) {
+  std::vector<std::string> tags;
+  for (const std::string& name : names) tags.push_back(TempTag(name));
+  std::sort(tags.begin(), tags.end());
+  const FileDescriptor dir(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  if (!dir) return 0;
+  const int copy = ::fcntl(dir.get(), F_DUPFD_CLOEXEC, 0);
+  DIR* listing = copy >= 0 ? ::fdopendir(copy) : nullptr;
+  if (!listing) {
+    if (copy >= 0) ::close(copy);
+    return 0;
+  }
+  std::vector<std::string> stale;
+  while (const dirent* entry = ::readdir(listing)) {
+    const std::optional<std::string_view> tag = TagOfTemp(entry->d_name);
+    if (tag && std::binary_search(tags.begin(), tags.end(), *tag)) stale.emplace_back(entry->d_name);
+  }
+  ::closedir(listing);
+  std::size_t removed = 0;
+  for (const std::string& name : stale) {
+    // Only a plain file that no one holds locked, and still the one of that name: the
+    // temporary of a live program, which holds its lock, stays.
+    const FileDescriptor file(
+        ::openat(dir.get(), name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+    struct stat held, named;
+    if (!file || ::fstat(file.get(), &held) != 0 || !S_ISREG(held.st_mode) ||
+        ::flock(file.get(), LOCK_EX | LOCK_NB) != 0 ||
+        ::fstatat(dir.get(), name.c_str(), &named, AT_SYMLINK_NOFOLLOW) != 0 || named.st_ino != held.st_ino ||
+        named.st_dev != held.st_dev)
+      continue;
+    removed += ::unlinkat(dir.get(), name.c_str(), 0) == 0;
+  }
+  return removed;
+}
+
 void ReplaceFileBytes(const std::string& path, std::span<const std::uint8_t> bytes) {
   FileReplacement file(path);
   file.Write(bytes);
@@ -163,8 +243,7 @@ void ReplaceFileBytes(const std::string& path, std::span<const std::uint8_t> byt
 
 // A device is opened by the name given: the system follows links such as /dev/stdout,
 // whose ends are no names of their own.
-FileReplacement::FileReplacement(const std::string& path)
-    : target_(IsDevice(path) ? path : SaveTarget(path)) {
+FileReplacement::FileReplacement(const std::string& path) : target_(ReplacementTarget(path)) {
   try {
     struct stat old;
     if (::stat(target_.c_str(), &old) != 0) {
@@ -199,7 +278,7 @@ FileReplacement::FileReplacement(const std::string& path)
       return;
     }
     way_ = Way::InPlace;
-    content_ = AnonymousTemp(FolderOf(target_));
+    content_ = AnonymousTemp(FolderOf(target_), TempTag(NameOf(target_)));
   } catch (...) {
     Discard();
     throw;
@@ -225,7 +304,7 @@ bool FileReplacement::StartRename(const Owner* old) {
     if (errno == ENOENT) throw FileError(file_code::kInvalidFilename);
     ThrowErrno(errno);
   }
-  content_ = CreateTemp(folder_.get(), temp_, O_WRONLY);
+  content_ = CreateTemp(folder_.get(), temp_, O_WRONLY, TempTag(NameOf(target_)));
   if (!content_) {
     const int err = errno;
     temp_.clear();
@@ -264,7 +343,7 @@ void FileReplacement::Commit() {
 void FileReplacement::CommitRename() {
   if (::fsync(content_.get()) != 0) ThrowErrno(errno);
   content_.Close();
-  const std::string name = std::filesystem::path(target_).filename().string();
+  const std::string name = NameOf(target_);
   if (::renameat(folder_.get(), temp_.c_str(), folder_.get(), name.c_str()) != 0) ThrowErrno(errno);
   temp_.clear();
   SyncFolder(FolderOf(target_));
@@ -278,7 +357,7 @@ void FileReplacement::CommitInPlace() {
   if (::fstat(target_fd_.get(), &old) != 0) ThrowErrno(errno);
   FileDescriptor old_content;
   if (can_read_) {
-    old_content = AnonymousTemp(FolderOf(target_));
+    old_content = AnonymousTemp(FolderOf(target_), TempTag(NameOf(target_)));
     CopyContent(target_fd_.get(), old_content.get(), old.st_size);
   }
   try {

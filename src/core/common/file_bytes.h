@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <span>
 #include <string>
+#include <vector>
 
 #include "common/file_descriptor.h"
 
@@ -27,6 +28,15 @@ void ReadFileStart(const std::string& path, std::span<std::uint8_t> bytes);
 // written into, by the name given, so that /dev/stdout is the program's own output.
 // Throws FileError.
 void ReplaceFileBytes(const std::string& path, std::span<const std::uint8_t> bytes);
+
+// The file that a replacement of path writes: path itself for a device or a pipe, else
+// what its chain of symbolic links ends at. Throws FileError.
+std::string ReplacementTarget(const std::string& path);
+
+// Removes the temporary files that replacements of these files (names in folder) left
+// there when their program was killed: files named as this program names their
+// temporaries, that no live replacement holds. Returns how many it removed.
+std::size_t RemoveStaleTemporaries(const std::string& folder, const std::vector<std::string>& names);
 
 // The same replacement for content that is written piece by piece, such as a long
 // trace: the rules of ReplaceFileBytes, decided when it is made, and the old file left

@@ -17,11 +17,11 @@ using Kind = SummaryField::Kind;
 // The columns before the family's own fields, and those after them.
 constexpr const char* kLeading[] = {"name", "index", "scenario"};
 constexpr const char* kTrailing[] = {
-    "structure",   "law",           "brake",         "scale",         "time_step",
-    "steps",       "steps_made",    "end",           "stop",          "end_step",
-    "end_taon",    "end_other",     "end_distance",  "fault",         "checkpoint_step",
-    "farthest",    "farthest_taon", "farthest_step", "spread",        "spread_taon",
-    "spread_step", "closest",       "closest_taon",  "closest_other", "closest_step"};
+    "structure",    "law",           "brake",         "scale",        "time_step",   "steps",
+    "stop_outside", "stop_closer",   "stop_apart",    "steps_made",   "end",         "stop",
+    "end_step",     "end_taon",      "end_other",     "end_distance", "fault",       "checkpoint_step",
+    "farthest",     "farthest_taon", "farthest_step", "spread",       "spread_taon", "spread_step",
+    "closest",      "closest_taon",  "closest_other", "closest_step"};
 
 SummaryField Text(std::string name, std::string text) {
   return {std::move(name), Kind::Text, std::move(text)};
@@ -118,8 +118,8 @@ std::vector<std::string> SummaryColumns(const Family& family) {
   return columns;
 }
 
-SummaryRow MakeSummaryRow(const Family& family, const FamilyRun& run, const std::string& scenario_label,
-                          const RunSettings& settings, const RunResult& result) {
+SummaryRow SettingsCells(const Family& family, const FamilyRun& run, const std::string& scenario_label,
+                         const RunSettings& settings, Structure structure, Extended time_step) {
   SummaryRow row;
   row.push_back(Text("name", run.name));
   row.push_back(Whole("index", static_cast<std::int64_t>(run.index)));
@@ -127,12 +127,23 @@ SummaryRow MakeSummaryRow(const Family& family, const FamilyRun& run, const std:
   for (const FieldSetting& s : family.settings()) row.push_back(Number(s.name, s.value));
   for (std::size_t v = 0; v < family.variations().size(); ++v)
     row.push_back(Number(family.variations()[v].name, run.varied[v]));
-  row.push_back(Text("structure", StructureName(result.structure)));
+  row.push_back(Text("structure", StructureName(structure)));
   row.push_back(Text("law", LawName(settings.law)));
   row.push_back(Whole("brake", static_cast<int>(settings.brake) + 1));
   row.push_back(Whole("scale", static_cast<int>(settings.scale) + 1));
-  row.push_back(Number("time_step", result.time_step));
+  row.push_back(Number("time_step", time_step));
   row.push_back(Whole("steps", settings.steps));
+  const StopConditions stops = RunStopConditions(settings);
+  for (const auto& [name, threshold] : {std::pair{"stop_outside", &stops.outside},
+                                        {"stop_closer", &stops.closer},
+                                        {"stop_apart", &stops.apart}})
+    row.push_back(*threshold ? Number(name, **threshold) : None(name));
+  return row;
+}
+
+SummaryRow MakeSummaryRow(const Family& family, const FamilyRun& run, const std::string& scenario_label,
+                          const RunSettings& settings, const RunResult& result) {
+  SummaryRow row = SettingsCells(family, run, scenario_label, settings, result.structure, result.time_step);
   row.push_back(Whole("steps_made", result.steps_done));
 
   const RunEnd& end = result.end;

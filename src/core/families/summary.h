@@ -6,6 +6,8 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -26,7 +28,8 @@ struct SummaryField {
 using SummaryRow = std::vector<SummaryField>;
 
 // The columns of a family's table, in order: name, index, scenario, each set and each
-// varied field, structure, law, brake, scale, time_step, steps, steps_made, end,
+// varied field, structure, law, brake, scale, time_step, steps, stop_outside,
+// stop_closer, stop_apart (the thresholds of the stop conditions; empty for none), steps_made, end,
 // stop (outside, closer or apart), end_step, end_taon, end_other, end_distance, fault, checkpoint_step,
 // farthest, farthest_taon, farthest_step, spread, spread_taon, spread_step, closest, closest_taon,
 // closest_other, closest_step, x1, y1, speed_x1, speed_y1, ... speed_y7, seconds, steps_per_second, version.
@@ -35,6 +38,12 @@ std::vector<std::string> SummaryColumns(const Family& family);
 // The row of one run of the family, in the order of SummaryColumns.
 SummaryRow MakeSummaryRow(const Family& family, const FamilyRun& run, const std::string& scenario_label,
                           const RunSettings& settings, const RunResult& result);
+
+// The cells of the row that a run's settings make before it runs, from name to
+// stop_apart: the start of MakeSummaryRow's row. structure and time_step: those the run
+// gets from the settings and its scenario.
+SummaryRow SettingsCells(const Family& family, const FamilyRun& run, const std::string& scenario_label,
+                         const RunSettings& settings, Structure structure, Extended time_step);
 
 // The family's run of this index made without outputs, and its row: what a front end's
 // summary holds for it, but for the wall time. scenarios: in the order of the family's
@@ -67,8 +76,12 @@ struct StoredRow {
   std::uint64_t index = 0;
   std::string name;
   std::string text;
+  std::vector<std::optional<std::string>> cells;  // in the order of the columns; none: JSON's null
 };
 std::vector<StoredRow> ReadSummary(std::string_view text, SummaryFormat format,
                                    const std::vector<std::string>& columns);
+// The same, each row handed to each as it is read.
+void ReadSummary(std::string_view text, SummaryFormat format, const std::vector<std::string>& columns,
+                 const std::function<void(const StoredRow&)>& each);
 
 }  // namespace quondel

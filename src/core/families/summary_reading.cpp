@@ -1,12 +1,34 @@
 // ReadSummary: a summary this program wrote, read back for --resume. The JSON reader
 // knows only what JsonObject writes: objects of strings, numbers and nulls.
 #include <charconv>
+#include <functional>
+#include <optional>
 
 #include "families/summary.h"
 
 namespace quondel {
 
 namespace {
+
+// The stored columns are those of this family and version, else FamilyError: another
+// version's table (each ends in "version") differs in the columns of every family,
+// another family's in its fields between "scenario" and "structure".
+void CheckColumns(const std::vector<std::string>& stored, const std::vector<std::string>& columns) {
+  if (stored == columns) return;
+  auto fixed = [](const std::vector<std::string>& names) {
+    std::vector<std::string> out;
+    bool fields = false;
+    for (const std::string& name : names) {
+      if (name == "scenario" || name == "structure") fields = name == "scenario";
+      if (!fields || name == "scenario") out.push_back(name);
+    }
+    return out;
+  };
+  if (!stored.empty() && stored.back() == "version" && fixed(stored) != fixed(columns))
+    throw FamilyError(
+        "its columns are those of another version of quondel-run, whose summaries this one cannot resume");
+  throw FamilyError("not the columns of this family");
+}
 
 std::uint64_t IndexOf(std::string_view text) {
   std::uint64_t index = 0;
@@ -21,8 +43,9 @@ struct CsvRecordRead {
   std::string text;
 };
 
-std::vector<CsvRecordRead> CsvRecords(std::string_view text) {
-  std::vector<CsvRecordRead> records;
+// Each record of text handed to each as it is read, so that a long table is never
+// held twice.
+void CsvRecords(std::string_view text, const std::function<void(CsvRecordRead&)>& each) {
   std::size_t start = 0;
   CsvRecordRead record;
   std::string field;
@@ -45,38 +68,35 @@ std::vector<CsvRecordRead> CsvRecords(std::string_view text) {
       record.fields.push_back(std::move(field));
       field.clear();
       record.text = text.substr(start, at + 1 - start);
-      records.push_back(std::move(record));
-      record = {};
+      each(record);
+      record.fields.clear();
       start = at + 1;
     } else {
       field += c;
     }
   }
   if (quoted || start != text.size()) throw FamilyError("a record is cut short");
-  return records;
 }
 
 class JsonReader {
  public:
   explicit JsonReader(std::string_view text) : text_(text) {}
 
-  std::vector<StoredRow> Rows(const std::vector<std::string>& columns) {
-    std::vector<StoredRow> rows;
+  void Rows(const std::vector<std::string>& columns, const std::function<void(const StoredRow&)>& each) {
     Expect('[');
-    if (Peek() == ']') return ++at_, End(rows);
+    if (Peek() == ']') return ++at_, End();
     for (;;) {
-      rows.push_back(Object(columns));
+      each(Object(columns));
       const char c = Next();
-      if (c == ']') return End(rows);
+      if (c == ']') return End();
       if (c != ',') throw FamilyError("',' or ']' expected");
     }
   }
 
  private:
-  std::vector<StoredRow>& End(std::vector<StoredRow>& rows) {
+  void End() {
     SkipBlanks();
     if (at_ != text_.size()) throw FamilyError("text after the array");
-    return rows;
   }
 
   StoredRow Object(const std::vector<std::string>& columns) {
@@ -84,16 +104,22 @@ class JsonReader {
     const std::size_t start = at_;
     Expect('{');
     StoredRow row;
-    for (std::size_t c = 0; c < columns.size(); ++c) {
-      if (c > 0) Expect(',');
-      if (String() != columns[c]) throw FamilyError("not the columns of this family");
-      Expect(':');
-      SkipBlanks();
-      const std::string value = Peek() == '"' ? String() : Bare();
-      if (columns[c] == "name") row.name = value;
-      if (columns[c] == "index") row.index = IndexOf(value);
-    }
+    std::vector<std::string> keys;
+    if (Peek() != '}')
+      for (;;) {
+        keys.push_back(String());
+        Expect(':');
+        SkipBlanks();
+        const bool quoted = Peek() == '"';
+        const std::string value = quoted ? String() : Bare();
+        if (keys.back() == "name") row.name = value;
+        if (keys.back() == "index") row.index = IndexOf(value);
+        row.cells.push_back(!quoted && value == "null" ? std::nullopt : std::optional<std::string>(value));
+        if (Peek() == '}') break;
+        Expect(',');
+      }
     Expect('}');
+    CheckColumns(keys, columns);
     row.text = text_.substr(start, at_ - start);
     return row;
   }
@@ -156,18 +182,32 @@ class JsonReader {
 
 }  // namespace
 
+void ReadSummary(std::string_view text, SummaryFormat format, const std::vector<std::string>& columns,
+                 const std::function<void(const StoredRow&)>& each) {
+  if (format == SummaryFormat::Json) return JsonReader(text).Rows(columns, each);
+  bool header = true;
+  StoredRow row;
+  CsvRecords(text, [&](CsvRecordRead& record) {
+    if (header) {
+      CheckColumns(record.fields, columns);
+      header = false;
+      return;
+    }
+    if (record.fields.size() != columns.size()) throw FamilyError("a row of another width");
+    row.index = IndexOf(record.fields[1]);
+    row.name = record.fields[0];
+    row.text = std::move(record.text);
+    row.cells.assign(std::make_move_iterator(record.fields.begin()),
+                     std::make_move_iterator(record.fields.end()));
+    each(row);
+  });
+  if (header) throw FamilyError("not the columns of this family");
+}
+
 std::vector<StoredRow> ReadSummary(std::string_view text, SummaryFormat format,
                                    const std::vector<std::string>& columns) {
-  if (format == SummaryFormat::Json) return JsonReader(text).Rows(columns);
-  const std::vector<CsvRecordRead> records = CsvRecords(text);
-  if (records.empty() || records.front().fields != columns)
-    throw FamilyError("not the columns of this family");
   std::vector<StoredRow> rows;
-  for (std::size_t r = 1; r < records.size(); ++r) {
-    const CsvRecordRead& record = records[r];
-    if (record.fields.size() != columns.size()) throw FamilyError("a row of another width");
-    rows.push_back({IndexOf(record.fields[1]), record.fields[0], record.text});
-  }
+  ReadSummary(text, format, columns, [&](const StoredRow& row) { rows.push_back(row); });
   return rows;
 }
 

@@ -203,6 +203,47 @@ TEST_F(SafeWriterTest, AFailureLeavesTheOldFileAndNoStrayFile) {
   EXPECT_EQ(ReadFile(dir_ / "plain"), old);
 }
 
+// A replacement killed half-way leaves its temporary file: a child process that ends
+// without a word, as under kill -9.
+void KilledReplacement(const fs::path& path) {
+  const pid_t child = ::fork();
+  if (child == 0) {
+    FileReplacement* file = new FileReplacement(path.string());
+    file->Write(BytesOf("half"));
+    ::_exit(0);
+  }
+  int status = 0;
+  ::waitpid(child, &status, 0);
+  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+}
+
+TEST_F(SafeWriterTest, TheStaleTemporariesOfAFileAreRemovedAndNoOtherFile) {
+  KilledReplacement(dir_ / "t.csv");
+  KilledReplacement(dir_ / "t.csv");
+  KilledReplacement(dir_ / "other.csv");
+  const std::set<std::string> stale = Listing(dir_);
+  ASSERT_EQ(stale.size(), 3u);
+  for (const std::string& name : stale)
+    EXPECT_TRUE(name.starts_with(".qd") && name.ends_with(".tmp")) << name;
+  WriteFile(dir_ / ".qdmadebyhand.tmp", "mine");
+  {
+    // A replacement under way holds its temporary: it stays, and commits.
+    FileReplacement live((dir_ / "t.csv").string());
+    live.Write(BytesOf("whole"));
+    const std::set<std::string> before = Listing(dir_);
+    EXPECT_EQ(RemoveStaleTemporaries(dir_.string(), {"t.csv"}), 2u);
+    std::set<std::string> left;
+    for (const std::string& name : before)
+      if (!stale.contains(name) || fs::exists(dir_ / name)) left.insert(name);
+    EXPECT_EQ(Listing(dir_), left);
+    EXPECT_EQ(left.size(), 3u);  // the live one, other.csv's and the one made by hand
+    live.Commit();
+  }
+  EXPECT_EQ(ReadFile(dir_ / "t.csv"), "whole");
+  EXPECT_EQ(RemoveStaleTemporaries(dir_.string(), {"other.csv"}), 1u);
+  EXPECT_EQ(Listing(dir_), (std::set<std::string>{".qdmadebyhand.tmp", "t.csv"}));
+}
+
 TEST_F(SafeWriterTest, ADeviceIsWrittenIntoAndStaysInPlace) {
   if (!fs::is_character_file("/dev/full")) GTEST_SKIP() << "no /dev/full";
   try {

@@ -4,10 +4,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <functional>
 #include <limits>
 
 #include "common/number_text.h"
+#include "families/summary_check.h"
 #include "families/summary_table.h"
 
 namespace quondel {
@@ -45,6 +48,7 @@ TEST(SummaryRow, HoldsTheRunsValuesSettingsEndAndMeasuresInTheColumnsOrder) {
   const FamilyRun run = TestFamily().Run(2);
   RunSettings settings;
   settings.steps = 100;
+  settings.stops.closer = 0.5L;
   const SummaryRow row = MakeSummaryRow(TestFamily(), run, "label.elec", settings, Result(1.0L / 7));
   const std::vector<std::string> columns = SummaryColumns(TestFamily());
   ASSERT_EQ(row.size(), columns.size());
@@ -64,6 +68,9 @@ TEST(SummaryRow, HoldsTheRunsValuesSettingsEndAndMeasuresInTheColumnsOrder) {
       {"scale", "3"},
       {"time_step", ShortestText(0.0005L)},
       {"steps", "100"},
+      {"stop_outside", ""},
+      {"stop_closer", "0.5"},
+      {"stop_apart", ""},
       {"steps_made", "12"},
       {"end", "stopped"},
       {"stop", "closer"},
@@ -141,6 +148,137 @@ TEST(SummaryTable, GivesTheRowsInIndexOrderAndReadsThemBackAsWritten) {
     other[3] = "D2";
     EXPECT_THROW(ReadSummary(text, format, other), FamilyError);
     EXPECT_THROW(ReadSummary(text.substr(0, text.size() - 5), format, columns), FamilyError);
+  }
+}
+
+// The cells of a row as ReadSummary gives them from a CSV record.
+std::vector<std::optional<std::string>> Cells(const SummaryRow& row) {
+  std::vector<std::optional<std::string>> cells;
+  for (const SummaryField& f : row) cells.emplace_back(f.text);
+  return cells;
+}
+
+std::size_t ColumnOf(const Family& family, const std::string& name) {
+  const std::vector<std::string> columns = SummaryColumns(family);
+  return static_cast<std::size_t>(std::find(columns.begin(), columns.end(), name) - columns.begin());
+}
+
+TEST(SummaryRowCheck, TakesTheRowsOfRealRunsAsTheyWereWritten) {
+  const std::vector<Scenario> scenarios = {ScenarioFromArgument("System7"), ScenarioFromArgument("start-up")};
+  const Family plain({"System7", "start-up"}, {ParseSetting("D1=2")}, {ParseVariation("A3=0:1:2")});
+  const Family stepped({"System7", "start-up"}, {}, {ParseVariation("Different=0.001,1e-4")});
+  RunSettings settings;
+  settings.steps = 20;
+  settings.stop_outside_field = true;
+  RunSettings with_step = settings;
+  with_step.time_step = 0.002L;
+  for (const Family* family : {&plain, &stepped})
+    for (const RunSettings* s : {&settings, &with_step}) {
+      const SummaryRowCheck check(*family, scenarios, *s);
+      for (std::uint64_t index = 1; index <= family->size(); ++index) {
+        const SummaryRow made = RunFamilyRow(*family, scenarios, index, *s);
+        SummaryRow row;
+        const std::optional<RowDifference> d = check.Check(index, Cells(made), row);
+        EXPECT_FALSE(d) << family->Run(index).name << ": " << d->column << " " << d->problem;
+        EXPECT_EQ(CsvRecord(row), CsvRecord(made));
+        EXPECT_EQ(JsonObject(row), JsonObject(made));
+      }
+    }
+}
+
+TEST(SummaryRowCheck, NamesTheFirstSettingThatTheCommandMakesOtherwise) {
+  const std::vector<Scenario> scenarios = {ScenarioFromArgument("System7")};
+  const Family family({"System7"}, {ParseSetting("D1=2")}, {ParseVariation("A3=0:1:2")});
+  RunSettings base;
+  base.steps = 100;
+  base.structure = Structure::System7;
+  base.time_step = 0.0005L;
+  base.stop_outside_field = true;
+  base.stops.closer = 0.5L;
+  const SummaryRow made = MakeSummaryRow(family, family.Run(2), "System7", base, Result(0.1L));
+  const struct {
+    const char* column;
+    std::function<void(RunSettings&)> change;
+    std::string stored, wanted;
+  } cases[] = {
+      {"structure", [](RunSettings& s) { s.structure = Structure::System1; }, "System7", "System1"},
+      {"law", [](RunSettings& s) { s.law = LawForm::E; }, "PES", "E"},
+      {"brake", [](RunSettings& s) { s.brake = Brake::Brake4; }, "1", "4"},
+      {"scale", [](RunSettings& s) { s.scale = Scale::Sc5; }, "3", "5"},
+      {"time_step", [](RunSettings& s) { s.time_step = 0.001L; }, ShortestText(0.0005L), "0.001"},
+      {"steps", [](RunSettings& s) { s.steps = 500; }, "100", "500"},
+      {"stop_outside", [](RunSettings& s) { s.stop_outside_field = false; }, "30", ""},
+      {"stop_closer", [](RunSettings& s) { s.stops.closer = 0.25L; }, "0.5", "0.25"},
+      {"stop_apart", [](RunSettings& s) { s.stops.apart = 40; }, "", "40"},
+  };
+  for (const auto& c : cases) {
+    RunSettings settings = base;
+    c.change(settings);
+    SummaryRow row;
+    const std::optional<RowDifference> d =
+        SummaryRowCheck(family, scenarios, settings).Check(2, Cells(made), row);
+    ASSERT_TRUE(d) << c.column;
+    EXPECT_TRUE(d->setting) << c.column;
+    EXPECT_EQ(d->column, c.column);
+    EXPECT_EQ(d->stored, c.stored) << c.column;
+    EXPECT_EQ(d->wanted, c.wanted) << c.column;
+  }
+  // A set field of another value, and another version.
+  const Family other({"System7"}, {ParseSetting("D1=2.5")}, {ParseVariation("A3=0:1:2")});
+  SummaryRow row;
+  const std::optional<RowDifference> d = SummaryRowCheck(other, scenarios, base).Check(2, Cells(made), row);
+  ASSERT_TRUE(d);
+  EXPECT_EQ(d->column, "D1");
+  EXPECT_EQ(d->wanted, "2.5");
+  std::vector<std::optional<std::string>> cells = Cells(made);
+  cells.back() = "0.9.0";
+  RunSettings braked = base;  // the version is told before any other difference
+  braked.brake = Brake::Brake2;
+  const std::optional<RowDifference> v = SummaryRowCheck(family, scenarios, braked).Check(2, cells, row);
+  ASSERT_TRUE(v);
+  EXPECT_EQ(v->column, "version");
+  EXPECT_EQ(v->stored, "0.9.0");
+  EXPECT_FALSE(SummaryRowCheck(family, scenarios, base).Check(2, Cells(made), row));
+}
+
+TEST(SummaryRowCheck, RefusesACellThatTheProgramNeverWrites) {
+  const std::vector<Scenario> scenarios = {ScenarioFromArgument("System7")};
+  const Family family({"System7"}, {}, {ParseVariation("A3=0:1:2")});
+  RunSettings settings;
+  settings.steps = 100;
+  settings.structure = Structure::System7;
+  settings.time_step = 0.0005L;
+  settings.stops.closer = 0.5L;
+  const SummaryRow made = MakeSummaryRow(family, family.Run(1), "System7", settings, Result(0.1L));
+  const struct {
+    const char* column;
+    std::optional<std::string> text;
+    const char* problem;
+  } cases[] = {
+      {"end", "banana", "its end is 'banana'"},
+      {"end", "completed", "its end completed does not go with its stop and fault"},
+      {"fault", "Floating point overflow", "its end stopped does not go with its stop and fault"},
+      {"stop", "inside", "its stop is 'inside'"},
+      {"stop", "apart", "its stop is 'apart'"},  // no such condition was set
+      {"steps_made", "12.0", "its steps_made is '12.0'"},
+      {"steps_made", "101", "its steps_made is '101'"},
+      {"end_step", std::nullopt, "its end_step is empty"},
+      {"end_taon", "8", "its end_taon is '8'"},
+      {"end_distance", "1/3", "its end_distance is '1/3'"},
+      {"final_x1", "0.10", "its final_x1 is '0.10'"},
+      {"final_y1", "", "its final_y1 is empty"},
+      {"seconds", "-1", "its seconds is '-1'"},
+      {"name", "System7 A3=9", "its name is 'System7 A3=9'"},
+  };
+  const SummaryRowCheck check(family, scenarios, settings);
+  for (const auto& c : cases) {
+    std::vector<std::optional<std::string>> cells = Cells(made);
+    cells.at(ColumnOf(family, c.column)) = c.text;
+    SummaryRow row;
+    const std::optional<RowDifference> d = check.Check(1, cells, row);
+    ASSERT_TRUE(d) << c.column;
+    EXPECT_FALSE(d->setting) << c.column;
+    EXPECT_EQ(d->problem, c.problem);
   }
 }
 

@@ -1,0 +1,54 @@
+// Whether a row read back from a summary is one that this program writes for a run of
+// this family under these settings, for --resume: a table completed with rows of
+// another run's settings, or of another version, would mix results that no single
+// command makes.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "families/family.h"
+#include "families/run_settings.h"
+#include "families/scenario_source.h"
+#include "families/summary.h"
+
+namespace quondel {
+
+// What is wrong with a stored row: a setting made otherwise (setting, with the column
+// and both cells; an empty cell is no such setting), or a cell that this program
+// never writes (problem says what).
+struct RowDifference {
+  bool setting = false;
+  std::string column;
+  std::string stored, wanted;
+  std::string problem;  // not setting: "its end is 'banana'"
+};
+
+class SummaryRowCheck {
+ public:
+  // scenarios: in the order of the family's scenario names. Each is loaded once here,
+  // for the time step it gives its runs.
+  SummaryRowCheck(const Family& family, const std::vector<Scenario>& scenarios, const RunSettings& settings);
+
+  // cells: the row's cells in the order of SummaryColumns (none: JSON's null). Empty
+  // when they are a row that MakeSummaryRow makes for the run of this index under these
+  // settings; row is then that row, whose text the caller compares with the text read.
+  std::optional<RowDifference> Check(std::uint64_t index,
+                                     const std::vector<std::optional<std::string>>& cells,
+                                     SummaryRow& row) const;
+
+ private:
+  const Family& family_;
+  const std::vector<Scenario>& scenarios_;
+  RunSettings settings_;
+  std::vector<std::string> columns_;
+  StopConditions stops_;    // RunStopConditions of the settings
+  std::vector<int> kinds_;  // of each column: a result column's place in its table; -1: a setting
+  std::size_t end_, stop_, fault_, end_step_, end_taon_, end_distance_, steps_made_, time_step_;  // columns
+  std::vector<std::size_t> taons_;                 // the columns of taon numbers
+  std::vector<std::optional<Extended>> own_step_;  // each scenario's time step; none: its load faults
+};
+
+}  // namespace quondel
