@@ -144,8 +144,19 @@ numpy.longdouble.)")
                    " moving taons, step " + std::to_string(run.table().TimeCount) + ">";
           },
           "Its scenario's name, its structure, its moving taons and its step.")
+      .def(
+          "__reduce__",
+          [](const PyRun& run) {
+            return py::make_tuple(py::module_::import("quondel._state").attr("run_from_state"),
+                                  py::make_tuple(run.PickleState()));
+          },
+          "Pickles as its state, its settings and its field, for every protocol.")
+      // The older pickles of protocol 2 and up: a bare instance, then its __setstate__.
       .def(py::pickle([](const PyRun& run) { return run.PickleState(); },
                       [](const py::tuple& state) { return PyRun::FromPickle(state); }));
+  m.def(
+      "_run_from_state", [](py::handle state) { return PyRun::FromPickle(state); }, py::arg("state"),
+      "The Run of a pickle's state, every field checked.");
 }
 
 }  // namespace quondel::python
