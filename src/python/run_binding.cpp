@@ -152,8 +152,8 @@ numpy.longdouble.)")
           },
           "Pickles as its state, its settings and its field, for every protocol.")
       // The older pickles of protocol 2 and up: a bare instance, then its __setstate__.
-      .def(py::pickle([](const PyRun& run) { return run.PickleState(); },
-                      [](const py::tuple& state) { return PyRun::FromPickle(state); }));
+      .def(py::pickle([](const PyRun& run) { return py::object(run.PickleState()); },
+                      [](const py::object& state) { return PyRun::FromPickle(state); }));
   m.def(
       "_run_from_state", [](py::handle state) { return PyRun::FromPickle(state); }, py::arg("state"),
       "The Run of a pickle's state, every field checked.");

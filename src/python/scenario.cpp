@@ -106,7 +106,9 @@ TaonRecordBytes StateRecord(py::handle value, const std::string& what) {
 PyScenario ScenarioFromState(py::handle state) {
   if (!py::isinstance<py::tuple>(state) || py::len(state) != 7) NotAState("not a tuple of 7");
   const auto t = py::reinterpret_borrow<py::tuple>(state);
-  if (!py::isinstance<py::str>(t[1])) NotAState("its name is no text");
+  if (!py::isinstance<py::str>(t[1]))
+    throw py::type_error("not the state of a quondel.Scenario: its name must be a str, not " +
+                         py::str(py::type::handle_of(t[1]).attr("__name__")).cast<std::string>());
   Scenario source;
   source.label = source.name = t[1].cast<std::string>();
   if (source.name.empty() || source.name.find('\0') != std::string::npos)
@@ -278,7 +280,8 @@ sc.A[2] = 0.25 changes taon 3's A, as quondel-run's --set A3=0.25 does.)");
           },
           "Pickles as its state, for every protocol.")
       // The older pickles of protocol 2 and up: a bare instance, then its __setstate__.
-      .def(py::pickle(&State, [](const py::tuple& state) { return ScenarioFromState(state); }));
+      .def(py::pickle([](const PyScenario& s) { return py::object(State(s)); },
+                      [](const py::object& state) { return ScenarioFromState(state); }));
   scenario.attr("__hash__") = py::none();
   m.def("_scenario_from_state", &ScenarioFromState, py::arg("state"),
         "The Scenario of a pickle's state, every field checked as Open checks a file.");
