@@ -22,7 +22,8 @@ class ConstructedCaster : public py::detail::type_caster_base<T> {
       const py::detail::value_and_holder held =
           instance->get_value_and_holder(py::detail::get_type_info(typeid(T)), false);
       if (!held || !held.holder_constructed())
-        throw py::type_error("this quondel." + py::str(py::type::handle_of(src).attr("__name__")).cast<std::string>() +
+        throw py::type_error("this quondel." +
+                             py::str(py::type::handle_of(src).attr("__name__")).cast<std::string>() +
                              " was made without its constructor");
     }
     return py::detail::type_caster_base<T>::load(src, convert);
@@ -32,8 +33,8 @@ class ConstructedCaster : public py::detail::type_caster_base<T> {
 }  // namespace quondel::python
 
 // Every argument of type T, self included, goes through ConstructedCaster.
-#define QUONDEL_CONSTRUCTED_ONLY(T)                                                    \
-  namespace pybind11::detail {                                                         \
-  template <>                                                                          \
-  class type_caster<T> : public quondel::python::ConstructedCaster<T> {};              \
+#define QUONDEL_CONSTRUCTED_ONLY(T)                                       \
+  namespace pybind11::detail {                                            \
+  template <>                                                             \
+  class type_caster<T> : public quondel::python::ConstructedCaster<T> {}; \
   }

@@ -255,7 +255,8 @@ const PyScenario& StateScenarioAt(const py::tuple& state, std::size_t at) {
 std::unique_ptr<PyRun> PyRun::FromPickle(py::handle pickled) {
   if (!py::isinstance<py::tuple>(pickled) || py::len(pickled) != 4) NotARunState("not a tuple of 4");
   const auto state = py::reinterpret_borrow<py::tuple>(pickled);
-  if (!py::isinstance<py::tuple>(state[2]) || py::len(state[2]) != 6) NotARunState("its settings are not a tuple of 6");
+  if (!py::isinstance<py::tuple>(state[2]) || py::len(state[2]) != 6)
+    NotARunState("its settings are not a tuple of 6");
   const auto o = py::reinterpret_borrow<py::tuple>(state[2]);
   RunOptions options;
   if (!o[0].is_none()) options.structure = ToStructure(o[0], "structure");
@@ -280,8 +281,8 @@ std::unique_ptr<PyRun> PyRun::FromPickle(py::handle pickled) {
   run->table_.TimeCount = state_scenario.step;
   const FieldImage& image = run->controls_.field();
   if (pixels.size() != static_cast<std::size_t>(image.width() * image.height()) * 4)
-    NotARunState("its field is not " + std::to_string(image.width()) + " x " + std::to_string(image.height()) +
-                 " pixels");
+    NotARunState("its field is not " + std::to_string(image.width()) + " x " +
+                 std::to_string(image.height()) + " pixels");
   for (int y = 0; y < image.height(); ++y)
     for (int x = 0; x < image.width(); ++x) {
       std::uint32_t p;
