@@ -185,7 +185,11 @@ void BindScenario(py::module_& m) {
 Made by Scenario.start_up(), Scenario.preset(name), Scenario.open(path) or
 Scenario.from_bytes(data); a Run starts from it. The arrays A, B, C, D, x, y, vx
 and vy hold one numpy.longdouble per taon (taon i at index i - 1) and are views:
-sc.A[2] = 0.25 changes taon 3's A, as quondel-run's --set A3=0.25 does.)");
+sc.A[2] = 0.25 changes taon 3's A, as quondel-run's --set A3=0.25 does.
+
+It pickles with every protocol; a pickled state is checked field by field as
+Open checks a file. An instance made without one of those (Scenario.__new__)
+raises TypeError on every use.)");
 
   scenario
       .def_static(
