@@ -100,7 +100,8 @@ def _jobs(jobs: Any) -> int:
 
 
 def _client(client: Any) -> Any:
-    if client is not None and not (callable(getattr(client, "map", None)) and callable(getattr(client, "gather", None))):
+    usable = callable(getattr(client, "map", None)) and callable(getattr(client, "gather", None))
+    if client is not None and not usable:
         raise TypeError(f"client must be a dask.distributed.Client or None, not {_type_name(client)}")
     return client
 
@@ -135,16 +136,17 @@ def run_family(
     ``set`` (``{"D1": 2}`` or ``["D1=2"]``) and the grid of every combination of
     ``vary`` (``{"A3": "0:1:5"}`` for 5 values from 0 to 1, ``{"A3": [0.1, 0.2]}``
     for a list, ``{"A3": 0.1}`` for the one value, as ``--vary A3=0.1`` does, or
-    ``["A3=0:1:5"]``). Each row holds the keys and values of
-    quondel-run's --summary: numbers as numpy.longdouble, whole numbers as int,
-    empty fields as None, and the wall-clock figures as ``wall_seconds`` and
+    ``["A3=0:1:5"]``). Each row holds the keys and values of quondel-run's
+    --summary: numbers as numpy.longdouble, whole numbers as int, empty fields as
+    None, and the wall-clock figures as ``wall_seconds`` and
     ``wall_steps_per_second``. The rows are the same bit for bit wherever they run.
 
     With ``client=None`` the runs go to ``jobs`` processes of this machine (1 or
     more; None: its cores); with a ``dask.distributed.Client`` (anything with its
-    ``map`` and ``gather``) to its workers, which need quondel installed. Each run gets its scenario as bytes and sends back its row as plain
-    data. A script that runs a family keeps that work under
-    ``if __name__ == "__main__":``, since the processes import it afresh.
+    ``map`` and ``gather``) to its workers, which need quondel installed. Each run
+    gets its scenario as bytes and sends back its row as plain data. A script that
+    runs a family keeps that work under ``if __name__ == "__main__":``, since the
+    processes import it afresh.
 
     A wrong argument raises TypeError (a wrong type) or ValueError (a wrong value)
     naming it, such as ``vary['A3'][1]`` or ``jobs``, before any run starts.
