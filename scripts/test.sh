@@ -8,4 +8,5 @@ bash "$root/scripts/build.sh"
 (cd "$root/build" && ctest --output-on-failure --no-tests=error -j"$(nproc)" "$@")
 bash "$root/scripts/test_without_qt.sh"
 bash "$root/scripts/test_threads.sh"
+bash "$root/scripts/test_python_sanitized.sh"
 bash "$root/scripts/check_format.sh"

@@ -10,6 +10,7 @@
 #include "families/family.h"
 #include "families/family_run.h"
 #include "families/summary.h"
+#include "python/constructed.h"
 #include "python/run.h"
 #include "python/values.h"
 
@@ -23,6 +24,14 @@ struct PyFamily {
   std::vector<std::string> names, sets, varies;
   Family family;
 };
+
+}  // namespace
+}  // namespace quondel::python
+
+QUONDEL_CONSTRUCTED_ONLY(quondel::python::PyFamily)
+
+namespace quondel::python {
+namespace {
 
 template <typename Parse>
 auto ParseAll(const std::vector<std::string>& texts, Parse parse) {
@@ -131,18 +140,20 @@ void BindFamily(py::module_& m) {
                             py::arg("values") = values);
           },
           py::arg("index"), "Run index (from 1): its name, its scenario's number and its values.")
-      .def(py::pickle([](const PyFamily& f) { return py::make_tuple(f.names, f.sets, f.varies); },
-                      [](const py::tuple& t) {
-                        return MakeFamily(t[0].cast<std::vector<std::string>>(),
-                                          t[1].cast<std::vector<std::string>>(),
-                                          t[2].cast<std::vector<std::string>>());
-                      }));
+      // Made again from its texts by its constructor, for every protocol.
+      .def("__reduce__", [](const py::object& self) {
+        const PyFamily& f = self.cast<const PyFamily&>();
+        return py::make_tuple(py::type::handle_of(self), py::make_tuple(f.names, f.sets, f.varies));
+      });
   m.def("_run_member", &RunMember, py::arg("scenario"), py::arg("family"), py::arg("index"),
         py::arg("settings"),
         "Runs member index of the family from its scenario; its row of quondel-run's summary as a dict.");
   m.def(
-      "_shortest_text", [](const py::object& v) { return ShortestText(ToExtended(v, "value")); },
-      py::arg("value"), "The shortest text that reads back to the same 80-bit value.");
+      "_shortest_text",
+      [](const py::object& v, const std::string& what) { return ShortestText(ToExtended(v, what)); },
+      py::arg("value"), py::arg("what") = "value",
+      "The shortest text that reads back to the same 80-bit value; what names it in a TypeError or "
+      "ValueError.");
 }
 
 }  // namespace quondel::python

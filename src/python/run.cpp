@@ -153,6 +153,11 @@ class PythonWatcher : public StepWatcher {
 
 py::object PyRun::Step(std::int64_t n, std::int64_t every, const StopConditions& stops) {
   const Busy busy(*this);
+  // The count of a run never wraps: it holds at most the most steps quondel-run makes.
+  const std::int64_t room = std::numeric_limits<std::int64_t>::max() - table_.TimeCount;
+  if (n > room)
+    throw py::value_error("n must be from 0 to " + std::to_string(room) + " (the run has made " +
+                          std::to_string(table_.TimeCount) + " steps), not " + std::to_string(n));
   TraceRows trace{moving(), {}, {}, {}, {}, {}};
   const std::int64_t first = table_.TimeCount;
   PythonWatcher watcher(trace, first, every);
@@ -234,9 +239,25 @@ py::tuple PyRun::PickleState() const {
       py::bytes(pixels));
 }
 
-std::unique_ptr<PyRun> PyRun::FromPickle(const py::tuple& state) {
-  if (state.size() != 4) throw py::value_error("not the state of a quondel.Run");
-  const py::tuple o = state[2];
+namespace {
+
+[[noreturn]] void NotARunState(const std::string& why) {
+  throw py::value_error("not the state of a quondel.Run: " + why);
+}
+
+const PyScenario& StateScenarioAt(const py::tuple& state, std::size_t at) {
+  if (!py::isinstance<PyScenario>(state[at])) NotARunState("no quondel.Scenario where one belongs");
+  return state[at].cast<const PyScenario&>();
+}
+
+}  // namespace
+
+std::unique_ptr<PyRun> PyRun::FromPickle(py::handle pickled) {
+  if (!py::isinstance<py::tuple>(pickled) || py::len(pickled) != 4) NotARunState("not a tuple of 4");
+  const auto state = py::reinterpret_borrow<py::tuple>(pickled);
+  if (!py::isinstance<py::tuple>(state[2]) || py::len(state[2]) != 6)
+    NotARunState("its settings are not a tuple of 6");
+  const auto o = py::reinterpret_borrow<py::tuple>(state[2]);
   RunOptions options;
   if (!o[0].is_none()) options.structure = ToStructure(o[0], "structure");
   options.law = ToLaw(o[1]);
@@ -244,19 +265,24 @@ std::unique_ptr<PyRun> PyRun::FromPickle(const py::tuple& state) {
   options.scale = ToScale(o[3]);
   if (!o[4].is_none()) options.time_step = ToExtended(o[4], "time_step");
   options.threads = static_cast<int>(ToWhole(o[5], "threads", 0, StepThreads::kMaxThreads));
+  const PyScenario& started_from = StateScenarioAt(state, 0);
+  const PyScenario& state_scenario = StateScenarioAt(state, 1);
+  if (options.structure.value_or(started_from.structure) != state_scenario.structure)
+    NotARunState("its state moves another structure than its settings");
+  if (!py::isinstance<py::bytes>(state[3])) NotARunState("its field is not bytes");
+  const std::string pixels = py::reinterpret_borrow<py::bytes>(state[3]);
   // The state goes on bit for bit from its record: the time step is the record's.
-  PyScenario state_scenario = state[1].cast<PyScenario>();
   RunOptions restored = options;
   restored.structure = state_scenario.structure;
   restored.time_step.reset();
   auto run = std::make_unique<PyRun>(state_scenario, restored);
-  run->scenario_ = state[0].cast<PyScenario>();
+  run->scenario_ = started_from;
   run->options_ = options;
   run->table_.TimeCount = state_scenario.step;
-  const std::string pixels = state[3].cast<py::bytes>();
   const FieldImage& image = run->controls_.field();
   if (pixels.size() != static_cast<std::size_t>(image.width() * image.height()) * 4)
-    throw py::value_error("not the field of a quondel.Run");
+    NotARunState("its field is not " + std::to_string(image.width()) + " x " +
+                 std::to_string(image.height()) + " pixels");
   for (int y = 0; y < image.height(); ++y)
     for (int x = 0; x < image.width(); ++x) {
       std::uint32_t p;

@@ -14,6 +14,7 @@
 #include "families/stop_conditions.h"
 #include "motion/step_threads.h"
 #include "motion/time_step.h"
+#include "python/constructed.h"
 #include "python/scenario.h"
 
 namespace quondel::python {
@@ -51,8 +52,10 @@ class alignas(64) PyRun {
   // The state as a scenario: a run from it goes on bit for bit.
   PyScenario StateScenario() const;
 
+  // What a pickle holds, and the run made again from it, every field checked (ValueError,
+  // TypeError, and what loading its state raises).
   py::tuple PickleState() const;
-  static std::unique_ptr<PyRun> FromPickle(const py::tuple& state);
+  static std::unique_ptr<PyRun> FromPickle(py::handle state);
 
  private:
   // Guards the table against a second thread while the GIL is released.
@@ -76,3 +79,5 @@ Extended ToDistance(const py::object& value, const std::string& what);
 void BindRun(py::module_& m);
 
 }  // namespace quondel::python
+
+QUONDEL_CONSTRUCTED_ONLY(quondel::python::PyRun)

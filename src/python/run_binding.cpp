@@ -32,7 +32,11 @@ Run(scenario, structure=None, law="PES", brake=1, scale=3, time_step=None,
 threads=None): structure None moves the scenario's own structure (a preset's,
 else TableOfData); law is the form under TableOfData; brake 1 to 5 and scale 1 to
 7 as the window's buttons; time_step None keeps the scenario's; threads None as
-quondel-run (QUONDEL_THREADS, else chosen for each step), or 1 to 64.)")
+quondel-run (QUONDEL_THREADS, else chosen for each step), or 1 to 64.
+
+It pickles with its state, its settings and its field, with every protocol; a
+pickled state is checked field by field. An instance made without its
+constructor (Run.__new__) raises TypeError on every use.)")
       .def(py::init([](const PyScenario& scenario, const py::object& structure, const py::object& law,
                        const py::object& brake, const py::object& scale, const py::object& time_step,
                        const py::object& threads) {
@@ -69,6 +73,9 @@ quondel-run (QUONDEL_THREADS, else chosen for each step), or 1 to 64.)")
           py::arg("n"), py::arg("every") = py::none(), py::arg("stop_outside") = py::none(),
           py::arg("stop_closer") = py::none(), py::arg("stop_apart") = py::none(),
           R"(Makes up to n steps, with the GIL released.
+
+A run makes at most 2**63 - 1 steps in all, as quondel-run's --steps: an n that
+would carry it beyond is a ValueError.
 
 With every=K it returns the trace, a quondel.Trace of numpy arrays: step (int64)
 and x, y, vx, vy of shape (rows, moving taons), a row after each step whose
@@ -144,8 +151,19 @@ numpy.longdouble.)")
                    " moving taons, step " + std::to_string(run.table().TimeCount) + ">";
           },
           "Its scenario's name, its structure, its moving taons and its step.")
-      .def(py::pickle([](const PyRun& run) { return run.PickleState(); },
-                      [](const py::tuple& state) { return PyRun::FromPickle(state); }));
+      .def(
+          "__reduce__",
+          [](const PyRun& run) {
+            return py::make_tuple(py::module_::import("quondel._state").attr("run_from_state"),
+                                  py::make_tuple(run.PickleState()));
+          },
+          "Pickles as its state, its settings and its field, for every protocol.")
+      // The older pickles of protocol 2 and up: a bare instance, then its __setstate__.
+      .def(py::pickle([](const PyRun& run) { return py::object(run.PickleState()); },
+                      [](const py::object& state) { return PyRun::FromPickle(state); }));
+  m.def(
+      "_run_from_state", [](py::handle state) { return PyRun::FromPickle(state); }, py::arg("state"),
+      "The Run of a pickle's state, every field checked.");
 }
 
 }  // namespace quondel::python

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <limits>
 
 #include "common/file_bytes.h"
 #include "motion/time_step.h"
@@ -75,7 +76,63 @@ void SetBlock(PyScenario& s, Box box, const py::handle& values, const char* name
   std::copy_n(array.data(), kTaonCount, s.Block(box));
 }
 
+// What a pickle holds: the record now, how the scenario was made and the step it was taken at.
+py::tuple State(const PyScenario& s) {
+  const Scenario& src = s.source;
+  return py::make_tuple(Bytes(s.Record()), src.name, static_cast<int>(src.kind), Bytes(src.record),
+                        StructureName(src.preset), StructureName(s.structure), s.step);
+}
+
+[[noreturn]] void NotAState(const std::string& why) {
+  throw py::value_error("not the state of a quondel.Scenario: " + why);
+}
+
+// A record of a state: bytes, exactly the record's size.
+TaonRecordBytes StateRecord(py::handle value, const std::string& what) {
+  if (!py::isinstance<py::bytes>(value))
+    throw py::type_error("not the state of a quondel.Scenario: its " + what + " must be bytes, not " +
+                         py::str(py::type::handle_of(value).attr("__name__")).cast<std::string>());
+  const std::string data = py::reinterpret_borrow<py::bytes>(value);
+  if (data.size() != kTaonRecordSize)
+    NotAState("its " + what + " is " + std::to_string(data.size()) + " bytes, not " +
+              std::to_string(kTaonRecordSize));
+  TaonRecordBytes record;
+  std::memcpy(record.data(), data.data(), record.size());
+  return record;
+}
+
 }  // namespace
+
+PyScenario ScenarioFromState(py::handle state) {
+  if (!py::isinstance<py::tuple>(state) || py::len(state) != 7) NotAState("not a tuple of 7");
+  const auto t = py::reinterpret_borrow<py::tuple>(state);
+  if (!py::isinstance<py::str>(t[1]))
+    throw py::type_error("not the state of a quondel.Scenario: its name must be a str, not " +
+                         py::str(py::type::handle_of(t[1]).attr("__name__")).cast<std::string>());
+  Scenario source;
+  source.label = source.name = t[1].cast<std::string>();
+  if (source.name.empty() || source.name.find('\0') != std::string::npos)
+    NotAState("its name is empty or holds a NUL");
+  source.kind = static_cast<ScenarioKind>(ToWhole(t[2], "the state's kind", 0, 2));
+  source.preset = ToStructure(t[4], "the state's preset");
+  if (source.kind == ScenarioKind::Preset && source.preset == Structure::TableOfData)
+    NotAState("a preset of TableOfData");
+  source.record = StateRecord(t[3], "record as made");
+  const TaonRecordBytes now = StateRecord(t[0], "record");
+  const Structure structure = ToStructure(t[5], "the state's structure");
+  const std::int64_t step = ToWhole(t[6], "the state's step", 0, std::numeric_limits<std::int64_t>::max());
+  // Made again as it was made first: a file's record checked as Open checks it, a preset
+  // loaded as Refresh loads it, which must give the record the state holds.
+  PyScenario s = Loaded(source, structure);
+  if (s.source.record != source.record) NotAState("its record is not the one its scenario makes");
+  // The values now are any a program may set; the rest of the record is the one made.
+  const PyScenario values = PyScenario::FromSource(Scenario{"", "", ScenarioKind::File, {}, now}, structure);
+  s.values = values.values;
+  s.time_step = values.time_step;
+  if (s.Record() != now) NotAState("its record's padding is not the one its scenario makes");
+  s.step = step;
+  return s;
+}
 
 PyScenario PyScenario::FromSource(Scenario source, Structure structure) {
   PyScenario s;
@@ -128,7 +185,11 @@ void BindScenario(py::module_& m) {
 Made by Scenario.start_up(), Scenario.preset(name), Scenario.open(path) or
 Scenario.from_bytes(data); a Run starts from it. The arrays A, B, C, D, x, y, vx
 and vy hold one numpy.longdouble per taon (taon i at index i - 1) and are views:
-sc.A[2] = 0.25 changes taon 3's A, as quondel-run's --set A3=0.25 does.)");
+sc.A[2] = 0.25 changes taon 3's A, as quondel-run's --set A3=0.25 does.
+
+It pickles with every protocol; a pickled state is checked field by field as
+Open checks a file. An instance made without one of those (Scenario.__new__)
+raises TypeError on every use.)");
 
   scenario
       .def_static(
@@ -215,29 +276,19 @@ sc.A[2] = 0.25 changes taon 3's A, as quondel-run's --set A3=0.25 does.)");
       .def(
           "__deepcopy__", [](const PyScenario& s, const py::object&) { return s; }, py::arg("memo"),
           "A copy with arrays of its own.")
-      .def(py::pickle(
+      .def(
+          "__reduce__",
           [](const PyScenario& s) {
-            const Scenario& src = s.source;
-            return py::make_tuple(Bytes(s.Record()), src.name, static_cast<int>(src.kind), Bytes(src.record),
-                                  StructureName(src.preset), StructureName(s.structure), s.step);
+            return py::make_tuple(py::module_::import("quondel._state").attr("scenario_from_state"),
+                                  py::make_tuple(State(s)));
           },
-          [](const py::tuple& t) {
-            if (t.size() != 7) throw py::value_error("not the state of a quondel.Scenario");
-            Scenario source;
-            source.label = source.name = t[1].cast<std::string>();
-            source.kind = static_cast<ScenarioKind>(ToWhole(t[2], "kind", 0, 2));
-            source.record = RecordFromBytes(t[3]);
-            source.preset = ToStructure(t[4], "preset");
-            PyScenario s = PyScenario::FromSource(source, ToStructure(t[5], "structure"));
-            const PyScenario now = PyScenario::FromSource(
-                Scenario{source.label, source.name, source.kind, source.preset, RecordFromBytes(t[0])},
-                s.structure);
-            s.values = now.values;
-            s.time_step = now.time_step;
-            s.step = t[6].cast<std::int64_t>();
-            return s;
-          }));
+          "Pickles as its state, for every protocol.")
+      // The older pickles of protocol 2 and up: a bare instance, then its __setstate__.
+      .def(py::pickle([](const PyScenario& s) { return py::object(State(s)); },
+                      [](const py::object& state) { return ScenarioFromState(state); }));
   scenario.attr("__hash__") = py::none();
+  m.def("_scenario_from_state", &ScenarioFromState, py::arg("state"),
+        "The Scenario of a pickle's state, every field checked as Open checks a file.");
 
   for (const ArrayName& a : kArrays) {
     const Box box = a.box;

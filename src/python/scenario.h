@@ -10,6 +10,7 @@
 
 #include "common/controls.h"
 #include "families/scenario_source.h"
+#include "python/constructed.h"
 #include "state/taon_table.h"
 
 namespace quondel::python {
@@ -33,6 +34,10 @@ struct PyScenario {
   Extended* Block(Box box) { return &values[static_cast<std::size_t>(box) * kTaonCount]; }
 };
 
+// The scenario that a pickle's state holds, every field checked as Open checks a file.
+// Raises TypeError, ValueError, FaultError.
+PyScenario ScenarioFromState(py::handle state);
+
 // The scenario checked as File > Open loads it, then made. Raises as Open does.
 PyScenario CheckedScenario(Scenario source, Structure structure);
 
@@ -43,3 +48,5 @@ void SaveScenario(const PyScenario& scenario, const py::object& path);
 void BindScenario(py::module_& m);
 
 }  // namespace quondel::python
+
+QUONDEL_CONSTRUCTED_ONLY(quondel::python::PyScenario)

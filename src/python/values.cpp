@@ -84,9 +84,13 @@ Brake ToBrake(py::handle value) { return static_cast<Brake>(ToWhole(value, "brak
 
 Scale ToScale(py::handle value) { return static_cast<Scale>(ToWhole(value, "scale", 1, 7) - 1); }
 
-std::string ToPath(py::handle path) {
-  const py::bytes encoded = py::module_::import("os").attr("fsencode")(path);
-  return encoded.cast<std::string>();
+std::string ToPath(py::handle path, const std::string& what) {
+  const py::module_ os = py::module_::import("os");
+  if (!IsText(path) && !py::isinstance<py::bytes>(path) && !py::isinstance(path, os.attr("PathLike")))
+    WrongType(what, "a str, bytes or os.PathLike", path);
+  const std::string encoded = py::bytes(os.attr("fsencode")(path));
+  if (encoded.find('\0') != std::string::npos) throw py::value_error(what + ": embedded null byte");
+  return encoded;
 }
 
 }  // namespace quondel::python

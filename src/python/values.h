@@ -39,6 +39,8 @@ Brake ToBrake(py::handle value);
 Scale ToScale(py::handle value);
 
 // A path as os.fspath takes it (str, bytes or os.PathLike), in the file system's encoding.
-std::string ToPath(py::handle path);
+// A NUL byte is a ValueError, as Python's open has it: the file system would cut the path
+// there. what names the argument.
+std::string ToPath(py::handle path, const std::string& what = "path");
 
 }  // namespace quondel::python

@@ -113,11 +113,67 @@ WRONG = [
     (lambda: quondel.Run(system1()).step(5, stop_outside="edge"), ValueError, "stop_outside"),
     (lambda: quondel.Scenario.preset("TableOfData"), ValueError, "no preset"),
     (lambda: quondel.Scenario.preset(7), TypeError, "preset must be"),
-    (lambda: quondel.Scenario.open(3), TypeError, "int"),
+    (lambda: quondel.Scenario.open(123), TypeError, "path must be a str, bytes or os.PathLike, not int"),
+    (lambda: system1().save(None), TypeError, "path must be a str, bytes or os.PathLike, not NoneType"),
+    (lambda: quondel.Run(system1()).save(7), TypeError, "path must be a str, bytes or os.PathLike, not int"),
+    (lambda: quondel.run_family("System1", 1, jobs=0), ValueError, "jobs must be 1 or more, not 0"),
+    (lambda: quondel.run_family("System1", 1, jobs=-1), ValueError, "jobs must be 1 or more, not -1"),
+    (lambda: quondel.run_family("System1", 1, jobs="2"), TypeError, "jobs must be a whole number or None, not str"),
+    (lambda: quondel.run_family("System1", 1, jobs=True), TypeError, "jobs must be a whole number or None, not bool"),
+    (lambda: quondel.run_family("System1", 1, client="x"), TypeError,
+     "client must be a dask.distributed.Client or None, not str"),
+    (lambda: quondel.run_family("System1", 1, set=5), TypeError,
+     "set must be a mapping of names to values, a text 'NAME=VALUE' or a list of them, not int"),
+    (lambda: quondel.run_family("System1", 1, set=[5]), TypeError, "set[0] must be a text 'NAME=VALUE', not int"),
+    (lambda: quondel.run_family("System1", 1, set={"D1": None}), TypeError,
+     "set['D1'] must be a number or a text, not NoneType"),
+    (lambda: quondel.run_family("System1", 1, set={1: 2}), TypeError, "the names of set must be texts"),
+    (lambda: quondel.run_family("System1", 1, vary=5), TypeError,
+     "vary must be a mapping of names to values, a text 'NAME=FROM:TO:COUNT' or a list of them, not int"),
+    (lambda: quondel.run_family("System1", 1, vary={"A1": None}), TypeError,
+     "vary['A1'] must be a number or a text, not NoneType"),
+    (lambda: quondel.run_family("System1", 1, vary={"A1": True}), TypeError, "vary['A1'] must be a number, not bool"),
+    (lambda: quondel.run_family("System1", 1, vary={"A1": [1, b"2"]}), TypeError,
+     "vary['A1'][1] must be a number or a text, not bytes"),
+    (lambda: quondel.run_family("System1", 1, vary={"A1": {"a": 1}}), TypeError,
+     "vary['A1'] must be a number or a text, not dict"),
+    (lambda: quondel.run_family(["System1", 5], 1), TypeError,
+     "scenarios[1] must be a quondel.Scenario, a preset's name or a path, not int"),
+    (lambda: quondel.run_family(5, 1), TypeError, "scenarios must be a quondel.Scenario, a preset's name, a path"),
+    (lambda: quondel.run_family("System1", "5"), TypeError, "steps must be a whole number, not str"),
 ]
 
 
 @pytest.mark.parametrize("act, kind, message", WRONG)
 def test_wrong_types_and_values_name_the_argument(act, kind, message):
-    with pytest.raises(kind, match=message.replace("(", r"\(")):
+    with pytest.raises(kind) as raised:
         act()
+    assert message in str(raised.value)
+
+
+class Path:
+    def __init__(self, path):
+        self.path = path
+
+    def __fspath__(self):
+        return self.path
+
+
+# A path with a NUL byte is a ValueError, as Python's own open has it: the file system would
+# read the path only up to it, so that "ok.elec\0x" would open ok.elec.
+NUL_PATHS = [
+    ("open", lambda d: quondel.Scenario.open(str(d / "ok.elec") + "\0x")),
+    ("open bytes", lambda d: quondel.Scenario.open(bytes(d / "ok.elec") + b"\0x")),
+    ("open a PathLike", lambda d: quondel.Scenario.open(Path(str(d / "ok.elec") + "\0x"))),
+    ("save", lambda d: system1().save(str(d / "nul.elec") + "\0.bak")),
+    ("save a run", lambda d: quondel.Run(system1()).save(str(d / "nul.elec") + "\0.bak")),
+    ("a family's scenario", lambda d: quondel.run_family(str(d / "ok.elec") + "\0x", 1)),
+]
+
+
+@pytest.mark.parametrize("what, act", NUL_PATHS, ids=[c[0] for c in NUL_PATHS])
+def test_a_path_with_a_nul_byte_is_a_value_error(tmp_path, what, act):
+    system1().save(tmp_path / "ok.elec")
+    with pytest.raises(ValueError, match="path: embedded null byte"):
+        act(tmp_path)
+    assert [p.name for p in tmp_path.iterdir()] == ["ok.elec"]

@@ -55,6 +55,15 @@ def test_the_rows_are_those_of_single_runs(local_rows):
     assert (row["closest_taon"], row["closest_other"]) == (m["closest"]["taon"], m["closest"]["other"])
 
 
+# A single number in vary is the family of that one value, as --vary NAME=VALUE is.
+@pytest.mark.parametrize("vary", [{"A3": 1.25}, {"A3": numpy.longdouble("1.25")}, {"A3": [1.25]}])
+def test_a_single_value_varies_as_its_one_value_family(vary):
+    rows = quondel.run_family("System7", 50, vary=vary, jobs=1)
+    alone = quondel.run_family("System7", 50, vary=["A3=1.25"], jobs=1)
+    assert [r["name"] for r in rows] == ["System7 A3=1.25"]
+    assert [comparable(r) for r in rows] == [comparable(r) for r in alone]
+
+
 def test_all_local_cores_give_the_rows_of_one(local_rows):
     rows = quondel.run_family(["System7", "System1"], STEPS, **FAMILY, jobs=4)
     assert [comparable(r) for r in rows] == [comparable(r) for r in local_rows]

@@ -2,7 +2,9 @@
 
 import concurrent.futures
 import multiprocessing
+import numbers
 import os
+from collections.abc import Iterable
 from typing import Any, Dict, List, Mapping, Optional, Sequence, Union
 
 from . import _quondel
@@ -11,7 +13,11 @@ from ._quondel import Scenario
 Value = Union[str, int, float, Any]
 
 
-def _scenario_of(scenario: Union[Scenario, str, os.PathLike]) -> Scenario:
+def _type_name(value: Any) -> str:
+    return type(value).__name__
+
+
+def _scenario_of(scenario: Union[Scenario, str, os.PathLike], what: str) -> Scenario:
     if isinstance(scenario, Scenario):
         return scenario
     if isinstance(scenario, str) and scenario == "start-up":
@@ -20,39 +26,84 @@ def _scenario_of(scenario: Union[Scenario, str, os.PathLike]) -> Scenario:
         return Scenario.preset(scenario)
     if isinstance(scenario, (str, bytes, os.PathLike)):
         return Scenario.open(scenario)
-    raise TypeError(f"a scenario must be a quondel.Scenario, a preset's name or a path, not {type(scenario).__name__}")
+    raise TypeError(f"{what} must be a quondel.Scenario, a preset's name or a path, not {_type_name(scenario)}")
 
 
-def _text(value: Value) -> str:
+def _text(value: Value, what: str) -> str:
     if isinstance(value, str):
         return value
-    return _quondel._shortest_text(value)
+    return _quondel._shortest_text(value, what)
+
+
+def _items(values: Any, what: str, wanted: str) -> List[Any]:
+    """The items of a list-like argument; TypeError naming it for anything else."""
+    if isinstance(values, (bytes, Mapping)):
+        raise TypeError(f"{what} must be {wanted}, not {_type_name(values)}")
+    try:
+        return list(values)
+    except TypeError:
+        raise TypeError(f"{what} must be {wanted}, not {_type_name(values)}") from None
+
+
+def _name(name: Any, what: str) -> str:
+    if not isinstance(name, str):
+        raise TypeError(f"the names of {what} must be texts such as 'A3', not {_type_name(name)}")
+    return name
+
+
+def _option_texts(values: Any, what: str, form: str) -> List[str]:
+    """The NAME=... texts of a list or a text as --set and --vary take them."""
+    if isinstance(values, str):
+        return [values]
+    wanted = f"a mapping of names to values, a text '{form}' or a list of them"
+    texts = _items(values, what, wanted)
+    for i, text in enumerate(texts):
+        if not isinstance(text, str):
+            raise TypeError(f"{what}[{i}] must be a text '{form}', not {_type_name(text)}")
+    return texts
 
 
 def _set_texts(values: Union[None, Mapping[str, Value], Sequence[str]]) -> List[str]:
     if values is None:
         return []
     if isinstance(values, Mapping):
-        return [f"{name}={_text(value)}" for name, value in values.items()]
-    if isinstance(values, str):
-        return [values]
-    return list(values)
+        return [f"{_name(name, 'set')}={_text(value, f'set[{name!r}]')}" for name, value in values.items()]
+    return _option_texts(values, "set", "NAME=VALUE")
+
+
+def _rule_text(name: str, rule: Any) -> str:
+    what = f"vary[{name!r}]"
+    if isinstance(rule, str):
+        return rule
+    # A single number is a family of one value, as --vary NAME=VALUE is.
+    if isinstance(rule, (numbers.Number, bytes, Mapping)) or not isinstance(rule, Iterable):
+        return _text(rule, what)
+    return ",".join(_text(v, f"{what}[{i}]") for i, v in enumerate(rule))
 
 
 def _vary_texts(values: Union[None, Mapping[str, Any], Sequence[str]]) -> List[str]:
     if values is None:
         return []
-    if isinstance(values, str):
-        return [values]
-    if not isinstance(values, Mapping):
-        return list(values)
-    texts = []
-    for name, rule in values.items():
-        if isinstance(rule, str):
-            texts.append(f"{name}={rule}")
-        else:
-            texts.append(f"{name}=" + ",".join(_text(v) for v in rule))
-    return texts
+    if isinstance(values, Mapping):
+        return [f"{_name(name, 'vary')}={_rule_text(name, rule)}" for name, rule in values.items()]
+    return _option_texts(values, "vary", "NAME=FROM:TO:COUNT")
+
+
+def _jobs(jobs: Any) -> int:
+    if jobs is None:
+        return os.cpu_count() or 1
+    if isinstance(jobs, bool) or not isinstance(jobs, numbers.Integral):
+        raise TypeError(f"jobs must be a whole number or None, not {_type_name(jobs)}")
+    if jobs < 1:
+        raise ValueError(f"jobs must be 1 or more, not {jobs}")
+    return int(jobs)
+
+
+def _client(client: Any) -> Any:
+    usable = callable(getattr(client, "map", None)) and callable(getattr(client, "gather", None))
+    if client is not None and not usable:
+        raise TypeError(f"client must be a dask.distributed.Client or None, not {_type_name(client)}")
+    return client
 
 
 def _run_one(work: tuple) -> Dict[str, Any]:
@@ -84,20 +135,29 @@ def run_family(
     The family is made as quondel-run makes it: each scenario with the fields of
     ``set`` (``{"D1": 2}`` or ``["D1=2"]``) and the grid of every combination of
     ``vary`` (``{"A3": "0:1:5"}`` for 5 values from 0 to 1, ``{"A3": [0.1, 0.2]}``
-    for a list, or ``["A3=0:1:5"]``). Each row holds the keys and values of
-    quondel-run's --summary: numbers as numpy.longdouble, whole numbers as int,
-    empty fields as None, and the wall-clock figures as ``wall_seconds`` and
+    for a list, ``{"A3": 0.1}`` for the one value, as ``--vary A3=0.1`` does, or
+    ``["A3=0:1:5"]``). Each row holds the keys and values of quondel-run's
+    --summary: numbers as numpy.longdouble, whole numbers as int, empty fields as
+    None, and the wall-clock figures as ``wall_seconds`` and
     ``wall_steps_per_second``. The rows are the same bit for bit wherever they run.
 
-    With ``client=None`` the runs go to ``jobs`` processes of this machine (default:
-    its cores); with a ``dask.distributed.Client`` to its workers, which need quondel
-    installed. Each run gets its scenario as bytes and sends back its row as plain
-    data. A script that runs a family keeps that work under
-    ``if __name__ == "__main__":``, since the processes import it afresh.
+    With ``client=None`` the runs go to ``jobs`` processes of this machine (1 or
+    more; None: its cores); with a ``dask.distributed.Client`` (anything with its
+    ``map`` and ``gather``) to its workers, which need quondel installed. Each run
+    gets its scenario as bytes and sends back its row as plain data. A script that
+    runs a family keeps that work under ``if __name__ == "__main__":``, since the
+    processes import it afresh.
+
+    A wrong argument raises TypeError (a wrong type) or ValueError (a wrong value)
+    naming it, such as ``vary['A3'][1]`` or ``jobs``, before any run starts.
     """
+    workers = _jobs(jobs)
+    client = _client(client)
     if isinstance(scenarios, (Scenario, str, bytes, os.PathLike)):
-        scenarios = [scenarios]
-    loaded = [_scenario_of(s) for s in scenarios]
+        loaded = [_scenario_of(scenarios, "scenarios")]
+    else:
+        wanted = "a quondel.Scenario, a preset's name, a path or a list of them"
+        loaded = [_scenario_of(s, f"scenarios[{i}]") for i, s in enumerate(_items(scenarios, "scenarios", wanted))]
     family = _quondel._Family([s.name for s in loaded], _set_texts(set), _vary_texts(vary))
     settings = dict(steps=steps, structure=structure, law=law, brake=brake, scale=scale, time_step=time_step,
                     stop_outside=stop_outside, stop_closer=stop_closer, stop_apart=stop_apart, threads=threads)
@@ -112,7 +172,6 @@ def run_family(
     if client is not None:
         futures = client.map(_run_one, work, pure=False)
         return client.gather(futures)
-    workers = jobs or os.cpu_count() or 1
     if workers == 1 or len(work) == 1:
         return [_run_one(w) for w in work]
     # forkserver: workers that start clean, whatever threads this process runs.
