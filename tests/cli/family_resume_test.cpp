@@ -141,10 +141,12 @@ TEST_F(ResumeTest, ReadsOnlyARegularFileOfASummarysSize) {
     std::string summary;
     std::string message;
   } cases[] = {
-      {"/dev/zero", "--resume /dev/zero: not a regular file; a summary is read only from one"},
-      {"/dev/urandom", "--resume /dev/urandom: not a regular file; a summary is read only from one"},
-      {Path("fifo.csv"),
-       "--resume " + Path("fifo.csv") + ": not a regular file; a summary is read only from one"},
+      // Pipes and devices are refused as outputs before the summary is read at all.
+      {"/dev/zero", "--summary /dev/zero: is a pipe or a device"},
+      {"/dev/urandom", "--summary /dev/urandom: is a pipe or a device"},
+      {Path("fifo.csv"), "--summary " + Path("fifo.csv") + ": is a pipe or a device"},
+      // The null device is a fine output, and no summary to read.
+      {"/dev/null", "--resume /dev/null: not a regular file; a summary is read only from one"},
   };
   for (const auto& c : cases) {
     const FullOutcome outcome = Family({"--summary", c.summary, "--resume"});
