@@ -26,6 +26,7 @@ packages=(
   pybind11-dev      # the Python module's bindings of the core
   python3-numpy     # the module's arrays (numpy.longdouble: the 80-bit value)
   python3-pytest    # the module's tests
+  parallel          # GNU parallel: the test of a family's shares run as separate processes
   python3-distributed # Dask's scheduler and workers: families of runs on a cluster, and their test
   python3-matplotlib  # the tests' PNG reader, and the README's plot of a trace
   libtsan2          # ThreadSanitizer's run-time: the threaded tests run under it (scripts/test_threads.sh)

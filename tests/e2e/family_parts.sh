@@ -7,7 +7,7 @@ set -euo pipefail
 run=$1
 dir=$(mktemp -d)
 trap 'rm -rf "$dir"' EXIT
-command -v parallel >/dev/null || { echo "GNU parallel is not installed: skipped"; exit 0; }
+command -v parallel >/dev/null || { echo "GNU parallel is not installed (scripts/setup.sh installs it)" >&2; exit 1; }
 
 family=(System7 System1 --steps 2000 --vary A3=0.5:1.5:7 --vary SpeedX1=0,-40 --stop-outside field --quiet)
 "$run" "${family[@]}" --summary "$dir/whole.csv"
