@@ -177,7 +177,10 @@ FamilyPlan PlanFamily(const CommandLine& command) {
   if (!command.summary.empty() && command.summary != "-") outputs.emplace_back("summary", command.summary);
   if (!command.sheet.empty()) outputs.emplace_back("sheet", command.sheet);
   std::vector<std::string> owners(outputs.size(), "");
-  const std::uint64_t first = every_run ? 1 : command.part.k, last = every_run ? family.size() : first;
+  // A share beyond the family's size has no first run: none of it is checked.
+  const std::uint64_t first = every_run ? 1 : command.part.k, last = every_run                ? family.size()
+                                                                     : first <= family.size() ? first
+                                                                                              : 0;
   for (std::uint64_t index = first; index <= last; ++index) {
     const RunPlan run = PlanRun(plan, index);
     for (const Output& o : kOutputs)

@@ -7,6 +7,7 @@
 #include <chrono>
 #include <cmath>
 
+#include "cli/message_line.h"
 #include "families/control_names.h"
 
 namespace quondel::cli {
@@ -89,7 +90,9 @@ std::vector<std::string> EndLines(const std::string& label, const RunReport& rep
 std::vector<std::string> BoardLines(const std::vector<RunUnderWay>& going, std::uint64_t waiting,
                                     std::int64_t steps, std::size_t rows, std::size_t columns) {
   std::vector<std::string> lines;
-  for (const RunUnderWay& run : going) lines.push_back(ProgressLine(run, steps).substr(0, columns));
+  // Shown before it is cut, so that no line is wider than the terminal.
+  for (const RunUnderWay& run : going)
+    lines.push_back(ShownText(ProgressLine(run, steps)).substr(0, columns));
   if (lines.size() + (waiting > 0) <= rows) {
     if (waiting > 0) lines.push_back(std::to_string(waiting) + " more waiting");
     return lines;
@@ -166,7 +169,7 @@ void TerminalReport::Ended(const RunPlan& plan, RunReport& report) {
   const std::vector<std::string> lines = EndLines(RunLabel(plan), report, quiet_);
   if (lines.empty()) return;
   ClearBoard();
-  for (const std::string& line : lines) std::fprintf(out_, "%s\n", line.c_str());
+  for (const std::string& line : lines) PrintLine(out_, line);
   std::fflush(out_);
 }
 
