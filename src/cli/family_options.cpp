@@ -89,7 +89,10 @@ FamilyOptions::FamilyOptions(QCommandLineParser& parser)
       checkpoint_("checkpoint", "Replace the --save output by the state every K steps.", "K"),
       picture_every_("picture-every", "Write the --picture, whose name holds {step}, every K steps.", "K"),
       scenarios_("scenarios", "Read more SCENARIOs from FILE, one a line (- for stdin).", "FILE"),
-      part_("part", "Run only the K-th of N shares of the family: runs K, K+N, K+2N, ...", "K/N"),
+      part_("part",
+            "Run only the K-th of N shares of the family: runs K, K+N, K+2N, ... (N up to 1000000; a share "
+            "beyond the family runs nothing).",
+            "K/N"),
       resume_("resume", "Run only the runs that the existing --summary lacks, and complete it.") {
   for (const QCommandLineOption* o :
        {&set_, &vary_, &dry_run_, &stop_outside_, &stop_closer_, &stop_apart_, &summary_, &sheet_,
