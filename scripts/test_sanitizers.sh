@@ -15,7 +15,11 @@ cmake --build "$build" -j"${CMAKE_BUILD_PARALLEL_LEVEL:-$(nproc)}" --target "${p
 # The tests' files go to a home of their own, removed at the end.
 home="$(mktemp -d "${TMPDIR:-/tmp}/quondel-asan.XXXXXX")"
 trap 'rm -rf "$home"' EXIT
-export HOME="$home" ASAN_OPTIONS="abort_on_error=0 exitcode=66 detect_leaks=1" \
+# Fontconfig, which Qt's fonts use to draw the sheet's text, keeps its caches to the
+# end of the process: the only leaks not of this program's making.
+printf 'leak:libfontconfig.so\n' >"$home/leaks.supp"
+export HOME="$home" ASAN_OPTIONS="exitcode=66 detect_leaks=1" \
+  LSAN_OPTIONS="suppressions=$home/leaks.supp print_suppressions=0" \
   UBSAN_OPTIONS="print_stacktrace=1 halt_on_error=1 exitcode=66"
 for program in "${programs[@]}"; do
   log="$home/$program.log"
