@@ -4,6 +4,7 @@
 #include <sys/ioctl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 
@@ -58,6 +59,9 @@ std::string ProgressLine(const RunUnderWay& run, std::int64_t steps) {
 }  // namespace
 
 std::string Duration(double seconds) {
+  // The time left of 2^63 steps at a slow rate is more hours than a long long holds: the
+  // hours are a double's digits, and no time is cast to an integer too small for it.
+  seconds = std::isnan(seconds) ? 0 : std::clamp(seconds, 0.0, 1e30);
   char text[48];
   if (seconds < 1)
     std::snprintf(text, sizeof text, "%d ms", static_cast<int>(std::lround(seconds * 1000)));
@@ -67,7 +71,7 @@ std::string Duration(double seconds) {
     std::snprintf(text, sizeof text, "%d min %02d s", static_cast<int>(seconds / 60),
                   static_cast<int>(std::fmod(seconds, 60)));
   else
-    std::snprintf(text, sizeof text, "%lld h %02d min", static_cast<long long>(seconds / 3600),
+    std::snprintf(text, sizeof text, "%.0f h %02d min", std::floor(seconds / 3600),
                   static_cast<int>(std::fmod(seconds, 3600) / 60));
   return text;
 }

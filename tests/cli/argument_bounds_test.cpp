@@ -227,5 +227,16 @@ TEST(BoardLines, ANameIsShownEscapedBeforeItsLineIsCutToTheTerminal) {
   EXPECT_EQ(lines[0], "a\\nb\\x1b[2J" + std::string(9, 'x'));
 }
 
+// 2^63 steps at 100 steps a second, of a family of a million runs: more hours than a
+// long long holds, told in their leading digits.
+TEST(Duration, AnyTimeLeftIsToldWithoutWrapping) {
+  EXPECT_EQ(Duration(0.0421), "42 ms");
+  EXPECT_EQ(Duration(3725), "1 h 02 min");
+  const std::string hours = Duration(9.2233720368547758e24);
+  EXPECT_TRUE(hours.starts_with("256204778801521") && hours.ends_with(" min")) << hours;
+  const std::string most = Duration(1e300);
+  EXPECT_TRUE(most.starts_with("27777777777777779") && most.ends_with(" min")) << most;
+}
+
 }  // namespace
 }  // namespace quondel::cli
