@@ -6,7 +6,9 @@ set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 build="$root/build-asan"
 programs=(common_tests state_tests law_tests motion_tests scenarios_tests view_tests families_tests cli_tests)
-flags="-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined"
+# GCC's undefined leaves out float-cast-overflow, which the program's many conversions
+# of extended values to pixels and counts need.
+flags="-fsanitize=address,undefined,float-cast-overflow -fno-omit-frame-pointer -fno-sanitize-recover=all"
 cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUONDEL_BUILD_UI=OFF \
   -DQUONDEL_BUILD_BENCH=OFF -DQUONDEL_BUILD_PYTHON=OFF -DCMAKE_CXX_FLAGS="$flags" \
   -DCMAKE_EXE_LINKER_FLAGS="$flags" >/dev/null
