@@ -151,14 +151,15 @@ int RunCommandLine(const std::vector<std::string>& arguments) {
       return std::fflush(stdout) == 0 ? exit_status::kOk : exit_status::kOutputFailed;
     }
     plan = PlanFamily(parsed.command);
-    TellEmptyShare(parsed.command, plan->family.size());
-    if (parsed.command.dry_run) return DryRun(*plan, parsed.command.part);
-    if (!parsed.command.summary.empty()) summary = std::make_unique<SummaryOutput>(*plan, parsed.command);
+    if (!parsed.command.dry_run && !parsed.command.summary.empty())
+      summary = std::make_unique<SummaryOutput>(*plan, parsed.command);
   } catch (const BadInput& e) {
     return BadInputStatus(e.what());
   } catch (const FileError& e) {
     return BadInputStatus("--summary " + parsed.command.summary + ": " + e.what());
   }
+  TellEmptyShare(parsed.command, plan->family.size());
+  if (parsed.command.dry_run) return DryRun(*plan, parsed.command.part);
 
   stop_requested.store(false);
   stop_signal = 0;

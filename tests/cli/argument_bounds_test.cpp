@@ -140,6 +140,14 @@ TEST_F(ArgumentBoundsTest, AShareBeyondTheFamilyRunsNothingAndSaysSo) {
   EXPECT_EQ(outcome.status, exit_status::kOk);
   EXPECT_EQ(outcome.err, "");
 
+  // Bad input is its one line alone.
+  WriteFile(dir_ / "other.csv", "name,index\nx,1\n");
+  outcome = with({"--part", "4/5", "--summary", "@other.csv", "--resume"});
+  EXPECT_EQ(outcome.status, exit_status::kBadInput);
+  EXPECT_EQ(outcome.err,
+            Expand("quondel-run: --resume @other.csv: not a summary of this family: not the columns "
+                   "of this family\n"));
+
   outcome = RunList({"System1", "--steps", "1", "--part", "1000000/1000000", "--dry-run"});
   EXPECT_EQ(outcome.err,
             "quondel-run: --part 1000000/1000000: the family has 1 run, so this share holds none\n");
