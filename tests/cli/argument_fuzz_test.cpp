@@ -157,8 +157,8 @@ const std::vector<std::string> kScenarios = {"System7",
                                              "--",
                                              "@big.elec"};
 
-// Outputs, all inside the case's own folder or refused before anything is written: no
-// device, which a run could replace.
+// Outputs, all inside the case's own folder or refused before anything is written, but
+// for a table that is no summary: no device, which a run could replace.
 const std::vector<std::string> kOutputs = {"@case/{name}.x",
                                            "@case/out",
                                            "@case/{index}-{name}",
@@ -174,7 +174,8 @@ const std::vector<std::string> kOutputs = {"@case/{name}.x",
                                            "@case/\xff{name}",
                                            "@case/",
                                            "@case/{name}.json",
-                                           "@case/{name}.csv"};
+                                           "@case/{name}.csv",
+                                           "@other.csv"};
 
 const std::vector<std::string> kLists = {"@list.txt", "@nul.txt",  "@long.txt", "@missing.txt", "@folder",
                                          "/dev/null", "/dev/zero", "@crlf.txt", "@empty.txt",   ""};
@@ -378,6 +379,7 @@ TEST_F(ArgumentFuzzTest, NoCommandLineCrashesAndEveryLineItLeavesIsOneLine) {
     for (const std::string& a : list) where += " '" + ShownText(a) + "'";
     fs::remove_all(case_folder);
     fs::create_directory(case_folder);
+    WriteFile(dir_ / "other.csv", "name,index\nx,1\n");  // no summary of any family
     const FullOutcome outcome = RunList(list);
     ++seen[outcome.status];
     EXPECT_TRUE(statuses.contains(outcome.status)) << where << ": status " << outcome.status;
