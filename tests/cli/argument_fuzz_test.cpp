@@ -315,8 +315,6 @@ class ArgumentFuzzTest : public FamilyTest {
     return list;
   }
 
-  const fs::path home_ = fs::current_path();
-
   // The list with "@" made the test's folder, as RunList makes it.
   std::vector<std::string> Expanded(const std::vector<std::string>& list) const {
     std::vector<std::string> full{"quondel-run"};
@@ -346,6 +344,8 @@ class ArgumentFuzzTest : public FamilyTest {
     }
     return false;
   }
+
+  const fs::path home_ = fs::current_path();
 };
 
 // Every line one line, with no byte a terminal takes as a command.
