@@ -12,6 +12,7 @@
 #include <memory>
 
 #include "cli/exit_status.h"
+#include "cli/message_line.h"
 #include "cli/options.h"
 #include "cli/run_plan.h"
 #include "cli/sheet.h"
@@ -59,26 +60,38 @@ bool WritesOnTerminal(const CommandLine& command) {
   return false;
 }
 
-int BadInputStatus(const char* message) {
-  std::fprintf(stderr, "quondel-run: %s\n", message);
+int BadInputStatus(const std::string& message) {
+  PrintLine(stderr, "quondel-run: " + message);
   return exit_status::kBadInput;
 }
 
 // One line a run: its index, its name, and every value its scenario gets.
 int DryRun(const FamilyPlan& plan, const FamilyPart& part) {
+  const std::uint64_t runs = part.Count(plan.family.size());
   std::string out;
-  for (std::uint64_t index = part.k; index <= plan.family.size(); index += part.n) {
+  for (std::uint64_t i = 0; i < runs; ++i) {
+    const std::uint64_t index = part.Index(i);
     const FamilyRun run = plan.family.Run(index);
-    out += std::to_string(index) + "\t" + run.name + "\t";
+    out += std::to_string(index) + "\t" + ShownText(run.name) + "\t";
     for (std::size_t v = 0; v < run.values.size(); ++v)
       out += (v ? " " : "") + run.values[v].name + "=" + ShortestText(run.values[v].value);
     out += "\n";
-    if (out.size() >= (1 << 16) || index + part.n > plan.family.size()) {
+    if (out.size() >= (1 << 16) || i + 1 == runs) {
       if (std::fwrite(out.data(), 1, out.size(), stdout) != out.size()) return exit_status::kOutputFailed;
       out.clear();
     }
   }
   return std::fflush(stdout) == 0 ? exit_status::kOk : exit_status::kOutputFailed;
+}
+
+// A share beyond the family's size is no error: a scheduler may give a family fewer runs
+// than it has machines. It runs nothing and says so.
+void TellEmptyShare(const CommandLine& command, std::uint64_t size) {
+  if (command.quiet || command.part.Count(size) > 0) return;
+  std::fprintf(stderr, "quondel-run: --part %llu/%llu: the family has %llu run%s, so this share holds none\n",
+               static_cast<unsigned long long>(command.part.k),
+               static_cast<unsigned long long>(command.part.n), static_cast<unsigned long long>(size),
+               size == 1 ? "" : "s");
 }
 
 // The sheet's line under a run's picture.
@@ -140,24 +153,28 @@ int RunCommandLine(const std::vector<std::string>& arguments) {
       return std::fflush(stdout) == 0 ? exit_status::kOk : exit_status::kOutputFailed;
     }
     plan = PlanFamily(parsed.command);
-    if (parsed.command.dry_run) return DryRun(*plan, parsed.command.part);
-    if (!parsed.command.sheet.empty()) sheet.emplace();
-    if (!parsed.command.summary.empty())
-      summary = std::make_unique<SummaryOutput>(*plan, parsed.command, sheet ? &*sheet : nullptr);
+    if (!parsed.command.dry_run) {
+      if (!parsed.command.sheet.empty()) sheet.emplace();
+      if (!parsed.command.summary.empty())
+        summary = std::make_unique<SummaryOutput>(*plan, parsed.command, sheet ? &*sheet : nullptr);
+    }
   } catch (const BadInput& e) {
     return BadInputStatus(e.what());
   } catch (const FileError& e) {
-    return BadInputStatus((std::string("--summary ") + parsed.command.summary + ": " + e.what()).c_str());
+    return BadInputStatus("--summary " + parsed.command.summary + ": " + e.what());
   }
+  TellEmptyShare(parsed.command, plan->family.size());
+  if (parsed.command.dry_run) return DryRun(*plan, parsed.command.part);
 
   stop_requested.store(false);
   stop_signal = 0;
   InstallSignals();
   const CommandLine& command = parsed.command;
   const std::uint64_t size = plan->family.size();
+  const std::uint64_t share = command.part.Count(size);
   auto wanted = [&](std::uint64_t index) { return !summary || !summary->Has(index); };
   std::uint64_t runs = 0;
-  for (std::uint64_t index = command.part.k; index <= size; index += command.part.n) runs += wanted(index);
+  for (std::uint64_t i = 0; i < share; ++i) runs += wanted(command.part.Index(i));
 
   const bool terminal = ::isatty(STDERR_FILENO);
   const bool progress = !command.quiet && !WritesOnTerminal(command);
@@ -166,14 +183,12 @@ int RunCommandLine(const std::vector<std::string>& arguments) {
   {
     TerminalReport lines(runs, command.settings.steps, terminal, progress, command.quiet, stderr);
     FamilyReport report(lines, summary.get(), sheet ? &*sheet : nullptr);
-    std::uint64_t next = command.part.k;
+    std::uint64_t next = 0;  // the position in the share of the next run to look at
     const RunSource source = [&]() -> std::optional<RunPlan> {
-      for (; next <= size; next += command.part.n)
-        if (wanted(next)) {
-          const std::uint64_t index = next;
-          next += command.part.n;
-          return PlanRun(*plan, index);
-        }
+      while (next < share) {
+        const std::uint64_t index = command.part.Index(next++);
+        if (wanted(index)) return PlanRun(*plan, index);
+      }
       return std::nullopt;
     };
     const int jobs = static_cast<int>(
@@ -191,7 +206,7 @@ int RunCommandLine(const std::vector<std::string>& arguments) {
       failures.push_back("sheet " + command.sheet + ": " + e.what());
     }
   }
-  for (const std::string& failure : failures) std::fprintf(stderr, "quondel-run: %s\n", failure.c_str());
+  for (const std::string& failure : failures) PrintLine(stderr, "quondel-run: " + failure);
   if (!failures.empty()) status = exit_status::kOutputFailed;
   if (stop_requested.load()) {
     if (stop_signal == SIGPIPE)

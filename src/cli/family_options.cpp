@@ -3,7 +3,6 @@
 #include "cli/family_options.h"
 
 #include <cctype>
-#include <charconv>
 #include <cmath>
 #include <fstream>
 #include <iostream>
@@ -38,25 +37,22 @@ Extended PositiveDistance(const std::string& option, const std::string& what, co
 }
 
 std::int64_t Every(const std::string& option, const std::string& text) {
-  std::int64_t value = 0;
-  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-  if (text.empty() || error != std::errc() || end != text.data() + text.size() || value < 1)
-    throw BadInput("--" + option + ": '" + text + "' is not a whole number from 1 to " +
-                   std::to_string(std::numeric_limits<std::int64_t>::max()));
-  return value;
+  constexpr std::int64_t kMost = std::numeric_limits<std::int64_t>::max();
+  if (const auto value = WholeNumberFromText(text, 1, kMost)) return *value;
+  throw BadInput("--" + option + ": '" + text + "' is not a whole number from 1 to " + std::to_string(kMost));
 }
 
+// N is bounded by the largest family, so that no index of a share can pass 2^64.
 FamilyPart Part(const std::string& text) {
-  FamilyPart part;
   const std::size_t slash = text.find('/');
-  const auto whole = [](std::string_view t, std::uint64_t& out) {
-    const auto [end, error] = std::from_chars(t.data(), t.data() + t.size(), out);
-    return !t.empty() && error == std::errc() && end == t.data() + t.size();
-  };
-  if (slash == std::string::npos || !whole(std::string_view(text).substr(0, slash), part.k) ||
-      !whole(std::string_view(text).substr(slash + 1), part.n) || part.n < 1 || part.k < 1 || part.k > part.n)
-    throw BadInput("--part: '" + text + "' is not K/N with K from 1 to N");
-  return part;
+  constexpr auto kMostShares = static_cast<std::int64_t>(kMostFamilyRuns);
+  const auto n =
+      slash == std::string::npos ? std::nullopt : WholeNumberFromText(text.substr(slash + 1), 1, kMostShares);
+  const auto k = n ? WholeNumberFromText(text.substr(0, slash), 1, *n) : std::nullopt;
+  if (!k)
+    throw BadInput("--part: '" + text + "' is not K/N with N from 1 to " + std::to_string(kMostShares) +
+                   " and K from 1 to N");
+  return {static_cast<std::uint64_t>(*k), static_cast<std::uint64_t>(*n)};
 }
 
 }  // namespace
@@ -95,7 +91,10 @@ FamilyOptions::FamilyOptions(QCommandLineParser& parser)
       checkpoint_("checkpoint", "Replace the --save output by the state every K steps.", "K"),
       picture_every_("picture-every", "Write the --picture, whose name holds {step}, every K steps.", "K"),
       scenarios_("scenarios", "Read more SCENARIOs from FILE, one a line (- for stdin).", "FILE"),
-      part_("part", "Run only the K-th of N shares of the family: runs K, K+N, K+2N, ...", "K/N"),
+      part_("part",
+            "Run only the K-th of N shares of the family: runs K, K+N, K+2N, ... (N up to 1000000; a share "
+            "beyond the family runs nothing).",
+            "K/N"),
       resume_("resume",
               "Run only the runs that the existing --summary lacks, and complete it: only a summary of the "
               "very same settings and version.") {
@@ -108,23 +107,52 @@ FamilyOptions::FamilyOptions(QCommandLineParser& parser)
 std::vector<std::string> ScenarioList(const std::string& file) {
   std::ifstream in;
   if (file != "-") {
-    in.open(file);
+    in.open(file, std::ios::binary);
     if (!in) throw BadInput("--scenarios " + file + ": " + FileErrorMessage(file_code::kFileNotFound));
   }
   std::istream& lines = file == "-" ? std::cin : in;
+  const auto bad = [&](std::uint64_t line, const std::string& what) {
+    return BadInput("--scenarios " + file + ": line " + std::to_string(line) + " " + what);
+  };
+  // Each scenario is at least one run, and each line a file's name: a list past those
+  // bounds (an endless device, a file that is no list) stops where it passes them.
   std::vector<std::string> scenarios;
-  for (std::string line; std::getline(lines, line);) {
+  std::string line;
+  std::uint64_t number = 1;
+  const auto end_line = [&] {
     if (!line.empty() && line.back() == '\r') line.pop_back();
-    if (line.find_first_not_of(" \t") != std::string::npos) scenarios.push_back(line);
+    if (line.find_first_not_of(" \t") != std::string::npos) {
+      if (scenarios.size() == kMostFamilyRuns)
+        throw bad(number, "is past the " + std::to_string(kMostFamilyRuns) + " scenarios a family may hold");
+      scenarios.push_back(std::move(line));
+    }
+    line.clear();
+    ++number;
+  };
+  for (char c; lines.get(c);) {
+    if (c == '\n') {
+      end_line();
+      continue;
+    }
+    if (c == '\0') throw bad(number, "holds a NUL byte, which no file name holds");
+    if (line.size() == kMostScenarioLine)
+      throw bad(number,
+                "is longer than " + std::to_string(kMostScenarioLine) + " bytes, the longest file name");
+    line += c;
   }
   if (lines.bad()) throw BadInput("--scenarios " + file + ": " + FileErrorMessage(file_code::kReadBeyondEnd));
+  if (!line.empty()) end_line();
   return scenarios;
 }
 
 void FamilyOptions::Read(const QCommandLineParser& parser, CommandLine& c) const {
+  // The variations are counted first and their values made last, once the family is
+  // known to be no larger than a family may be.
+  const QStringList variations = parser.values(vary_);
+  std::vector<std::uint64_t> counts;
   try {
     for (const QString& text : parser.values(set_)) c.values.push_back(ParseSetting(Text(text)));
-    for (const QString& text : parser.values(vary_)) c.variations.push_back(ParseVariation(Text(text)));
+    for (const QString& text : variations) counts.push_back(VariationSize(Text(text)));
   } catch (const FamilyError& e) {
     throw BadInput(e.what());
   }
@@ -166,6 +194,14 @@ void FamilyOptions::Read(const QCommandLineParser& parser, CommandLine& c) const
   if (parser.isSet(scenarios_)) {
     c.scenario_list = FileName(parser.value(scenarios_));
     for (std::string& s : ScenarioList(c.scenario_list)) c.scenarios.push_back(std::move(s));
+  }
+  if (c.scenarios.empty())
+    throw BadInput("no SCENARIO given: a scenario file, start-up, or System1 to System9");
+  try {
+    CheckFamilySize(c.scenarios.size(), counts);
+    for (const QString& text : variations) c.variations.push_back(ParseVariation(Text(text)));
+  } catch (const FamilyError& e) {
+    throw BadInput(e.what());
   }
 }
 

@@ -15,7 +15,8 @@ class FamilyOptions {
   // Adds the options to parser.
   explicit FamilyOptions(QCommandLineParser& parser);
 
-  // Reads them into command, whose other options are read. Throws BadInput.
+  // Reads them into command, whose other options are read, with the SCENARIOs as given.
+  // Throws BadInput, also for no SCENARIO at all and a family too large.
   void Read(const QCommandLineParser& parser, CommandLine& command) const;
 
  private:
@@ -23,7 +24,12 @@ class FamilyOptions {
       checkpoint_, picture_every_, scenarios_, part_, resume_;
 };
 
-// The scenarios of a list, one a line; blank lines are skipped. "-" is stdin. Throws BadInput.
+// The longest line of a list of scenarios: the longest path the system takes.
+inline constexpr std::size_t kMostScenarioLine = 4096;
+
+// The scenarios of a list, one a line; blank lines are skipped. "-" is stdin. Throws
+// BadInput, also for a line with a NUL byte or longer than kMostScenarioLine, and for more
+// than kMostFamilyRuns scenarios.
 std::vector<std::string> ScenarioList(const std::string& file);
 
 }  // namespace quondel::cli

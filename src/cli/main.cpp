@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "cli/command.h"
+#include "cli/message_line.h"
 #include "common/version.h"
 
 namespace {
@@ -14,7 +15,7 @@ namespace {
 // program never uses; every other message goes through.
 void Messages(QtMsgType type, const QMessageLogContext& context, const QString& text) {
   if (text.startsWith("QStandardPaths: ")) return;
-  std::fprintf(stderr, "%s\n", qFormatLogMessage(type, context, text).toLocal8Bit().constData());
+  quondel::cli::PrintLine(stderr, qFormatLogMessage(type, context, text).toLocal8Bit().toStdString());
 }
 
 }  // namespace

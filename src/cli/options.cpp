@@ -193,8 +193,6 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
   c.quiet = parser.isSet(quiet);
   for (const QString& scenario : parser.positionalArguments()) c.scenarios.push_back(Bytes(scenario));
   family.Read(parser, c);
-  if (c.scenarios.empty())
-    throw BadInput("no SCENARIO given: a scenario file, start-up, or System1 to System9");
   return result;
 }
 

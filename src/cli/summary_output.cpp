@@ -199,7 +199,8 @@ void SummaryOutput::RemoveStaleTemporariesOfFamily() const {
     // As above, for the summary's own links.
   }
   const OutputNames& patterns = plan_.patterns;
-  for (std::uint64_t index = command_.part.k; index <= plan_.family.size(); index += command_.part.n) {
+  for (std::uint64_t i = 0; i < command_.part.Count(plan_.family.size()); ++i) {
+    const std::uint64_t index = command_.part.Index(i);
     const std::string file_name = plan_.family.Run(index).file_name;
     for (const std::string* pattern : {&patterns.picture, &patterns.trace, &patterns.save})
       if (!pattern->empty()) add(OutputName(*pattern, file_name, index));

@@ -4,9 +4,11 @@
 #include <sys/ioctl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 
+#include "cli/message_line.h"
 #include "families/control_names.h"
 
 namespace quondel::cli {
@@ -57,6 +59,9 @@ std::string ProgressLine(const RunUnderWay& run, std::int64_t steps) {
 }  // namespace
 
 std::string Duration(double seconds) {
+  // The time left of 2^63 steps at a slow rate is more hours than a long long holds: the
+  // hours are a double's digits, and no time is cast to an integer too small for it.
+  seconds = std::isnan(seconds) ? 0 : std::clamp(seconds, 0.0, 1e30);
   char text[48];
   if (seconds < 1)
     std::snprintf(text, sizeof text, "%d ms", static_cast<int>(std::lround(seconds * 1000)));
@@ -66,7 +71,7 @@ std::string Duration(double seconds) {
     std::snprintf(text, sizeof text, "%d min %02d s", static_cast<int>(seconds / 60),
                   static_cast<int>(std::fmod(seconds, 60)));
   else
-    std::snprintf(text, sizeof text, "%lld h %02d min", static_cast<long long>(seconds / 3600),
+    std::snprintf(text, sizeof text, "%.0f h %02d min", std::floor(seconds / 3600),
                   static_cast<int>(std::fmod(seconds, 3600) / 60));
   return text;
 }
@@ -89,7 +94,9 @@ std::vector<std::string> EndLines(const std::string& label, const RunReport& rep
 std::vector<std::string> BoardLines(const std::vector<RunUnderWay>& going, std::uint64_t waiting,
                                     std::int64_t steps, std::size_t rows, std::size_t columns) {
   std::vector<std::string> lines;
-  for (const RunUnderWay& run : going) lines.push_back(ProgressLine(run, steps).substr(0, columns));
+  // Shown before it is cut, so that no line is wider than the terminal.
+  for (const RunUnderWay& run : going)
+    lines.push_back(ShownText(ProgressLine(run, steps)).substr(0, columns));
   if (lines.size() + (waiting > 0) <= rows) {
     if (waiting > 0) lines.push_back(std::to_string(waiting) + " more waiting");
     return lines;
@@ -166,7 +173,7 @@ void TerminalReport::Ended(const RunPlan& plan, RunReport& report) {
   const std::vector<std::string> lines = EndLines(RunLabel(plan), report, quiet_);
   if (lines.empty()) return;
   ClearBoard();
-  for (const std::string& line : lines) std::fprintf(out_, "%s\n", line.c_str());
+  for (const std::string& line : lines) PrintLine(out_, line);
   std::fflush(out_);
 }
 

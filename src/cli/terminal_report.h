@@ -19,7 +19,7 @@ std::vector<std::string> EndLines(const std::string& label, const RunReport& rep
 
 // The progress of the runs going and of those waiting, in at most rows lines of at most
 // columns bytes: a line for each run going, then how many wait; when they do not fit,
-// the last line counts those left out.
+// the last line counts those left out. Each line is shown text (ShownText).
 std::vector<std::string> BoardLines(const std::vector<RunUnderWay>& going, std::uint64_t waiting,
                                     std::int64_t steps, std::size_t rows, std::size_t columns);
 

@@ -1,9 +1,12 @@
 // Settings and variations read from their texts, and a family's runs by index.
 #include "families/family.h"
 
+#include <algorithm>
 #include <cctype>
 #include <charconv>
 #include <cmath>
+#include <cstdio>
+#include <stdexcept>
 
 #include "common/errors.h"
 #include "common/number_text.h"
@@ -45,10 +48,8 @@ Extended Number(std::string_view option, std::string_view text, std::string_view
 }
 
 // COUNT evenly spaced values, FROM and TO included.
-std::vector<Extended> Spaced(std::string_view text, Extended from, Extended to, std::uint64_t count) {
+std::vector<Extended> Spaced(Extended from, Extended to, std::uint64_t count) {
   const Extended span = to - from;
-  if (!std::isfinite(span) || !std::isfinite(from) || !std::isfinite(to))
-    throw FamilyError("--vary " + std::string(text) + ": FROM and TO must be finite, and so TO - FROM");
   std::vector<Extended> values;
   values.reserve(count);
   const Extended last = static_cast<Extended>(count - 1);
@@ -58,14 +59,9 @@ std::vector<Extended> Spaced(std::string_view text, Extended from, Extended to, 
   return values;
 }
 
-}  // namespace
-
-FieldSetting ParseSetting(std::string_view text) {
-  const NameAndValue nv = Split("--set", text);
-  return {nv.field, nv.name, Number("--set", text, "VALUE", nv.value)};
-}
-
-Variation ParseVariation(std::string_view text) {
+// A variation read from its text, its values made only when make_spaced or a list gives
+// them; count: how many it has.
+Variation ReadVariation(std::string_view text, bool make_spaced, std::uint64_t& count) {
   const NameAndValue nv = Split("--vary", text);
   Variation v{nv.field, nv.name, {}};
   if (nv.value.empty()) throw FamilyError("--vary " + std::string(text) + ": an empty list");
@@ -77,14 +73,15 @@ Variation ParseVariation(std::string_view text) {
     const Extended from = Number("--vary", text, "FROM", nv.value.substr(0, c1));
     const Extended to = Number("--vary", text, "TO", nv.value.substr(c1 + 1, c2 - c1 - 1));
     const std::string_view count_text = nv.value.substr(c2 + 1);
-    std::uint64_t count = 0;
     const auto [end, error] =
         std::from_chars(count_text.data(), count_text.data() + count_text.size(), count);
     if (count_text.empty() || error != std::errc() || end != count_text.data() + count_text.size() ||
         count < 2 || count > kMostFamilyRuns)
       throw FamilyError("--vary " + std::string(text) + ": COUNT '" + std::string(count_text) +
                         "' is not a whole number from 2 to " + std::to_string(kMostFamilyRuns));
-    v.values = Spaced(text, from, to, count);
+    if (!std::isfinite(to - from))
+      throw FamilyError("--vary " + std::string(text) + ": FROM and TO must be finite, and so TO - FROM");
+    if (make_spaced) v.values = Spaced(from, to, count);
     return v;
   }
   for (std::size_t at = 0;;) {
@@ -94,8 +91,41 @@ Variation ParseVariation(std::string_view text) {
     if (v.values.size() > kMostFamilyRuns)
       throw FamilyError("--vary " + std::string(text) + ": more than " + std::to_string(kMostFamilyRuns) +
                         " values");
-    if (comma == std::string_view::npos) return v;
+    if (comma == std::string_view::npos) break;
     at = comma + 1;
+  }
+  count = v.values.size();
+  return v;
+}
+
+}  // namespace
+
+FieldSetting ParseSetting(std::string_view text) {
+  const NameAndValue nv = Split("--set", text);
+  return {nv.field, nv.name, Number("--set", text, "VALUE", nv.value)};
+}
+
+Variation ParseVariation(std::string_view text) {
+  std::uint64_t count = 0;
+  return ReadVariation(text, true, count);
+}
+
+std::uint64_t VariationSize(std::string_view text) {
+  std::uint64_t count = 0;
+  ReadVariation(text, false, count);
+  return count;
+}
+
+void CheckFamilySize(std::uint64_t scenarios, const std::vector<std::uint64_t>& counts) {
+  // A long double holds the product exactly until it is far past the limit, where it
+  // only needs saying; no product of counts can wrap.
+  long double runs = static_cast<long double>(scenarios);
+  for (const std::uint64_t count : counts) runs *= static_cast<long double>(count);
+  if (runs > static_cast<long double>(kMostFamilyRuns)) {
+    char text[64];
+    std::snprintf(text, sizeof text, "%.0Lf", runs);
+    throw FamilyError(std::string("a family of ") + text + " runs: at most " +
+                      std::to_string(kMostFamilyRuns));
   }
 }
 
@@ -115,23 +145,17 @@ Family::Family(std::vector<std::string> scenario_names, std::vector<FieldSetting
   for (const FieldSetting& s : settings_) note(s.field, "--set");
   for (const Variation& v : variations_) note(v.field, "--vary");
 
-  // The size is counted without overflow: past the limit it only needs saying.
-  long double runs = static_cast<long double>(scenario_names_.size());
-  for (const Variation& v : variations_) {
-    runs *= static_cast<long double>(v.values.size());
-    grid_ *= v.values.size();
-    if (grid_ > kMostFamilyRuns) grid_ = kMostFamilyRuns + 1;
-  }
-  if (runs > static_cast<long double>(kMostFamilyRuns)) {
-    char text[64];
-    std::snprintf(text, sizeof text, "%.0Lf", runs);
-    throw FamilyError(std::string("a family of ") + text + " runs: at most " +
-                      std::to_string(kMostFamilyRuns));
-  }
-  size_ = static_cast<std::uint64_t>(runs);
+  std::vector<std::uint64_t> counts;
+  for (const Variation& v : variations_) counts.push_back(v.values.size());
+  CheckFamilySize(scenario_names_.size(), counts);
+  // Without scenarios any grid passes the check: past the limit its size only needs saying.
+  for (const std::uint64_t count : counts) grid_ = std::min(grid_ * count, kMostFamilyRuns + 1);
+  size_ = scenario_names_.size() * grid_;
 }
 
 FamilyRun Family::Run(std::uint64_t index) const {
+  if (index < 1 || index > size_)
+    throw std::out_of_range("run " + std::to_string(index) + " of a family of " + std::to_string(size_));
   FamilyRun run;
   run.index = index;
   run.scenario = static_cast<std::size_t>((index - 1) / grid_);

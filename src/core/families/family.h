@@ -52,6 +52,15 @@ FieldSetting ParseSetting(std::string_view text);
 // or "NAME=V1,V2,...": the values listed. Throws FamilyError.
 Variation ParseVariation(std::string_view text);
 
+// How many values ParseVariation(text) makes, found without making them, so that a
+// family's size is known before its values take memory. Throws FamilyError as
+// ParseVariation does.
+std::uint64_t VariationSize(std::string_view text);
+
+// Throws FamilyError for a family of more than kMostFamilyRuns runs: scenarios times the
+// product of counts, each at most kMostFamilyRuns, counted without overflow.
+void CheckFamilySize(std::uint64_t scenarios, const std::vector<std::uint64_t>& counts);
+
 // One run of a family: which scenario, with which values.
 struct FamilyRun {
   std::uint64_t index = 0;       // 1 to the family's size, in the family's order
@@ -74,7 +83,8 @@ class Family {
   // Runs: each scenario gets the whole grid; the first variation changes slowest.
   std::uint64_t size() const { return size_; }
   std::uint64_t grid_size() const { return grid_; }
-  FamilyRun Run(std::uint64_t index) const;  // index from 1 to size()
+  // index from 1 to size(); throws std::out_of_range for any other.
+  FamilyRun Run(std::uint64_t index) const;
 
   const std::vector<std::string>& scenario_names() const { return scenario_names_; }
   const std::vector<FieldSetting>& settings() const { return settings_; }
@@ -87,10 +97,14 @@ class Family {
   std::uint64_t grid_ = 1, size_ = 0;
 };
 
-// The runs of share K of N (K from 1): indices K, K + N, K + 2N, ... up to size.
+// The runs of share K of N (K from 1 to N, N from 1): indices K, K + N, K + 2N, ... up
+// to size. A share whose K is beyond the size holds no run. Walked by position, i from
+// 0 to Count(size) - 1, an index never passes the size, however large N is.
 struct FamilyPart {
   std::uint64_t k = 1, n = 1;
   bool Holds(std::uint64_t index) const { return (index - 1) % n == k - 1; }
+  std::uint64_t Count(std::uint64_t size) const { return k > size ? 0 : (size - k) / n + 1; }
+  std::uint64_t Index(std::uint64_t i) const { return k + i * n; }
 };
 
 }  // namespace quondel

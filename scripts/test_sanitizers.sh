@@ -1,0 +1,35 @@
+#!/usr/bin/env bash
+# Runs the unit tests of the core and of quondel-run (with its fuzz of argument lists)
+# under AddressSanitizer and UndefinedBehaviorSanitizer, in build-asan/; any report of
+# either fails them. Only those test programs are built, without the window.
+set -euo pipefail
+root="$(cd "$(dirname "$0")/.." && pwd)"
+build="$root/build-asan"
+programs=(common_tests state_tests law_tests motion_tests scenarios_tests view_tests families_tests cli_tests)
+# GCC's undefined leaves out float-cast-overflow, which the program's many conversions
+# of extended values to pixels and counts need.
+flags="-fsanitize=address,undefined,float-cast-overflow -fno-omit-frame-pointer -fno-sanitize-recover=all"
+cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUONDEL_BUILD_UI=OFF \
+  -DQUONDEL_BUILD_BENCH=OFF -DQUONDEL_BUILD_PYTHON=OFF -DCMAKE_CXX_FLAGS="$flags" \
+  -DCMAKE_EXE_LINKER_FLAGS="$flags" >/dev/null
+cmake --build "$build" -j"${CMAKE_BUILD_PARALLEL_LEVEL:-$(nproc)}" --target "${programs[@]}"
+
+# The tests' files go to a home of their own, removed at the end.
+home="$(mktemp -d "${TMPDIR:-/tmp}/quondel-asan.XXXXXX")"
+trap 'rm -rf "$home"' EXIT
+# Fontconfig, which Qt's fonts use to draw the sheet's text, keeps its caches to the
+# end of the process: the only leaks not of this program's making.
+printf 'leak:libfontconfig.so\n' >"$home/leaks.supp"
+export HOME="$home" ASAN_OPTIONS="exitcode=66 detect_leaks=1" \
+  LSAN_OPTIONS="suppressions=$home/leaks.supp print_suppressions=0" \
+  UBSAN_OPTIONS="print_stacktrace=1 halt_on_error=1 exitcode=66"
+for program in "${programs[@]}"; do
+  log="$home/$program.log"
+  if ! "$build/tests/$program" >"$log" 2>&1 || grep -Eq 'Sanitizer|runtime error:' "$log"; then
+    cat "$log" >&2
+    echo "test_sanitizers: $program fails under AddressSanitizer and UndefinedBehaviorSanitizer" >&2
+    exit 1
+  fi
+  passed="$(sed -n 's/^\[  PASSED  \] \([0-9]*\) tests\?\.$/\1/p' "$log")"
+  echo "test_sanitizers: $program: ${passed:-no} tests passed; the sanitizers reported nothing"
+done
