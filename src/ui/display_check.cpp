@@ -179,7 +179,11 @@ std::string NoDisplayMessage(const Environment& environment, const std::string& 
          ".\n"
          "Quondel is a desktop program and needs one. Start it in a desktop session, over ssh with X\n"
          "forwarding (ssh -X), or under a virtual X server: xvfb-run -a " +
-         program + " (Debian packages xvfb and xauth).\n";
+         program +
+         " (Debian packages xvfb and xauth).\n"
+         "Under xvfb-run nobody sees the window, and it runs until it is ended: Ctrl+C in that\n"
+         "terminal, or kill PID from another. To run scenarios without a display, use\n"
+         "quondel-run (quondel-run --help) or the Python module quondel.\n";
 }
 
 int RefuseStart(int argc, char* argv[], const std::string& program, const std::string& platform) {

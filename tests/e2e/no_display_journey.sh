@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # A first start on a machine without a graphical display: the program says plainly that
-# it needs one and how to get one, and ends with exit status 1 instead of Qt's abort. So
-# it does when the display it is given cannot be opened. The way it advises, xvfb-run,
-# opens the window.
+# it needs one and how to get one, what the virtual one it advises is like, and what does
+# without, and ends with exit status 1 instead of Qt's abort. So it does when the display
+# or platform it is given cannot be opened; a bad command line is told first, as with a
+# display. The way it advises, xvfb-run, opens the window.
 # shellcheck source=lib/wait.sh
 source "$(dirname "$0")/lib/wait.sh"
 set -euo pipefail
@@ -37,7 +38,8 @@ expect_start() {
     e2e_fail "$what: exit status $status, expected $expected; it wrote: $(head -c 2000 "$out/stderr")"
   grep -qF -- "$phrase" "$out/stderr" || e2e_fail "$what: the message lacks \"$phrase\": $(cat "$out/stderr")"
   if [ "$expected" = 1 ]; then
-    for part in "needs one" "desktop session" "ssh -X" "xvfb-run -a $program" "xauth"; do
+    for part in "needs one" "desktop session" "ssh -X" "xvfb-run -a $program" "xauth" "nobody sees the window" \
+      "runs until it is ended: Ctrl+C" "quondel-run (quondel-run --help)" "the Python module quondel"; do
       grep -qF -- "$part" "$out/stderr" || e2e_fail "$what: the message lacks \"$part\": $(cat "$out/stderr")"
     done
   else

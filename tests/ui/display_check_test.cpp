@@ -100,7 +100,9 @@ class DisplayCheckTest : public QObject {
     const std::string none = quondel::ui::NoDisplayMessage(Of({}), "build/quondel");
     const std::string dead = quondel::ui::NoDisplayMessage(Of({{"DISPLAY", ":7"}}), "quondel");
     for (const std::string& m : {none, dead})
-      for (const char* part : {"graphical display", "desktop session", "ssh -X", "xvfb-run"})
+      for (const char* part :
+           {"graphical display", "desktop session", "ssh -X", "xvfb-run", "nobody sees the window", "Ctrl+C",
+            "kill", "quondel-run --help", "Python module quondel"})
         QVERIFY2(m.find(part) != std::string::npos, m.c_str());
     // xvfb-run needs xauth, which Debian's xvfb only recommends; -a finds a free display.
     QVERIFY2(none.find("xvfb-run -a build/quondel (Debian packages xvfb and xauth)") != std::string::npos,
