@@ -83,7 +83,17 @@ QFont FittingFont(QFont font, const QString& text, int width) {
 }
 
 void MakeValueBox(QLineEdit* box, const QString& separator) {
-  box->setFont(FittingFont(box->font(), WidestValueText(box->font(), separator), TextWidth(box)));
+  // A short value keeps the box's own face; a longer one is drawn narrower as far as it
+  // needs, and no narrower than the widest value the program writes needs, so that a
+  // longer typed text scrolls rather than shrinks out of sight.
+  const QFont own = box->font();
+  const QFont narrowest = FittingFont(own, WidestValueText(own, separator), TextWidth(box));
+  QObject::connect(box, &QLineEdit::textChanged, box, [box, own, narrowest](const QString& text) {
+    const int width = TextWidth(box);
+    const bool beyond = std::ceil(QFontMetricsF(narrowest).horizontalAdvance(text)) + 1 > width;
+    box->setFont(beyond ? narrowest : FittingFont(own, text, width));
+  });
+  box->setFont(FittingFont(own, box->text(), TextWidth(box)));
   box->installEventFilter(new StartOnLeaving(box));
 }
 

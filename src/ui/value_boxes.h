@@ -20,8 +20,9 @@ int TextWidth(const QLineEdit* box);
 // smaller where a face cannot be drawn narrower.
 QFont FittingFont(QFont font, const QString& text, int width);
 
-// Fits the box's font to the widest text it is given and has it show its start when the
-// focus leaves it (not for a menu or another window, from which it comes back).
+// Fits the box's font to each text it holds, no narrower than the widest text it is
+// given needs, and has it show its start when the focus leaves it (not for a menu or
+// another window, from which it comes back).
 void MakeValueBox(QLineEdit* box, const QString& separator);
 
 // Sets a text the program writes and shows its start.
