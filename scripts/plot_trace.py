@@ -1,4 +1,5 @@
-"""Makes docs/system7-trace.png: the README's session, System7 for 50,000 steps, its trace plotted.
+"""Makes docs/system7-trace.png: the README's session, System7 for 50,000 steps, its trace plotted
+the way up the window shows the field: x to the right, y downwards.
 
     PYTHONPATH=build/python /usr/bin/python3 scripts/plot_trace.py
 """
@@ -26,8 +27,10 @@ def main():
     for taon in range(run.moving):
         axes.plot(x[:, taon], y[:, taon], lw=0.6, color=COLOURS[taon], label=f"taon {taon + 1}")
     axes.set_aspect("equal", adjustable="datalim")
+    # The window draws y downwards (a taon at y = +25 lies below the centre); so does this plot.
+    axes.invert_yaxis()
     axes.set_xlabel("x")
-    axes.set_ylabel("y")
+    axes.set_ylabel("y (downwards, as in the window)")
     axes.set_title(f"System7, {run.steps_done:,} steps (a row every 10 steps)")
     axes.legend(loc="upper center", ncol=7, fontsize=7, frameon=False)
     figure.tight_layout()

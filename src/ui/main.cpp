@@ -17,14 +17,12 @@ int main(int argc, char* argv[]) {
   // A bad number of threads is no reason to refuse the window: the choice is automatic.
   if (const auto problem = quondel::ReadThreadsVariable().problem)
     std::fprintf(stderr, "quondel: %s; the number of threads is chosen as without it\n", problem->c_str());
-  const bool watch = !quondel::ui::PlatformChosen(std::getenv, argc, argv);
-  if (watch && quondel::ui::LacksDisplay(std::getenv)) {
-    std::fputs(quondel::ui::NoDisplayMessage(std::getenv, program).c_str(), stderr);
-    return 1;
-  }
-  if (watch) quondel::ui::WatchDisplayOpening(program);
+  const std::string platform = quondel::ui::AskedPlatform(std::getenv, argc, argv);
+  if (!quondel::ui::PlatformCanOpen(std::getenv, argc, argv, quondel::ui::DisplayAnswers))
+    return quondel::ui::RefuseStart(argc, argv, program, platform);
+  quondel::ui::WatchDisplayOpening(program, platform);
   QApplication app(argc, argv);
-  if (watch) quondel::ui::DisplayOpened();
+  quondel::ui::DisplayOpened();
   // Qt has taken its own options out of argv; what is left is the program's.
   const quondel::ui::WindowArguments arguments = quondel::ui::ReadWindowArguments(argc, argv);
   if (!arguments.error.empty()) {

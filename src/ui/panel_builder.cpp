@@ -5,6 +5,7 @@
 #include <QFontInfo>
 #include <QGroupBox>
 #include <QHash>
+#include <QLocale>
 #include <QPalette>
 #include <QRadioButton>
 #include <QTabWidget>
@@ -12,6 +13,7 @@
 
 #include "ui/qt_colour.h"
 #include "ui/radio_tab_stops.h"
+#include "ui/value_boxes.h"
 #include "ui/window_layout.h"
 
 namespace quondel::ui {
@@ -125,6 +127,7 @@ void BuildSheet(QTabWidget* pages, int taon, PanelWidgets& out) {
     auto* edit = new QLineEdit(sheet);
     edit->setObjectName(QString::fromUtf8(box.edit_name) + n);
     SetPlace(edit, box.edit);
+    MakeValueBox(edit, QLocale::system().decimalPoint());
     out.boxes[b][taon - 1] = edit;
   }
 }
@@ -192,6 +195,7 @@ PanelWidgets BuildPanel(QWidget* client) {
   SetTabOrder(by_name, out);
 
   out.edit_different = static_cast<QLineEdit*>(by_name.value("EditDifferent"));
+  MakeValueBox(out.edit_different, QLocale::system().decimalPoint());
   out.time = static_cast<QLabel*>(by_name.value("LTime"));
   out.show_time = static_cast<QCheckBox*>(by_name.value("ShowTime"));
   out.go = static_cast<QPushButton*>(by_name.value("Go"));

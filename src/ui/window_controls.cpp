@@ -5,6 +5,7 @@
 #include <QLocale>
 
 #include "ui/qt_colour.h"
+#include "ui/value_boxes.h"
 #include "ui/window_layout.h"
 
 namespace quondel::ui {
@@ -59,10 +60,12 @@ std::optional<Scale> WindowControls::CheckedScale() const {
 bool WindowControls::ShowTimeChecked() const { return w_.show_time->isChecked(); }
 
 void WindowControls::SetBoxText(Box box, int taon, std::string_view text) {
-  w_.box(box, taon)->setText(FromUtf8(text));
+  WriteValueBox(w_.box(box, taon), FromUtf8(text));
 }
 
-void WindowControls::SetDifferentText(std::string_view text) { w_.edit_different->setText(FromUtf8(text)); }
+void WindowControls::SetDifferentText(std::string_view text) {
+  WriteValueBox(w_.edit_different, FromUtf8(text));
+}
 
 void WindowControls::SetTimeCaption(std::string_view text) { caption_ = std::string(text); }
 
