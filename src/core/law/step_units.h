@@ -42,9 +42,13 @@ class StepUnits {
   // The units of a step that moves taons 1 to moving under the structure and function.
   static int CountFor(Structure structure, LawForm function, int moving);
   int count() const { return parts_ * moving_; }
-  // Computes one unit, 0 to count() - 1, with the thread's own source factors.
-  void Compute(int unit, LaneSources& sources);
-  // The units of taon k are done: the step may read what they left.
+  // Computes one unit, 0 to count() - 1, with the thread's own source factors. Returns
+  // the taon whose last unit this was, its sums made, or 0: that thread may read what
+  // the taon's units left, and publishes it with Publish.
+  int Compute(int unit, LaneSources& sources);
+  const StepForces::Ahead& Left(int k) const { return taons_[static_cast<std::size_t>(k - 1)].ahead; }
+  void Publish(int k) { taons_[static_cast<std::size_t>(k - 1)].done.store(true, std::memory_order_release); }
+  // The units of taon k are done and published: the step may read what they left.
   bool Done(int k) const {
     return taons_[static_cast<std::size_t>(k - 1)].done.load(std::memory_order_acquire);
   }

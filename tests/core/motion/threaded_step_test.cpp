@@ -97,6 +97,7 @@ TEST_F(ThreadedStepTest, EachTrickSwitchedOff) {
       {"tail bounds", [](StepTricks& t) { t.law.tail_bounds = false; }},
       {"start ahead", [](StepTricks& t) { t.start_ahead = false; }},
       {"load poll", [](StepTricks& t) { t.load_poll = false; }},
+      {"workers move", [](StepTricks& t) { t.workers_move = false; }},
   };
   for (const auto& c : cases) {
     tricks = {};
@@ -111,7 +112,9 @@ TEST_F(ThreadedStepTest, EachTrickSwitchedOff) {
 }
 
 // Between two steps the structure, the function, an A box or a position changes: the
-// work started ahead for the next step no longer fits, and that step starts afresh.
+// work started ahead for the next step no longer fits, and that step starts afresh. A
+// change of what only the moves read (the brake, the time step, a speed, a position
+// that is about to move) leaves the law's work in place but not the moves made ahead.
 TEST_F(ThreadedStepTest, ChangesBetweenStepsAreTakenUp) {
   Load(PresetRows(7));
   Use(Structure::System7);
@@ -129,6 +132,22 @@ TEST_F(ThreadedStepTest, ChangesBetweenStepsAreTakenUp) {
     }
   };
   EXPECT_EQ(ExpectSameRuns("changes", 200, changes), 0);
+
+  Load(PresetRows(7));
+  Use(Structure::System7, LawForm::PES, Brake::Brake3);
+  const Between moves = [](int n, TaonTable& t, FakeControls& c) {
+    switch (n % 6) {
+      case 1: c.brake = n % 4 == 1 ? Brake::Brake5 : Brake::Brake3; break;
+      case 2: t.Different = n % 4 == 2 ? 0.00025L : 0.0005L; break;
+      case 3: t.NextVX[2] = t.NextVX[2] + 0.125L; break;
+      case 4: t.NextVY[7] = -t.NextVY[7]; break;
+      case 5: t.NextX[4] = t.NextX[4] + 1e-12L, t.NextY[1] = t.NextY[1] - 1e-12L; break;
+      default: break;
+    }
+  };
+  EXPECT_EQ(ExpectSameRuns("moves", 120, moves), 0);
+  Use(Structure::TableOfData, LawForm::PESE, Brake::Brake4);  // the brake damps the y speeds too
+  EXPECT_EQ(ExpectSameRuns("moves of the table of data", 120, moves), 0);
 }
 
 // Close encounters: small clusters with speeds, lengths of every size and now and then
