@@ -8,8 +8,9 @@
 //   the best count, 2 times for System7, and never below 0.97 at the automatic choice);
 // - each trick of the step switched on and off in turn, the rest on: the tail bounds
 //   and absorption of a profile's sum, the next step's law started ahead, each taon
-//   moved by the thread that finishes its sums, the poll of the machine's load (on a
-//   machine that other threads keep busy).
+//   moved by the thread that finishes its sums, the next step's law started by the
+//   thread that moves the last taon, the poll of the machine's load (on a machine that
+//   other threads keep busy).
 //   A trick has to gain 3 per cent on a row where it is meant to help.
 // Each figure compares two variants that take turns in slices of a few milliseconds
 // within one run, so that the load of a shared machine touches both alike; the tables
@@ -59,7 +60,7 @@ const char* const kDirectScenarios[] = {"TableOfData-PES", "TableOfData-PESE", "
 
 constexpr int kThreadCounts[] = {1, 2, 4, 6, 8, 10, 12, 14, StepThreads::kAutomatic};
 
-enum class Trick { TailBounds, StartAhead, WorkersMove, LoadPoll };
+enum class Trick { TailBounds, StartAhead, WorkersMove, WorkersStart, LoadPoll };
 enum class Busy { None, Half, All };  // of the cores that other threads keep busy
 struct TrickRow {
   Trick trick;
@@ -68,7 +69,8 @@ struct TrickRow {
   Busy load = Busy::None;
 };
 const char* TrickName(Trick trick) {
-  constexpr const char* kNames[] = {"tail bounds", "start ahead", "workers move", "load poll"};
+  constexpr const char* kNames[] = {"tail bounds", "start ahead", "workers move", "workers start",
+                                    "load poll"};
   return kNames[static_cast<int>(trick)];
 }
 // The rows where each trick is meant to help.
@@ -86,6 +88,11 @@ const TrickRow kTrickRows[] = {
     {Trick::WorkersMove, "System7", 8},
     {Trick::WorkersMove, "System7", 14},
     {Trick::WorkersMove, "System7", StepThreads::kAutomatic},
+    {Trick::WorkersStart, "TableOfData-PES", 14},
+    {Trick::WorkersStart, "TableOfData-PESE", 14},
+    {Trick::WorkersStart, "System7", 8},
+    {Trick::WorkersStart, "System7", 14},
+    {Trick::WorkersStart, "System7", StepThreads::kAutomatic},
     {Trick::LoadPoll, "TableOfData-PES", StepThreads::kAutomatic, Busy::Half},
     {Trick::LoadPoll, "System7", StepThreads::kAutomatic, Busy::Half},
     {Trick::LoadPoll, "TableOfData-PES", StepThreads::kAutomatic, Busy::All},
@@ -108,6 +115,7 @@ StepTricks WithOff(Trick trick) {
     case Trick::TailBounds: tricks.law.tail_bounds = false; break;
     case Trick::StartAhead: tricks.start_ahead = false; break;
     case Trick::WorkersMove: tricks.workers_move = false; break;
+    case Trick::WorkersStart: tricks.workers_start = false; break;
     case Trick::LoadPoll: tricks.load_poll = false; break;
   }
   return tricks;

@@ -8,9 +8,16 @@
 // new speeds and position, kept only when nothing in them faults. The step takes them
 // if what the move read (the taon's speeds and position, the time step, the brake) is
 // as it is now, bit for bit, and otherwise moves the taon itself, faults included.
+//
+// The thread that moves a step's last taon starts the next step's law itself, from
+// the moves, as an extension of the pool's job, once the caller has taken that step
+// for its own: the law of the next step then runs while the caller takes the moves,
+// draws and decides whether to go on. The next step takes that work only if it fits,
+// as any work started ahead; a stop, a fault or a change drops it.
 #pragma once
 
 #include <array>
+#include <atomic>
 #include <optional>
 #include <vector>
 
@@ -25,9 +32,10 @@ namespace quondel {
 class ThreadedLaw {
  public:
   // Without start_ahead each step starts its own law, without workers_move the caller
-  // moves every taon (for their benchmarks).
+  // moves every taon, without workers_start the caller starts each next step (for
+  // their benchmarks).
   ThreadedLaw(StepPool& pool, StepForces::Shortcuts shortcuts, bool start_ahead = true,
-              bool workers_move = true);
+              bool workers_move = true, bool workers_start = true);
   ~ThreadedLaw();
   ThreadedLaw(const ThreadedLaw&) = delete;
   ThreadedLaw& operator=(const ThreadedLaw&) = delete;
@@ -49,7 +57,7 @@ class ThreadedLaw {
   // After AwaitTaon(k): stores taon k's new speeds and position as its last unit's thread
   // moved it, or returns false if the step has to move it itself.
   bool TakeMove(int k, TaonTable& table) const {
-    const Moved& m = moved_[static_cast<std::size_t>(k - 1)];
+    const Moved& m = works_[static_cast<std::size_t>(current_)].moved[static_cast<std::size_t>(k - 1)];
     if (!take_moves_ || !m.ok) return false;
     table.NextVX[k] = m.vx;
     table.NextX[k] = m.x;
@@ -57,12 +65,11 @@ class ThreadedLaw {
     table.NextY[k] = m.y;
     return true;
   }
-  // After the branch: every unit done.
-  void EndBranch() { pool_.Finish(); }
   // After a fault in the branch: the units not yet started are dropped.
   void DropWork() { pool_.Cancel(); }
-  // After a complete step: starts the next step's law on `threads` threads, for the same
-  // structure and function; nothing when that is one.
+  // After a complete step, every taon moved: the next step's law on `threads` threads,
+  // for the same structure and function, kept if the workers started it and started
+  // otherwise; nothing when that is one.
   void StartNext(const TaonTable& table, int moving, int threads);
 
  private:
@@ -78,29 +85,59 @@ class ThreadedLaw {
     Extended vx = 0, x = 0, vy = 0, y = 0;
   };
 
-  bool AheadFits(const TaonTable& table, const Basis& basis) const;
-  bool MovesFit(const TaonTable& table, const Motion& motion, int moving) const;
-  void Start(const TaonTable& law_table, const Basis& basis, int threads, const Motion& motion);
-  void Move(int k);
+  // One step's law and moves. Two take turns: the step the caller is on, and the next
+  // one that the workers start.
+  struct Work {
+    // The law's inputs, and the speeds, positions and time step the moves read, when
+    // the work started ahead of its step.
+    TaonTable snapshot;
+    const TaonTable* table = nullptr;  // what the law and the moves read
+    Motion motion;
+    std::optional<StepForces> forces;
+    std::optional<StepUnits> units;              // of forces, in the pool
+    std::array<Moved, kTaonCount> moved;         // [k - 1]
+    alignas(64) std::atomic<int> taons_left{0};  // whose units are not all done
+    bool next_started = false;  // by the thread that moved the last taon, before it published it
+  };
+
+  bool AheadFits(const Work& work, const TaonTable& table, const Basis& basis) const;
+  bool MovesFit(const Work& work, const TaonTable& table, const Motion& motion, int moving) const;
+  void Start(int index, const TaonTable& law_table, const Basis& basis, int threads, const Motion& motion);
+  void Prepare(Work& work, const TaonTable& law_table, const Basis& basis, const Motion& motion);
+  void Move(Work& work, int k);
+  bool StartChained(const Work& work, int step, StepPool::Claims& claims);
+  static void CopyParams(const TaonTable& from, TaonTable& to);
   static void ComputeUnits(void* law, StepPool::Claims& claims);
 
   StepPool& pool_;
   const StepForces::Shortcuts shortcuts_;
   const bool start_ahead_;
   const bool workers_move_;
-  // The law's inputs, and the speeds, positions and time step the moves read, when the
-  // next step's work started.
-  TaonTable snapshot_;
-  // What the work in the pool reads: the table and the motion of its moves.
-  const TaonTable* law_table_ = nullptr;
-  Motion motion_;
-  Motion step_motion_;                   // of the step under way
-  bool take_moves_ = false;              // the moves of the work in the pool fit this step
-  std::array<Moved, kTaonCount> moved_;  // [k - 1]
-  std::optional<StepForces> forces_;
-  std::optional<StepUnits> units_;             // of forces_, in the pool
+  const bool workers_start_;
+  std::array<Work, 2> works_;
   std::vector<StepUnits::LaneSources> lanes_;  // [lane]: kept from step to step
-  std::optional<Basis> ahead_;                 // the next step's work is in the pool
+
+  // The job in the pool, its steps numbered from 0, each with units_per_step_ units;
+  // set before it starts, read by its units.
+  int job_first_ = 0;  // the work of its step 0
+  int units_per_step_ = 0;
+  int job_threads_ = 0;
+  Basis job_basis_{};
+  // The last step of the job that the caller has taken for its own: the workers start
+  // the step after it, not later ones.
+  alignas(64) std::atomic<int> taken_step_{-1};
+
+  // The caller's.
+  struct Ahead {
+    int work;  // works_[work]
+    int step;  // of the job
+    Basis basis;
+  };
+  std::optional<Ahead> ahead_;  // the next step's work is in the pool
+  int current_ = 0;             // works_[current_] is the step's
+  int current_step_ = 0;
+  Motion step_motion_;       // of the step under way
+  bool take_moves_ = false;  // the moves of the step's work fit it
   Basis basis_{};
 };
 

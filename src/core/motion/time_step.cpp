@@ -101,8 +101,9 @@ struct DirectLaw {
 // The law on the run's threads: as each taon's units are done, the thread that finished
 // them has moved it, and the caller takes its new speed and position; the caller moves
 // it itself where that thread could not (a sum or a move with a fault, inputs that
-// changed since the work started). Once the branch is complete, the next step's law
-// starts on the workers while this step counts, draws and returns.
+// changed since the work started). The next step's law is then under way, started by
+// the thread that moved the last taon or, once the branch is complete, by the caller,
+// while this step counts, draws and returns.
 struct ThreadedBranch {
   StepThreads& threads;
   ThreadedLaw& law;
@@ -130,7 +131,6 @@ struct ThreadedBranch {
       throw;
     }
     EndMoves(t, branch.moving);
-    law.EndBranch();
     law.StartNext(t, branch.moving, Count(controls, branch.moving));
   }
 };

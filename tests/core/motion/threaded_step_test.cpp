@@ -98,6 +98,7 @@ TEST_F(ThreadedStepTest, EachTrickSwitchedOff) {
       {"start ahead", [](StepTricks& t) { t.start_ahead = false; }},
       {"load poll", [](StepTricks& t) { t.load_poll = false; }},
       {"workers move", [](StepTricks& t) { t.workers_move = false; }},
+      {"workers start", [](StepTricks& t) { t.workers_start = false; }},
   };
   for (const auto& c : cases) {
     tricks = {};
@@ -108,6 +109,25 @@ TEST_F(ThreadedStepTest, EachTrickSwitchedOff) {
       EXPECT_EQ(ExpectSameRuns(std::string(c.name) + " off", 100), 0);
       if (HasFailure()) return;
     }
+  }
+}
+
+// Steps that follow each other with nothing in between, most of them started by the
+// workers from the moves of the step before: the same bits at the end.
+TEST_F(ThreadedStepTest, ALongRunOfStepsStartedByTheWorkers) {
+  Load(PresetRows(7));
+  Use(Structure::System7);
+  constexpr int kSteps = 6000;
+  TaonTable one = t;
+  FakeControls one_controls = controls;
+  for (int n = 0; n < kSteps; ++n) MakeStep(one, one_controls);
+  for (const int count : {2, 8}) {
+    TaonTable many = t;
+    FakeControls many_controls = controls;
+    StepThreads threads(count, 0, tricks);
+    for (int n = 0; n < kSteps; ++n) MakeStep(many, many_controls, threads);
+    ExpectSameTaons(many, one, "threads " + std::to_string(count) + ": ");
+    EXPECT_EQ(many.TimeCount, one.TimeCount);
   }
 }
 
