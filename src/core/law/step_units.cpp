@@ -43,6 +43,17 @@ StepUnits::StepUnits(StepForces& forces, int moving)
   }
 }
 
+void StepUnits::Reset() {
+  for (int k = 1; k <= moving_; ++k) {
+    TaonSlot& taon = taons_[static_cast<std::size_t>(k - 1)];
+    taon.parts_left.store(parts_, std::memory_order_relaxed);
+    taon.done.store(false, std::memory_order_relaxed);
+    taon.complete[0] = taon.complete[1] = false;
+    for (bool& have : taon.ahead.have) have = false;
+    taon.ahead.clean[0] = taon.ahead.clean[1] = false;
+  }
+}
+
 int StepUnits::Compute(int unit, LaneSources& sources) {
   const int k = unit / parts_ + 1, part = unit % parts_;
   TaonSlot& taon = taons_[static_cast<std::size_t>(k - 1)];

@@ -39,6 +39,9 @@ class StepUnits {
   StepUnits(const StepUnits&) = delete;
   StepUnits& operator=(const StepUnits&) = delete;
 
+  // A new set of the same units, for a step on what the evaluator's table holds now.
+  void Reset();
+
   // The units of a step that moves taons 1 to moving under the structure and function.
   static int CountFor(Structure structure, LawForm function, int moving);
   int count() const { return parts_ * moving_; }

@@ -69,9 +69,10 @@ void ThreadedLaw::AwaitTaon(int k) {
 }
 
 void ThreadedLaw::StartNext(const TaonTable& table, int moving, int threads) {
-  const Work& work = works_[static_cast<std::size_t>(current_)];
+  Work& work = works_[static_cast<std::size_t>(current_)];
+  work.forces->Reset();  // ready for the step after next
   if (work.next_started && threads == job_threads_) {
-    ahead_ = Ahead{(job_first_ + current_step_ + 1) & 1, current_step_ + 1, basis_};
+    ahead_ = Ahead{(job_first_ + current_step_ + 1) & 1, current_step_ + 1};
     return;
   }
   pool_.Cancel();  // every unit of this step is done; a next step that the workers started goes
@@ -79,20 +80,8 @@ void ThreadedLaw::StartNext(const TaonTable& table, int moving, int threads) {
   basis.moving = moving;
   if (!start_ahead_ || threads <= 1) return;
   const int index = 1 - current_;
-  Work& next = works_[static_cast<std::size_t>(index)];
-  TaonTable& snapshot = next.snapshot;
-  snapshot.CurX = table.CurX;
-  snapshot.CurY = table.CurY;
-  if (workers_move_) {
-    snapshot.NextX = table.NextX;
-    snapshot.NextY = table.NextY;
-    snapshot.NextVX = table.NextVX;
-    snapshot.NextVY = table.NextVY;
-    snapshot.Different = table.Different;
-  }
-  CopyParams(table, snapshot);
-  Start(index, snapshot, basis, threads, step_motion_);
-  ahead_ = Ahead{index, 0, basis};
+  Start(index, table, basis, threads, step_motion_);
+  ahead_ = Ahead{index, 0};
 }
 
 // The parameters seldom change: written only when they do, their cache lines stay in
@@ -127,29 +116,45 @@ bool ThreadedLaw::MovesFit(const Work& work, const TaonTable& table, const Motio
   return true;
 }
 
-// A new job whose step 0 is works_[index] on law_table.
-void ThreadedLaw::Start(int index, const TaonTable& law_table, const Basis& basis, int threads,
+// A new job whose step 0 is works_[index], on the table as it is now.
+void ThreadedLaw::Start(int index, const TaonTable& table, const Basis& basis, int threads,
                         const Motion& motion) {
   pool_.Cancel();  // the work under way goes, and with it every unit that reads the works
+  if (!built_ || job_basis_.structure != basis.structure || job_basis_.function != basis.function ||
+      job_basis_.moving != basis.moving) {
+    for (Work& w : works_) {
+      w.units.reset();
+      w.forces.emplace(w.snapshot, basis.structure, basis.function, shortcuts_);
+      w.units.emplace(*w.forces, basis.moving);
+    }
+    built_ = true;
+  }
+  job_basis_ = basis;
+  for (Work& w : works_) w.forces->Reset();  // after a fault, what its step had kept
   Work& work = works_[static_cast<std::size_t>(index)];
-  Prepare(work, law_table, basis, motion);
+  TaonTable& s = work.snapshot;
+  s.CurX = table.CurX;
+  s.CurY = table.CurY;
+  s.NextX = table.NextX;
+  s.NextY = table.NextY;
+  s.NextVX = table.NextVX;
+  s.NextVY = table.NextVY;
+  s.Different = table.Different;
+  CopyParams(table, s);
+  Prepare(work, motion);
   job_first_ = index;
   units_per_step_ = work.units->count();
   job_threads_ = threads;
-  job_basis_ = basis;
   taken_step_.store(-1, std::memory_order_relaxed);
   pool_.Start(threads - 1, units_per_step_, &ComputeUnits, this);
 }
 
-// A new evaluator on law_table, with its units.
-void ThreadedLaw::Prepare(Work& work, const TaonTable& law_table, const Basis& basis, const Motion& motion) {
-  work.units.reset();
-  work.table = &law_table;
+// The work's units reset for a step on its snapshot.
+void ThreadedLaw::Prepare(Work& work, const Motion& motion) {
   work.motion = motion;
-  work.taons_left.store(basis.moving, std::memory_order_relaxed);
+  work.taons_left.store(job_basis_.moving, std::memory_order_relaxed);
   work.next_started = false;
-  work.forces.emplace(law_table, basis.structure, basis.function, shortcuts_);
-  work.units.emplace(*work.forces, basis.moving);
+  work.units->Reset();
 }
 
 void ThreadedLaw::ComputeUnits(void* law, StepPool::Claims& claims) {
@@ -178,7 +183,7 @@ void ThreadedLaw::Move(Work& work, int k) {
     m.ok = false;
     return;
   }
-  const TaonTable& t = *work.table;
+  const TaonTable& t = work.snapshot;
   const Motion& motion = work.motion;
   const Extended dt = t.Different;
   ClearFaultFlags();
@@ -196,15 +201,15 @@ void ThreadedLaw::Move(Work& work, int k) {
 
 // The next step's law from this step's moves, as the caller's table will be once it
 // has taken them all, added to the job. Only for a step the caller has taken, whose
-// moves are all there: the other work, that of the step before, is then no longer read.
-// The table of this step is read only where the step does not change it.
+// moves are all there: the other work, that of the step before, is then no longer read,
+// and the caller has reset what its evaluator kept.
 bool ThreadedLaw::StartChained(const Work& work, int step, StepPool::Claims& claims) {
   if (!workers_start_ || taken_step_.load(std::memory_order_acquire) < step) return false;
   const int moving = job_basis_.moving;
   for (int k = 1; k <= moving; ++k)
     if (!work.moved[static_cast<std::size_t>(k - 1)].ok) return false;
   Work& next = works_[static_cast<std::size_t>((job_first_ + step + 1) & 1)];
-  const TaonTable& t = *work.table;
+  const TaonTable& t = work.snapshot;
   TaonTable& s = next.snapshot;
   for (int i = 1; i <= kTaonCount; ++i) {
     if (i <= moving) {
@@ -220,7 +225,7 @@ bool ThreadedLaw::StartChained(const Work& work, int step, StepPool::Claims& cla
   }
   s.Different = t.Different;
   CopyParams(t, s);
-  Prepare(next, s, job_basis_, work.motion);
+  Prepare(next, work.motion);
   return claims.Extend(units_per_step_);
 }
 

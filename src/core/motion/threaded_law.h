@@ -86,14 +86,13 @@ class ThreadedLaw {
   };
 
   // One step's law and moves. Two take turns: the step the caller is on, and the next
-  // one that the workers start.
+  // one that the workers start. Each evaluator and its units live as long as the job's
+  // structure and function, on the work's own copy of the table; a new step resets them.
   struct Work {
-    // The law's inputs, and the speeds, positions and time step the moves read, when
-    // the work started ahead of its step.
+    // The law's inputs, and the speeds, positions and time step the moves read.
     TaonTable snapshot;
-    const TaonTable* table = nullptr;  // what the law and the moves read
     Motion motion;
-    std::optional<StepForces> forces;
+    std::optional<StepForces> forces;            // on snapshot
     std::optional<StepUnits> units;              // of forces, in the pool
     std::array<Moved, kTaonCount> moved;         // [k - 1]
     alignas(64) std::atomic<int> taons_left{0};  // whose units are not all done
@@ -102,8 +101,8 @@ class ThreadedLaw {
 
   bool AheadFits(const Work& work, const TaonTable& table, const Basis& basis) const;
   bool MovesFit(const Work& work, const TaonTable& table, const Motion& motion, int moving) const;
-  void Start(int index, const TaonTable& law_table, const Basis& basis, int threads, const Motion& motion);
-  void Prepare(Work& work, const TaonTable& law_table, const Basis& basis, const Motion& motion);
+  void Start(int index, const TaonTable& table, const Basis& basis, int threads, const Motion& motion);
+  void Prepare(Work& work, const Motion& motion);
   void Move(Work& work, int k);
   bool StartChained(const Work& work, int step, StepPool::Claims& claims);
   static void CopyParams(const TaonTable& from, TaonTable& to);
@@ -123,6 +122,7 @@ class ThreadedLaw {
   int units_per_step_ = 0;
   int job_threads_ = 0;
   Basis job_basis_{};
+  bool built_ = false;  // the works' evaluators are those of job_basis_
   // The last step of the job that the caller has taken for its own: the workers start
   // the step after it, not later ones.
   alignas(64) std::atomic<int> taken_step_{-1};
@@ -131,7 +131,6 @@ class ThreadedLaw {
   struct Ahead {
     int work;  // works_[work]
     int step;  // of the job
-    Basis basis;
   };
   std::optional<Ahead> ahead_;  // the next step's work is in the pool
   int current_ = 0;             // works_[current_] is the step's
