@@ -2,10 +2,10 @@
 // asks for its forces (law/step_forces.h). Each moving taon's law is one or two units,
 // each for a share of the other taons: a unit computes the distances of those pairs and,
 // inside the safe box, the taon's profiles. The unit that ends last sums the taon's
-// forces, as the step would. A unit writes nothing but its own share of its taon's
-// values, so units may run on any threads in any order. What a unit leaves (a pair or a
-// source outside the safe box, a sum with a fault) the step computes when it meets it,
-// as it would without units.
+// forces, as the step would, and its thread publishes them once it has used them. A
+// unit writes nothing but its own share of its taon's values, so units may run on any
+// threads in any order. What a unit leaves (a pair or a source outside the safe box, a
+// sum with a fault) the step computes when it meets it, as it would without units.
 #pragma once
 
 #include <array>
