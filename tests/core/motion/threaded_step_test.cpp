@@ -64,6 +64,37 @@ class ThreadedStepTest : public StepTest {
     return failed_at;
   }
 
+  // The same, each run made straight through, nothing between its steps, so that the
+  // workers start each next step from the moves of the one before, faults included.
+  int ExpectSameStraightRuns(const std::string& name, int steps) {
+    TaonTable one = t;
+    FakeControls one_controls = controls;
+    std::string error;
+    int failed_at = 0;
+    for (int n = 1; n <= steps && error.empty(); ++n) {
+      error = StepError([&] { MakeStep(one, one_controls); });
+      if (!error.empty()) failed_at = n;
+    }
+    for (const int count : kThreadCounts) {
+      SCOPED_TRACE(name + ", straight, threads " + std::to_string(count));
+      TaonTable many = t;
+      FakeControls many_controls = controls;
+      StepThreads threads(count, 0, tricks);
+      std::string threaded_error;
+      int threaded_failed_at = 0;
+      for (int n = 1; n <= steps && threaded_error.empty(); ++n) {
+        threaded_error = StepError([&] { MakeStep(many, many_controls, threads); });
+        if (!threaded_error.empty()) threaded_failed_at = n;
+      }
+      EXPECT_EQ(threaded_error, error);
+      EXPECT_EQ(threaded_failed_at, failed_at);
+      ExpectSameTaons(many, one);
+      EXPECT_EQ(many.TimeCount, one.TimeCount);
+      if (HasFailure()) return -1;
+    }
+    return failed_at;
+  }
+
   StepTricks tricks;  // of the threaded runs
 };
 
@@ -205,6 +236,8 @@ TEST_F(ThreadedStepTest, RandomCloseEncounters) {
     const int failed_at = ExpectSameRuns("encounter " + std::to_string(n), 40);
     if (failed_at < 0) return;
     failures += failed_at > 0;
+    EXPECT_EQ(ExpectSameStraightRuns("encounter " + std::to_string(n), 40), failed_at);
+    if (HasFailure()) return;
   }
   EXPECT_GT(failures, 5) << "some encounters end in a fault";
   EXPECT_LT(failures, 50) << "most run their course";
@@ -240,6 +273,7 @@ TEST_F(ThreadedStepTest, FaultsLeaveTheSameState) {
     c.spoil(t);
     for (int i = 1; i <= kTaonCount; ++i) SetA(i, t.ParamA[i]);
     EXPECT_EQ(ExpectSameRuns(c.name, 5), c.step) << c.name;
+    EXPECT_EQ(ExpectSameStraightRuns(c.name, 5), c.step) << c.name;
     if (HasFailure()) return;
   }
 }
