@@ -7,8 +7,10 @@
 //   ratio to one thread (goals: at least 2.5 times one thread for the table of data at
 //   the best count, 2 times for System7, and never below 0.97 at the automatic choice);
 // - each trick of the step switched on and off in turn, the rest on: the tail bounds
-//   and absorption of a profile's sum, the next step's law started ahead, the poll of
-//   the machine's load (on a machine that other threads keep busy).
+//   and absorption of a profile's sum, the next step's law started ahead, each taon
+//   moved by the thread that finishes its sums, the next step's law started by the
+//   thread that moves the last taon, the poll of the machine's load (on a machine that
+//   other threads keep busy).
 //   A trick has to gain 3 per cent on a row where it is meant to help.
 // Each figure compares two variants that take turns in slices of a few milliseconds
 // within one run, so that the load of a shared machine touches both alike; the tables
@@ -58,7 +60,7 @@ const char* const kDirectScenarios[] = {"TableOfData-PES", "TableOfData-PESE", "
 
 constexpr int kThreadCounts[] = {1, 2, 4, 6, 8, 10, 12, 14, StepThreads::kAutomatic};
 
-enum class Trick { TailBounds, StartAhead, LoadPoll };
+enum class Trick { TailBounds, StartAhead, WorkersMove, WorkersStart, LoadPoll };
 enum class Busy { None, Half, All };  // of the cores that other threads keep busy
 struct TrickRow {
   Trick trick;
@@ -67,7 +69,8 @@ struct TrickRow {
   Busy load = Busy::None;
 };
 const char* TrickName(Trick trick) {
-  constexpr const char* kNames[] = {"tail bounds", "start ahead", "load poll"};
+  constexpr const char* kNames[] = {"tail bounds", "start ahead", "workers move", "workers start",
+                                    "load poll"};
   return kNames[static_cast<int>(trick)];
 }
 // The rows where each trick is meant to help.
@@ -80,6 +83,16 @@ const TrickRow kTrickRows[] = {
     {Trick::StartAhead, "TableOfData-PES", 8},
     {Trick::StartAhead, "System7", 8},
     {Trick::StartAhead, "System7", StepThreads::kAutomatic},
+    {Trick::WorkersMove, "TableOfData-PES", 14},
+    {Trick::WorkersMove, "TableOfData-PESE", 14},
+    {Trick::WorkersMove, "System7", 8},
+    {Trick::WorkersMove, "System7", 14},
+    {Trick::WorkersMove, "System7", StepThreads::kAutomatic},
+    {Trick::WorkersStart, "TableOfData-PES", 14},
+    {Trick::WorkersStart, "TableOfData-PESE", 14},
+    {Trick::WorkersStart, "System7", 8},
+    {Trick::WorkersStart, "System7", 14},
+    {Trick::WorkersStart, "System7", StepThreads::kAutomatic},
     {Trick::LoadPoll, "TableOfData-PES", StepThreads::kAutomatic, Busy::Half},
     {Trick::LoadPoll, "System7", StepThreads::kAutomatic, Busy::Half},
     {Trick::LoadPoll, "TableOfData-PES", StepThreads::kAutomatic, Busy::All},
@@ -101,6 +114,8 @@ StepTricks WithOff(Trick trick) {
   switch (trick) {
     case Trick::TailBounds: tricks.law.tail_bounds = false; break;
     case Trick::StartAhead: tricks.start_ahead = false; break;
+    case Trick::WorkersMove: tricks.workers_move = false; break;
+    case Trick::WorkersStart: tricks.workers_start = false; break;
     case Trick::LoadPoll: tricks.load_poll = false; break;
   }
   return tricks;

@@ -49,8 +49,17 @@ StepForces::Source::Source(const TaonTable& t, int i)
 // they are taken only for a length inside the safe box.
 StepForces::Source& StepForces::SourceOf(int i) {
   std::optional<Source>& s = sources_[static_cast<std::size_t>(i - 1)];
-  if (!s) s.emplace(t_, i);
+  if (!s) s.emplace(t_, i), kept_ = true;
   return *s;
+}
+
+void StepForces::Reset() {
+  if (!kept_) return;
+  for (auto& s : sources_) s.reset();
+  for (auto& p : pairs_) p.reset();
+  for (auto& row : profiles_)
+    for (auto& p : row) p.reset();
+  kept_ = false;
 }
 
 Extended StepForces::ForceX(int k) { return Force(k, Component::X); }
@@ -120,7 +129,7 @@ void StepForces::ComputePair(int k, int i, Pair& pair) const {
 
 StepForces::Pair& StepForces::PairOf(int k, int i) {
   std::optional<Pair>& slot = pairs_[PairIndex(k, i)];
-  if (!slot) ComputePair(k, i, slot.emplace());
+  if (!slot) ComputePair(k, i, slot.emplace()), kept_ = true;
   return *slot;
 }
 
@@ -137,7 +146,7 @@ const StepForces::Profile& StepForces::ProfileOf(int k, int i) {
   if (ahead && ahead->have[i - 1]) return ahead->profiles[i - 1];
   std::optional<Profile>& profile =
       profiles_[static_cast<std::size_t>(k - 1)][static_cast<std::size_t>(i - 1)];
-  if (!profile) ComputeProfile(i, PairOf(k, i), profile.emplace(), SourceOf(i));
+  if (!profile) ComputeProfile(i, PairOf(k, i), profile.emplace(), SourceOf(i)), kept_ = true;
   return *profile;
 }
 

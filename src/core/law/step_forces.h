@@ -58,6 +58,10 @@ class StepForces {
   };
   // The step reads `ahead` for taon k once that work is done, until the evaluator goes.
   void UseAhead(int k, const Ahead* ahead) { ahead_[static_cast<std::size_t>(k - 1)] = ahead; }
+  // Forgets what the steps computed so far, for a step on what the table holds now. Only
+  // the thread of the steps keeps such values, so only that thread resets them; other
+  // threads' units only read the table through this evaluator.
+  void Reset();
 
  private:
   friend class StepUnits;
@@ -100,6 +104,7 @@ class StepForces {
   std::array<std::optional<Pair>, kTaonCount*(kTaonCount - 1) / 2> pairs_;
   std::array<std::array<std::optional<Profile>, kTaonCount>, kTaonCount> profiles_;  // [k - 1][i - 1]
   std::array<const Ahead*, kTaonCount> ahead_{};                                     // [k - 1]
+  bool kept_ = false;  // a source, a pair or a profile is kept
 };
 
 }  // namespace quondel

@@ -43,7 +43,18 @@ StepUnits::StepUnits(StepForces& forces, int moving)
   }
 }
 
-void StepUnits::Compute(int unit, LaneSources& sources) {
+void StepUnits::Reset() {
+  for (int k = 1; k <= moving_; ++k) {
+    TaonSlot& taon = taons_[static_cast<std::size_t>(k - 1)];
+    taon.parts_left.store(parts_, std::memory_order_relaxed);
+    taon.done.store(false, std::memory_order_relaxed);
+    taon.complete[0] = taon.complete[1] = false;
+    for (bool& have : taon.ahead.have) have = false;
+    taon.ahead.clean[0] = taon.ahead.clean[1] = false;
+  }
+}
+
+int StepUnits::Compute(int unit, LaneSources& sources) {
   const int k = unit / parts_ + 1, part = unit % parts_;
   TaonSlot& taon = taons_[static_cast<std::size_t>(k - 1)];
   StepForces::Ahead& ahead = taon.ahead;
@@ -63,9 +74,9 @@ void StepUnits::Compute(int unit, LaneSources& sources) {
   }
   taon.complete[part] = complete;
   // The other part's values are visible here once the count reaches 0.
-  if (taon.parts_left.fetch_sub(1, std::memory_order_acq_rel) != 1) return;
+  if (taon.parts_left.fetch_sub(1, std::memory_order_acq_rel) != 1) return 0;
   if (taon.complete[0] && (parts_ == 1 || taon.complete[1])) SumAhead(k);
-  taon.done.store(true, std::memory_order_release);
+  return k;
 }
 
 void StepUnits::SumAhead(int k) {

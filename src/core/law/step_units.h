@@ -2,10 +2,10 @@
 // asks for its forces (law/step_forces.h). Each moving taon's law is one or two units,
 // each for a share of the other taons: a unit computes the distances of those pairs and,
 // inside the safe box, the taon's profiles. The unit that ends last sums the taon's
-// forces, as the step would. A unit writes nothing but its own share of its taon's
-// values, so units may run on any threads in any order. What a unit leaves (a pair or a
-// source outside the safe box, a sum with a fault) the step computes when it meets it,
-// as it would without units.
+// forces, as the step would, and its thread publishes them once it has used them. A
+// unit writes nothing but its own share of its taon's values, so units may run on any
+// threads in any order. What a unit leaves (a pair or a source outside the safe box, a
+// sum with a fault) the step computes when it meets it, as it would without units.
 #pragma once
 
 #include <array>
@@ -39,12 +39,19 @@ class StepUnits {
   StepUnits(const StepUnits&) = delete;
   StepUnits& operator=(const StepUnits&) = delete;
 
+  // A new set of the same units, for a step on what the evaluator's table holds now.
+  void Reset();
+
   // The units of a step that moves taons 1 to moving under the structure and function.
   static int CountFor(Structure structure, LawForm function, int moving);
   int count() const { return parts_ * moving_; }
-  // Computes one unit, 0 to count() - 1, with the thread's own source factors.
-  void Compute(int unit, LaneSources& sources);
-  // The units of taon k are done: the step may read what they left.
+  // Computes one unit, 0 to count() - 1, with the thread's own source factors. Returns
+  // the taon whose last unit this was, its sums made, or 0: that thread may read what
+  // the taon's units left, and publishes it with Publish.
+  int Compute(int unit, LaneSources& sources);
+  const StepForces::Ahead& Left(int k) const { return taons_[static_cast<std::size_t>(k - 1)].ahead; }
+  void Publish(int k) { taons_[static_cast<std::size_t>(k - 1)].done.store(true, std::memory_order_release); }
+  // The units of taon k are done and published: the step may read what they left.
   bool Done(int k) const {
     return taons_[static_cast<std::size_t>(k - 1)].done.load(std::memory_order_acquire);
   }

@@ -2,6 +2,8 @@
 // the number of units), raises the signal and calls the sleeping workers it wants; a
 // worker claims units by raising the next unit while the epoch is still that of the job,
 // so a worker that comes after its job has ended claims nothing and touches nothing of it.
+// An extension raises the number of units the same way, and the signal again, so that
+// the workers that had left the job come back for them.
 #include "motion/step_pool.h"
 
 #include <pthread.h>
@@ -44,7 +46,7 @@ int StepPool::Claims::Next() {
   for (;;) {
     const int next = static_cast<int>(word >> 16 & 0xFFFF);
     const int count = static_cast<int>(word & 0xFFFF);
-    if ((word >> 32) != epoch_ || next >= count) break;
+    if ((word >> 32) != epoch_ || next >= count || next >= below_) break;
     if (pool_.claim_.compare_exchange_weak(word, word + (std::uint64_t{1} << 16), std::memory_order_acq_rel,
                                            std::memory_order_acquire)) {
       ++taken_;
@@ -52,6 +54,19 @@ int StepPool::Claims::Next() {
     }
   }
   return -1;
+}
+
+bool StepPool::Claims::Extend(int more) {
+  std::uint64_t word = pool_.claim_.load(std::memory_order_acquire);
+  for (;;) {
+    const int count = static_cast<int>(word & 0xFFFF);
+    if ((word >> 32) != epoch_ || more < 0 || count + more > kMaxUnits) return false;
+    if (pool_.claim_.compare_exchange_weak(word, word + static_cast<std::uint64_t>(more),
+                                           std::memory_order_acq_rel, std::memory_order_acquire))
+      break;
+  }
+  pool_.Raise(pool_.wanted_.load(std::memory_order_relaxed));
+  return true;
 }
 
 StepPool::StepPool(int workers) : beds_(new Bed[static_cast<std::size_t>(workers > 0 ? workers : 0)]) {
@@ -86,15 +101,20 @@ void StepPool::Start(int helpers, int units, Task task, void* context) {
   if (busy_) Cancel();
   task_ = task;
   context_ = context;
-  units_ = units < 0 ? 0 : units > 0xFFFF ? 0xFFFF : units;
   taken_by_caller_ = 0;
   done_.store(0, std::memory_order_relaxed);
   ++job_number_;
   epoch_ = job_number_ & kEpochMask;
   busy_ = true;
   const int wanted = helpers < 0 ? 0 : helpers < workers() ? helpers : workers();
-  claim_.store(Word(epoch_, 0, units_), std::memory_order_release);
+  const int count = units < 0 ? 0 : units > kMaxUnits ? kMaxUnits : units;
+  claim_.store(Word(epoch_, 0, count), std::memory_order_release);
   wanted_.store(wanted, std::memory_order_relaxed);
+  Raise(wanted);
+}
+
+// The signal raised, and each sleeping worker of the first `wanted` called.
+void StepPool::Raise(int wanted) {
   signal_.fetch_add(1, std::memory_order_seq_cst);
   for (int i = 0; i < wanted; ++i) {
     Bed& bed = beds_[static_cast<std::size_t>(i)];
@@ -102,37 +122,34 @@ void StepPool::Start(int helpers, int units, Task task, void* context) {
   }
 }
 
+// With every unit claimed, none can be added: the units in the word are all there are.
 void StepPool::Finish() {
   if (!busy_) return;
-  TakePart(1 << 16);
-  AwaitDone(units_ - taken_by_caller_);  // every unit is claimed: the last are in the workers' hands
+  TakePart(kMaxUnits, kMaxUnits);
+  const int units = static_cast<int>(claim_.load(std::memory_order_acquire) & 0xFFFF);
+  AwaitDone(units - taken_by_caller_);  // the last are in the workers' hands
   busy_ = false;
 }
 
+// The word takes an epoch of its own: from then on no unit is claimed and no unit added.
 void StepPool::Cancel() {
   if (!busy_) return;
-  std::uint64_t word = claim_.load(std::memory_order_acquire);
-  int claimed = 0;
-  for (;;) {
-    claimed = static_cast<int>(word >> 16 & 0xFFFF);
-    if (claimed > units_) claimed = units_;
-    if (claim_.compare_exchange_weak(word, Word(epoch_, claimed, claimed), std::memory_order_acq_rel,
-                                     std::memory_order_acquire))
-      break;
-  }
-  AwaitDone(claimed - taken_by_caller_);
+  ++job_number_;
+  const std::uint64_t word = claim_.exchange(Word(job_number_ & kEpochMask, 0, 0), std::memory_order_acq_rel);
+  const int next = static_cast<int>(word >> 16 & 0xFFFF), count = static_cast<int>(word & 0xFFFF);
+  AwaitDone((next < count ? next : count) - taken_by_caller_);
   busy_ = false;
 }
 
-bool StepPool::HelpOnce() {
+bool StepPool::HelpOnce(int below) {
   if (!busy_) return false;
   const int before = taken_by_caller_;
-  TakePart(1);
+  TakePart(1, below);
   return taken_by_caller_ > before;
 }
 
-void StepPool::TakePart(int limit) {
-  Claims claims(*this, 0, epoch_, limit);
+void StepPool::TakePart(int limit, int below) {
+  Claims claims(*this, 0, epoch_, limit, below);
   if (claims.Ready()) task_(context_, claims);
   taken_by_caller_ += claims.taken_;
 }
@@ -150,7 +167,7 @@ void StepPool::Work(int index) {
     WaitForJob(bed, index, seen);
     if (stop_.load(std::memory_order_acquire)) return;
     // The job of the epoch the word holds now: one that has ended gives no unit.
-    Claims claims(*this, index + 1, claim_.load(std::memory_order_acquire) >> 32, 1 << 16);
+    Claims claims(*this, index + 1, claim_.load(std::memory_order_acquire) >> 32, kMaxUnits);
     if (!claims.Ready()) continue;
     // A claimed unit keeps the job open, so its task and context are still the job's.
     task_(context_, claims);

@@ -8,7 +8,11 @@
 //   lane   a thread that takes part in a job: 0 is the caller, 1 to workers() the workers
 //   epoch  the low 32 bits of the job's number, in the shared word of claims: a claim is
 //          good only while the epoch is that of the job, so a worker that comes after its
-//          job has ended claims nothing and touches nothing of it
+//          job has ended claims nothing and touches nothing of it; a cancelled job's
+//          word takes an epoch of its own, which no claim and no extension matches
+//   extend a unit in progress adds units to its own job (the next step's law, started
+//          by the thread that ends a step's law), numbered on from the last; the job
+//          then goes on until the caller cancels it or finishes it
 //   sleep  a worker with no job spins for a bounded time after its last job, then
 //          sleeps in the kernel (a futex wait, through std::atomic::wait) on a word of
 //          its own, and uses no CPU
@@ -31,6 +35,8 @@ namespace quondel {
 
 class StepPool {
  public:
+  // The most units a job holds, extensions included.
+  static constexpr int kMaxUnits = 0xFFFF;
   // The units of the job in progress, handed out one at a time.
   class Claims {
    public:
@@ -38,12 +44,16 @@ class StepPool {
     int Next();
     // The thread that takes them: 0 for the caller, 1 to workers() for the workers.
     int lane() const { return lane_; }
+    // From inside a unit: `more` units added to the job, numbered on from its last,
+    // their context ready; false, and nothing added, once the job has ended or when
+    // the units would be too many for the word of claims.
+    bool Extend(int more);
 
    private:
     friend class StepPool;
-    // Lane's claims on the job of this epoch, at most `limit` units.
-    Claims(StepPool& pool, int lane, std::uint64_t epoch, int limit)
-        : pool_(pool), lane_(lane), epoch_(epoch), limit_(limit) {}
+    // Lane's claims on the job of this epoch, at most `limit` units, each numbered below `below`.
+    Claims(StepPool& pool, int lane, std::uint64_t epoch, int limit, int below = kMaxUnits)
+        : pool_(pool), lane_(lane), epoch_(epoch), limit_(limit), below_(below) {}
     // A unit is claimed for the task to begin with.
     bool Ready();
 
@@ -51,6 +61,7 @@ class StepPool {
     const int lane_;
     const std::uint64_t epoch_;
     const int limit_;
+    const int below_;
     int first_ = -1;  // claimed before the task started
     int taken_ = 0;
   };
@@ -70,8 +81,9 @@ class StepPool {
   void Start(int helpers, int units, Task task, void* context);
   // The caller takes part in the job and returns when every unit is done.
   void Finish();
-  // The caller computes one unit of the job, if one is left; false if none is.
-  bool HelpOnce();
+  // The caller computes one unit of the job numbered below `below`, if one is left;
+  // false if none is.
+  bool HelpOnce(int below = kMaxUnits);
   // No unit is started any more; returns when those already started are done.
   void Cancel();
   bool busy() const { return busy_; }
@@ -102,7 +114,8 @@ class StepPool {
   void WaitForJob(Bed& bed, int index, std::uint32_t& seen);
   bool Wanted(int index) const;
   void Call(Bed& bed);
-  void TakePart(int limit);
+  void Raise(int wanted);
+  void TakePart(int limit, int below);
   void AwaitDone(int units);
 
   static std::uint64_t Word(std::uint64_t epoch, int next, int count) {
@@ -121,7 +134,6 @@ class StepPool {
   alignas(64) std::atomic<int> done_{0};  // units finished by the workers
   std::uint64_t epoch_ = 0;
   std::uint64_t job_number_ = 0;  // rises with each job and never wraps
-  int units_ = 0;
   int taken_by_caller_ = 0;
   bool busy_ = false;
   std::unique_ptr<Bed[]> beds_;

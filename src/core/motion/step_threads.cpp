@@ -31,7 +31,9 @@ StepThreads::StepThreads(int threads, int cores, StepTricks tricks)
   if (limit_ <= 1) return;
   pool_ = std::make_unique<StepPool>(limit_ - 1);
   limit_ = pool_->workers() + 1;
-  if (limit_ > 1) law_ = std::make_unique<ThreadedLaw>(*pool_, tricks.law, tricks.start_ahead);
+  if (limit_ > 1)
+    law_ = std::make_unique<ThreadedLaw>(*pool_, tricks.law, tricks.start_ahead, tricks.workers_move,
+                                         tricks.workers_start);
 }
 
 StepThreads::~StepThreads() = default;

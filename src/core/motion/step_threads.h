@@ -27,6 +27,8 @@ class ThreadedLaw;
 struct StepTricks {
   StepForces::Shortcuts law;  // the tail bounds and absorption of a profile's sum
   bool start_ahead = true;    // the next step's law started while this one draws
+  bool workers_move = true;   // each taon moved by the thread that finishes its sums
+  bool workers_start = true;  // the next step's law started by the thread that moves the last taon
   bool load_poll = true;      // the automatic choice looks at the machine's load
 };
 

@@ -1,5 +1,9 @@
-// The law on the run's threads, and the next step's law started ahead.
+// The law on the run's threads, the moves of the taons, and the next step's law started
+// ahead, by the caller or by the thread that moves a step's last taon.
 #include "motion/threaded_law.h"
+
+#include "common/fp_faults.h"
+#include "motion/taon_move.h"
 
 namespace quondel {
 
@@ -13,27 +17,41 @@ bool AllSameBits(const ExtendedPerTaon& a, const ExtendedPerTaon& b) {
 
 }  // namespace
 
-ThreadedLaw::ThreadedLaw(StepPool& pool, StepForces::Shortcuts shortcuts, bool start_ahead)
+ThreadedLaw::ThreadedLaw(StepPool& pool, StepForces::Shortcuts shortcuts, bool start_ahead, bool workers_move,
+                         bool workers_start)
     : pool_(pool),
       shortcuts_(shortcuts),
       start_ahead_(start_ahead),
+      workers_move_(workers_move),
+      workers_start_(start_ahead && workers_move && workers_start),
       lanes_(static_cast<std::size_t>(pool.workers() + 1)) {}
 
 ThreadedLaw::~ThreadedLaw() { pool_.Cancel(); }
 
-StepForces& ThreadedLaw::ForStep(const TaonTable& table, const Controls& controls, int moving, int threads) {
+StepForces& ThreadedLaw::ForStep(const TaonTable& table, const Controls& controls, int moving, int threads,
+                                 Motion motion) {
   const Basis basis{controls.CheckedStructure(), controls.CheckedLaw(), moving};
+  basis_ = basis;
+  step_motion_ = motion;
   if (ahead_) {
-    const bool fits = AheadFits(table, basis);
+    const Ahead ahead = *ahead_;
     ahead_.reset();
-    if (fits) {
-      basis_ = basis;
-      return *forces_;
+    Work& work = works_[static_cast<std::size_t>(ahead.work)];
+    if (AheadFits(work, table, basis)) {
+      current_ = ahead.work;
+      current_step_ = ahead.step;
+      take_moves_ = workers_move_ && MovesFit(work, table, motion, moving);
+      // Work started from moves that this step does not take would not fit the next step.
+      if (take_moves_) taken_step_.store(current_step_, std::memory_order_release);
+      return *work.forces;
     }
   }
-  basis_ = basis;
-  Start(table, basis, threads);
-  return *forces_;
+  Start(0, table, basis, threads, motion);
+  current_ = 0;
+  current_step_ = 0;
+  take_moves_ = workers_move_;  // the moves read the table as it is now
+  taken_step_.store(0, std::memory_order_release);
+  return *works_[0].forces;
 }
 
 void ThreadedLaw::Idle() {
@@ -42,49 +60,173 @@ void ThreadedLaw::Idle() {
 }
 
 void ThreadedLaw::AwaitTaon(int k) {
+  const StepUnits& units = *works_[static_cast<std::size_t>(current_)].units;
+  // The caller helps with this step's units, not with the next step's.
+  const int below = (current_step_ + 1) * units_per_step_;
   StepPool::Backoff backoff;
-  while (!units_->Done(k))
-    if (!pool_.HelpOnce()) backoff.Pause();
+  while (!units.Done(k))
+    if (!pool_.HelpOnce(below)) backoff.Pause();
 }
 
 void ThreadedLaw::StartNext(const TaonTable& table, int moving, int threads) {
+  Work& work = works_[static_cast<std::size_t>(current_)];
+  work.forces->Reset();  // ready for the step after next
+  if (work.next_started && threads == job_threads_) {
+    ahead_ = Ahead{(job_first_ + current_step_ + 1) & 1, current_step_ + 1};
+    return;
+  }
+  pool_.Cancel();  // every unit of this step is done; a next step that the workers started goes
   Basis basis = basis_;
   basis.moving = moving;
   if (!start_ahead_ || threads <= 1) return;
-  snapshot_.CurX = table.CurX;
-  snapshot_.CurY = table.CurY;
-  // The parameters seldom change: written only when they do, their cache lines stay in
-  // the workers' caches.
+  const int index = 1 - current_;
+  Start(index, table, basis, threads, step_motion_);
+  ahead_ = Ahead{index, 0};
+}
+
+// The parameters seldom change: written only when they do, their cache lines stay in
+// the workers' caches.
+void ThreadedLaw::CopyParams(const TaonTable& from, TaonTable& to) {
   for (ExtendedPerTaon TaonTable::*param :
        {&TaonTable::ParamA, &TaonTable::ParamB, &TaonTable::ParamC, &TaonTable::ParamD})
-    if (!AllSameBits(snapshot_.*param, table.*param)) snapshot_.*param = table.*param;
-  Start(snapshot_, basis, threads);
-  ahead_ = basis;
+    if (!AllSameBits(to.*param, from.*param)) to.*param = from.*param;
 }
 
 // The law reads the structure, the function, the positions at the start of the step and
 // the four parameters, and nothing else.
-bool ThreadedLaw::AheadFits(const TaonTable& table, const Basis& basis) const {
-  return ahead_->structure == basis.structure && ahead_->function == basis.function &&
-         ahead_->moving == basis.moving && AllSameBits(snapshot_.CurX, table.CurX) &&
-         AllSameBits(snapshot_.CurY, table.CurY) && AllSameBits(snapshot_.ParamA, table.ParamA) &&
-         AllSameBits(snapshot_.ParamB, table.ParamB) && AllSameBits(snapshot_.ParamC, table.ParamC) &&
-         AllSameBits(snapshot_.ParamD, table.ParamD);
+bool ThreadedLaw::AheadFits(const Work& work, const TaonTable& table, const Basis& basis) const {
+  const TaonTable& s = work.snapshot;
+  return job_basis_.structure == basis.structure && job_basis_.function == basis.function &&
+         job_basis_.moving == basis.moving && AllSameBits(s.CurX, table.CurX) &&
+         AllSameBits(s.CurY, table.CurY) && AllSameBits(s.ParamA, table.ParamA) &&
+         AllSameBits(s.ParamB, table.ParamB) && AllSameBits(s.ParamC, table.ParamC) &&
+         AllSameBits(s.ParamD, table.ParamD);
 }
 
-// A new evaluator on law_table, its units handed to the pool.
-void ThreadedLaw::Start(const TaonTable& law_table, const Basis& basis, int threads) {
-  pool_.Cancel();  // the evaluator of the work under way goes
-  units_.reset();
-  forces_.emplace(law_table, basis.structure, basis.function, shortcuts_);
-  units_.emplace(*forces_, basis.moving);
-  pool_.Start(threads - 1, units_->count(), &ComputeUnits, this);
+// The moves read each moving taon's speeds and position, the time step and the brake.
+bool ThreadedLaw::MovesFit(const Work& work, const TaonTable& table, const Motion& motion, int moving) const {
+  const TaonTable& s = work.snapshot;
+  if (!SameBits(work.motion.brake, motion.brake) || work.motion.brake_y != motion.brake_y ||
+      !SameBits(s.Different, table.Different))
+    return false;
+  for (int k = 1; k <= moving; ++k)
+    if (!SameBits(s.NextX[k], table.NextX[k]) || !SameBits(s.NextY[k], table.NextY[k]) ||
+        !SameBits(s.NextVX[k], table.NextVX[k]) || !SameBits(s.NextVY[k], table.NextVY[k]))
+      return false;
+  return true;
+}
+
+// A new job whose step 0 is works_[index], on the table as it is now.
+void ThreadedLaw::Start(int index, const TaonTable& table, const Basis& basis, int threads,
+                        const Motion& motion) {
+  pool_.Cancel();  // the work under way goes, and with it every unit that reads the works
+  if (!built_ || job_basis_.structure != basis.structure || job_basis_.function != basis.function ||
+      job_basis_.moving != basis.moving) {
+    for (Work& w : works_) {
+      w.units.reset();
+      w.forces.emplace(w.snapshot, basis.structure, basis.function, shortcuts_);
+      w.units.emplace(*w.forces, basis.moving);
+    }
+    built_ = true;
+  }
+  job_basis_ = basis;
+  for (Work& w : works_) w.forces->Reset();  // after a fault, what its step had kept
+  Work& work = works_[static_cast<std::size_t>(index)];
+  TaonTable& s = work.snapshot;
+  s.CurX = table.CurX;
+  s.CurY = table.CurY;
+  s.NextX = table.NextX;
+  s.NextY = table.NextY;
+  s.NextVX = table.NextVX;
+  s.NextVY = table.NextVY;
+  s.Different = table.Different;
+  CopyParams(table, s);
+  Prepare(work, motion);
+  job_first_ = index;
+  units_per_step_ = work.units->count();
+  job_threads_ = threads;
+  taken_step_.store(-1, std::memory_order_relaxed);
+  pool_.Start(threads - 1, units_per_step_, &ComputeUnits, this);
+}
+
+// The work's units reset for a step on its snapshot.
+void ThreadedLaw::Prepare(Work& work, const Motion& motion) {
+  work.motion = motion;
+  work.taons_left.store(job_basis_.moving, std::memory_order_relaxed);
+  work.next_started = false;
+  work.units->Reset();
 }
 
 void ThreadedLaw::ComputeUnits(void* law, StepPool::Claims& claims) {
   ThreadedLaw& self = *static_cast<ThreadedLaw*>(law);
   StepUnits::LaneSources& sources = self.lanes_[static_cast<std::size_t>(claims.lane())];
-  for (int unit = claims.Next(); unit >= 0; unit = claims.Next()) self.units_->Compute(unit, sources);
+  for (int unit = claims.Next(); unit >= 0; unit = claims.Next()) {
+    const int step = unit / self.units_per_step_;
+    Work& work = self.works_[static_cast<std::size_t>((self.job_first_ + step) & 1)];
+    const int k = work.units->Compute(unit - step * self.units_per_step_, sources);
+    if (k == 0) continue;
+    if (self.workers_move_) self.Move(work, k);
+    // The thread of the last taon sees every other taon's move.
+    if (work.taons_left.fetch_sub(1, std::memory_order_acq_rel) == 1)
+      work.next_started = self.StartChained(work, step, claims);
+    work.units->Publish(k);
+  }
+}
+
+// Taon k's move as the step makes it (time_step.cpp), from the sums its units left:
+// kept only when the sums are there and nothing in the move faults, since a fault has
+// to be raised by the step, in its order.
+void ThreadedLaw::Move(Work& work, int k) {
+  Moved& m = work.moved[static_cast<std::size_t>(k - 1)];
+  const StepForces::Ahead& left = work.units->Left(k);
+  if (!left.clean[0] || !left.clean[1]) {
+    m.ok = false;
+    return;
+  }
+  const TaonTable& t = work.snapshot;
+  const Motion& motion = work.motion;
+  const Extended dt = t.Different;
+  ClearFaultFlags();
+  const Extended vx = BrakedSpeed(motion.brake, t.NextVX[k], left.sums[0], dt);
+  const Extended x = MovedPosition(t.NextX[k], vx, dt);
+  const Extended vy = motion.brake_y ? BrakedSpeed(motion.brake, t.NextVY[k], left.sums[1], dt)
+                                     : FreeSpeed(t.NextVY[k], left.sums[1], dt);
+  const Extended y = MovedPosition(t.NextY[k], vy, dt);
+  m.ok = RaisedFaultFlags() == 0;
+  m.vx = vx;
+  m.x = x;
+  m.vy = vy;
+  m.y = y;
+}
+
+// The next step's law from this step's moves, as the caller's table will be once it
+// has taken them all, added to the job. Only for a step the caller has taken, whose
+// moves are all there: the other work, that of the step before, is then no longer read,
+// and the caller has reset what its evaluator kept.
+bool ThreadedLaw::StartChained(const Work& work, int step, StepPool::Claims& claims) {
+  if (!workers_start_ || taken_step_.load(std::memory_order_acquire) < step) return false;
+  const int moving = job_basis_.moving;
+  for (int k = 1; k <= moving; ++k)
+    if (!work.moved[static_cast<std::size_t>(k - 1)].ok) return false;
+  Work& next = works_[static_cast<std::size_t>((job_first_ + step + 1) & 1)];
+  const TaonTable& t = work.snapshot;
+  TaonTable& s = next.snapshot;
+  for (int i = 1; i <= kTaonCount; ++i) {
+    if (i <= moving) {
+      const Moved& m = work.moved[static_cast<std::size_t>(i - 1)];
+      s.CurX[i] = s.NextX[i] = m.x;
+      s.CurY[i] = s.NextY[i] = m.y;
+      s.NextVX[i] = m.vx;
+      s.NextVY[i] = m.vy;
+    } else {
+      s.CurX[i] = t.CurX[i];
+      s.CurY[i] = t.CurY[i];
+    }
+  }
+  s.Different = t.Different;
+  CopyParams(t, s);
+  Prepare(next, work.motion);
+  return claims.Extend(units_per_step_);
 }
 
 }  // namespace quondel

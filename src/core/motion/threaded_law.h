@@ -3,8 +3,21 @@
 // workers as soon as a step ends, while the caller draws and handles the window's
 // messages. The next step takes that work only if everything the law reads is as it
 // was when the work started, bit for bit; otherwise it drops it and starts afresh.
+//
+// The thread that finishes a taon's sums also moves the taon (motion/taon_move.h): its
+// new speeds and position, kept only when nothing in them faults. The step takes them
+// if what the move read (the taon's speeds and position, the time step, the brake) is
+// as it is now, bit for bit, and otherwise moves the taon itself, faults included.
+//
+// The thread that moves a step's last taon starts the next step's law itself, from
+// the moves, as an extension of the pool's job, once the caller has taken that step
+// for its own: the law of the next step then runs while the caller takes the moves,
+// draws and decides whether to go on. The next step takes that work only if it fits,
+// as any work started ahead; a stop, a fault or a change drops it.
 #pragma once
 
+#include <array>
+#include <atomic>
 #include <optional>
 #include <vector>
 
@@ -18,25 +31,45 @@ namespace quondel {
 
 class ThreadedLaw {
  public:
-  // Without start_ahead each step starts its own law (for its benchmark).
-  ThreadedLaw(StepPool& pool, StepForces::Shortcuts shortcuts, bool start_ahead = true);
+  // Without start_ahead each step starts its own law, without workers_move the caller
+  // moves every taon, without workers_start the caller starts each next step (for
+  // their benchmarks).
+  ThreadedLaw(StepPool& pool, StepForces::Shortcuts shortcuts, bool start_ahead = true,
+              bool workers_move = true, bool workers_start = true);
   ~ThreadedLaw();
   ThreadedLaw(const ThreadedLaw&) = delete;
   ThreadedLaw& operator=(const ThreadedLaw&) = delete;
 
   // For a step on one thread: no work of this law is under way any more.
   void Idle();
+  // How the step moves its taons: the hand-brake's factor, and whether it damps the y
+  // speeds too.
+  struct Motion {
+    Extended brake = 0;
+    bool brake_y = false;
+  };
   // The evaluator for a step that moves taons 1 to moving on `threads` threads (more
   // than one), its units under way.
-  StepForces& ForStep(const TaonTable& table, const Controls& controls, int moving, int threads);
+  StepForces& ForStep(const TaonTable& table, const Controls& controls, int moving, int threads,
+                      Motion motion);
   // Until the units of taon k are done, the caller computes units of its own.
   void AwaitTaon(int k);
-  // After the branch: every unit done.
-  void EndBranch() { pool_.Finish(); }
+  // After AwaitTaon(k): stores taon k's new speeds and position as its last unit's thread
+  // moved it, or returns false if the step has to move it itself.
+  bool TakeMove(int k, TaonTable& table) const {
+    const Moved& m = works_[static_cast<std::size_t>(current_)].moved[static_cast<std::size_t>(k - 1)];
+    if (!take_moves_ || !m.ok) return false;
+    table.NextVX[k] = m.vx;
+    table.NextX[k] = m.x;
+    table.NextVY[k] = m.vy;
+    table.NextY[k] = m.y;
+    return true;
+  }
   // After a fault in the branch: the units not yet started are dropped.
   void DropWork() { pool_.Cancel(); }
-  // After a complete step: starts the next step's law on `threads` threads, for the same
-  // structure and function; nothing when that is one.
+  // After a complete step, every taon moved: the next step's law on `threads` threads,
+  // for the same structure and function, kept if the workers started it and started
+  // otherwise; nothing when that is one.
   void StartNext(const TaonTable& table, int moving, int threads);
 
  private:
@@ -46,18 +79,64 @@ class ThreadedLaw {
     int moving;
   };
 
-  bool AheadFits(const TaonTable& table, const Basis& basis) const;
-  void Start(const TaonTable& law_table, const Basis& basis, int threads);
+  // A taon moved by the thread that finished its sums, in a cache line of its own.
+  struct alignas(64) Moved {
+    bool ok = false;  // the sums and the move raised nothing
+    Extended vx = 0, x = 0, vy = 0, y = 0;
+  };
+
+  // One step's law and moves. Two take turns: the step the caller is on, and the next
+  // one that the workers start. Each evaluator and its units live as long as the job's
+  // structure and function, on the work's own copy of the table; a new step resets them.
+  struct Work {
+    // The law's inputs, and the speeds, positions and time step the moves read.
+    TaonTable snapshot;
+    Motion motion;
+    std::optional<StepForces> forces;            // on snapshot
+    std::optional<StepUnits> units;              // of forces, in the pool
+    std::array<Moved, kTaonCount> moved;         // [k - 1]
+    alignas(64) std::atomic<int> taons_left{0};  // whose units are not all done
+    bool next_started = false;  // by the thread that moved the last taon, before it published it
+  };
+
+  bool AheadFits(const Work& work, const TaonTable& table, const Basis& basis) const;
+  bool MovesFit(const Work& work, const TaonTable& table, const Motion& motion, int moving) const;
+  void Start(int index, const TaonTable& table, const Basis& basis, int threads, const Motion& motion);
+  void Prepare(Work& work, const Motion& motion);
+  void Move(Work& work, int k);
+  bool StartChained(const Work& work, int step, StepPool::Claims& claims);
+  static void CopyParams(const TaonTable& from, TaonTable& to);
   static void ComputeUnits(void* law, StepPool::Claims& claims);
 
   StepPool& pool_;
   const StepForces::Shortcuts shortcuts_;
   const bool start_ahead_;
-  TaonTable snapshot_;  // the law's inputs when the next step's work started
-  std::optional<StepForces> forces_;
-  std::optional<StepUnits> units_;             // of forces_, in the pool
+  const bool workers_move_;
+  const bool workers_start_;
+  std::array<Work, 2> works_;
   std::vector<StepUnits::LaneSources> lanes_;  // [lane]: kept from step to step
-  std::optional<Basis> ahead_;                 // the next step's work is in the pool
+
+  // The job in the pool, its steps numbered from 0, each with units_per_step_ units;
+  // set before it starts, read by its units.
+  int job_first_ = 0;  // the work of its step 0
+  int units_per_step_ = 0;
+  int job_threads_ = 0;
+  Basis job_basis_{};
+  bool built_ = false;  // the works' evaluators are those of job_basis_
+  // The last step of the job that the caller has taken for its own: the workers start
+  // the step after it, not later ones.
+  alignas(64) std::atomic<int> taken_step_{-1};
+
+  // The caller's.
+  struct Ahead {
+    int work;  // works_[work]
+    int step;  // of the job
+  };
+  std::optional<Ahead> ahead_;  // the next step's work is in the pool
+  int current_ = 0;             // works_[current_] is the step's
+  int current_step_ = 0;
+  Motion step_motion_;       // of the step under way
+  bool take_moves_ = false;  // the moves of the step's work fit it
   Basis basis_{};
 };
 

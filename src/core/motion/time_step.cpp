@@ -7,6 +7,7 @@
 #include "law/force.h"
 #include "law/step_forces.h"
 #include "law/step_units.h"
+#include "motion/taon_move.h"
 #include "motion/threaded_law.h"
 #include "view/field_drawing.h"
 
@@ -32,22 +33,20 @@ template <typename Forces>
 void AdvanceTaon(TaonTable& t, Controls& controls, Forces& forces, int i, bool brake_y) {
   const Extended ax = forces.ForceX(i);
   ClearFaultFlags();
-  const Extended tx = ax * t.Different;
-  const Extended b = BrakeFactor(controls);
-  const Extended vx = b * t.NextVX[i] + tx;
+  const Extended vx = BrakedSpeed(BrakeFactor(controls), t.NextVX[i], ax, t.Different);
   CheckFaults();
   t.NextVX[i] = vx;
-  const Extended x = t.NextX[i] + t.NextVX[i] * t.Different;
+  const Extended x = MovedPosition(t.NextX[i], t.NextVX[i], t.Different);
   CheckFaults();
   t.NextX[i] = x;
 
   const Extended ay = forces.ForceY(i);
   ClearFaultFlags();
-  const Extended ty = ay * t.Different;
-  const Extended vy = brake_y ? BrakeFactor(controls) * t.NextVY[i] + ty : t.NextVY[i] + ty;
+  const Extended vy = brake_y ? BrakedSpeed(BrakeFactor(controls), t.NextVY[i], ay, t.Different)
+                              : FreeSpeed(t.NextVY[i], ay, t.Different);
   CheckFaults();
   t.NextVY[i] = vy;
-  const Extended y = t.NextY[i] + t.NextVY[i] * t.Different;
+  const Extended y = MovedPosition(t.NextY[i], t.NextVY[i], t.Different);
   CheckFaults();
   t.NextY[i] = y;
 }
@@ -65,10 +64,9 @@ constexpr BranchRule kBranches[] = {
     {Structure::System9, 2, false},
 };
 
-template <typename Forces>
-void AdvanceBranch(TaonTable& t, Controls& controls, Forces& forces, const BranchRule& branch) {
-  for (int i = 1; i <= branch.moving; ++i) AdvanceTaon(t, controls, forces, i, branch.brake_y);
-  for (int j = 1; j <= branch.moving; ++j) {
+// The moved taons become the current ones, and are drawn where they are.
+void EndMoves(TaonTable& t, int moving) {
+  for (int j = 1; j <= moving; ++j) {
     t.CurX[j] = t.NextX[j];
     t.CurVX[j] = t.NextVX[j];
     t.CurY[j] = t.NextY[j];
@@ -76,6 +74,12 @@ void AdvanceBranch(TaonTable& t, Controls& controls, Forces& forces, const Branc
     t.PosX[j] = t.NextX[j];
     t.PosY[j] = t.NextY[j];
   }
+}
+
+template <typename Forces>
+void AdvanceBranch(TaonTable& t, Controls& controls, Forces& forces, const BranchRule& branch) {
+  for (int i = 1; i <= branch.moving; ++i) AdvanceTaon(t, controls, forces, i, branch.brake_y);
+  EndMoves(t, branch.moving);
 }
 
 // The step's evaluator on the caller's thread.
@@ -94,23 +98,12 @@ struct DirectLaw {
   }
 };
 
-// The law on the run's threads: each taon advances as soon as its units are done, while
-// the workers compute those of the next taons; once the branch is complete, the next
-// step's law starts on the workers while this step counts, draws and returns.
-class ThreadedForces {
- public:
-  ThreadedForces(ThreadedLaw& law, StepForces& forces) : law_(law), forces_(forces) {}
-  Extended ForceX(int k) {
-    law_.AwaitTaon(k);
-    return forces_.ForceX(k);
-  }
-  Extended ForceY(int k) { return forces_.ForceY(k); }
-
- private:
-  ThreadedLaw& law_;
-  StepForces& forces_;
-};
-
+// The law on the run's threads: as each taon's units are done, the thread that finished
+// them has moved it, and the caller takes its new speed and position; the caller moves
+// it itself where that thread could not (a sum or a move with a fault, inputs that
+// changed since the work started). The next step's law is then under way, started by
+// the thread that moved the last taon or, once the branch is complete, by the caller,
+// while this step counts, draws and returns.
 struct ThreadedBranch {
   StepThreads& threads;
   ThreadedLaw& law;
@@ -126,14 +119,18 @@ struct ThreadedBranch {
       OwnLaw{threads.tricks().law}(t, controls, branch);
       return;
     }
-    ThreadedForces forces(law, law.ForStep(t, controls, branch.moving, count));
+    StepForces& forces =
+        law.ForStep(t, controls, branch.moving, count, {BrakeFactor(controls), branch.brake_y});
     try {
-      AdvanceBranch(t, controls, forces, branch);
+      for (int i = 1; i <= branch.moving; ++i) {
+        law.AwaitTaon(i);
+        if (!law.TakeMove(i, t)) AdvanceTaon(t, controls, forces, i, branch.brake_y);
+      }
     } catch (...) {
       law.DropWork();  // no unit reads the table once the step has ended
       throw;
     }
-    law.EndBranch();
+    EndMoves(t, branch.moving);
     law.StartNext(t, branch.moving, Count(controls, branch.moving));
   }
 };

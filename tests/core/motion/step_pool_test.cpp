@@ -126,6 +126,105 @@ TEST(StepPool, HelpOnceTakesOneUnit) {
   EXPECT_FALSE(pool.HelpOnce()) << "no job";
 }
 
+// A job that grows from inside: the unit that ends each round of `per_round` units adds
+// the next round, as the thread that ends a step's law starts the next step's.
+struct Rounds {
+  int per_round = 0;
+  int rounds = 0;
+  std::atomic<bool> stop{false};  // no more rounds are added once it is set
+  std::array<std::atomic<int>, 1024> runs{};
+  std::array<std::atomic<int>, 256> left{};  // [round]: units not yet done
+  std::atomic<int> added{0};
+
+  static void Task(void* context, StepPool::Claims& claims) {
+    Rounds& r = *static_cast<Rounds*>(context);
+    for (int u = claims.Next(); u >= 0; u = claims.Next()) {
+      r.runs[static_cast<std::size_t>(u)]++;
+      const int round = u / r.per_round;
+      if (r.left[static_cast<std::size_t>(round)].fetch_sub(1) != 1) continue;
+      if (round + 1 < r.rounds && !r.stop.load() && claims.Extend(r.per_round)) r.added++;
+    }
+  }
+  void Reset(int per, int count) {
+    per_round = per;
+    rounds = count;
+    for (auto& l : left) l = per;
+  }
+};
+
+TEST(StepPool, AJobExtendedFromInsideDoesEveryUnitOnce) {
+  StepPool pool(4);
+  for (const int helpers : {0, 1, 4}) {
+    for (int job = 0; job < 50; ++job) {
+      Rounds r;
+      r.Reset(5, 12);
+      pool.Start(helpers, 5, &Rounds::Task, &r);
+      // With workers, the caller helps only with the first round; alone, it does them all.
+      const int below = helpers > 0 ? 5 : StepPool::kMaxUnits;
+      ASSERT_TRUE(Eventually([&] {
+        pool.HelpOnce(below);
+        return r.left[11].load() == 0;
+      })) << helpers
+          << " helpers, job " << job;
+      pool.Finish();
+      EXPECT_EQ(r.added.load(), 11);
+      for (int u = 0; u < 60; ++u) ASSERT_EQ(r.runs[static_cast<std::size_t>(u)].load(), 1) << u;
+    }
+  }
+}
+
+TEST(StepPool, AJobGrowsNoFurtherThanItsWordHolds) {
+  StepPool pool(1);
+  struct Grow {
+    bool too_many = true, fitting = false;
+    static void Task(void* context, StepPool::Claims& claims) {
+      Grow& g = *static_cast<Grow*>(context);
+      for (int u = claims.Next(); u >= 0; u = claims.Next())
+        if (u == 0) g.too_many = claims.Extend(4), g.fitting = claims.Extend(3);
+    }
+  } grow;
+  pool.Start(0, StepPool::kMaxUnits - 3, &Grow::Task, &grow);
+  pool.Finish();
+  EXPECT_FALSE(grow.too_many);
+  EXPECT_TRUE(grow.fitting);
+}
+
+TEST(StepPool, HelpOnceBelowLeavesTheLaterUnits) {
+  StepPool pool(1);
+  Tally tally;
+  pool.Start(0, 6, &Tally::Task, &tally);
+  EXPECT_TRUE(pool.HelpOnce(2));
+  EXPECT_TRUE(pool.HelpOnce(2));
+  EXPECT_FALSE(pool.HelpOnce(2));
+  EXPECT_EQ(tally.total.load(), 2);
+  EXPECT_EQ(tally.runs[2].load(), 0);
+  pool.Finish();
+  EXPECT_EQ(tally.total.load(), 6);
+}
+
+// A cancelled job can no longer be extended by the units still under way.
+TEST(StepPool, ACancelledJobGrowsNoMore) {
+  StepPool pool(2);
+  for (int job = 0; job < 100; ++job) {
+    Rounds r;
+    r.Reset(3, 200);
+    pool.Start(2, 3, &Rounds::Task, &r);
+    std::this_thread::sleep_for(std::chrono::microseconds(job % 10 * 20));
+    pool.Cancel();
+    const int added = r.added.load();
+    int done = 0;
+    for (int u = 0; u < 600; ++u) {
+      ASSERT_LE(r.runs[static_cast<std::size_t>(u)].load(), 1) << u;
+      done += r.runs[static_cast<std::size_t>(u)].load();
+    }
+    std::this_thread::sleep_for(std::chrono::microseconds(200));
+    EXPECT_EQ(r.added.load(), added) << "no round added after the cancel";
+    int later = 0;
+    for (int u = 0; u < 600; ++u) later += r.runs[static_cast<std::size_t>(u)].load();
+    EXPECT_EQ(later, done) << "no unit started after the cancel";
+  }
+}
+
 TEST(StepPool, ALeftJobIsCancelledWithThePool) {
   Tally tally;
   {

@@ -64,6 +64,37 @@ class ThreadedStepTest : public StepTest {
     return failed_at;
   }
 
+  // The same, each run made straight through, nothing between its steps, so that the
+  // workers start each next step from the moves of the one before, faults included.
+  int ExpectSameStraightRuns(const std::string& name, int steps) {
+    TaonTable one = t;
+    FakeControls one_controls = controls;
+    std::string error;
+    int failed_at = 0;
+    for (int n = 1; n <= steps && error.empty(); ++n) {
+      error = StepError([&] { MakeStep(one, one_controls); });
+      if (!error.empty()) failed_at = n;
+    }
+    for (const int count : kThreadCounts) {
+      SCOPED_TRACE(name + ", straight, threads " + std::to_string(count));
+      TaonTable many = t;
+      FakeControls many_controls = controls;
+      StepThreads threads(count, 0, tricks);
+      std::string threaded_error;
+      int threaded_failed_at = 0;
+      for (int n = 1; n <= steps && threaded_error.empty(); ++n) {
+        threaded_error = StepError([&] { MakeStep(many, many_controls, threads); });
+        if (!threaded_error.empty()) threaded_failed_at = n;
+      }
+      EXPECT_EQ(threaded_error, error);
+      EXPECT_EQ(threaded_failed_at, failed_at);
+      ExpectSameTaons(many, one);
+      EXPECT_EQ(many.TimeCount, one.TimeCount);
+      if (HasFailure()) return -1;
+    }
+    return failed_at;
+  }
+
   StepTricks tricks;  // of the threaded runs
 };
 
@@ -97,6 +128,8 @@ TEST_F(ThreadedStepTest, EachTrickSwitchedOff) {
       {"tail bounds", [](StepTricks& t) { t.law.tail_bounds = false; }},
       {"start ahead", [](StepTricks& t) { t.start_ahead = false; }},
       {"load poll", [](StepTricks& t) { t.load_poll = false; }},
+      {"workers move", [](StepTricks& t) { t.workers_move = false; }},
+      {"workers start", [](StepTricks& t) { t.workers_start = false; }},
   };
   for (const auto& c : cases) {
     tricks = {};
@@ -110,8 +143,29 @@ TEST_F(ThreadedStepTest, EachTrickSwitchedOff) {
   }
 }
 
+// Steps that follow each other with nothing in between, most of them started by the
+// workers from the moves of the step before: the same bits at the end.
+TEST_F(ThreadedStepTest, ALongRunOfStepsStartedByTheWorkers) {
+  Load(PresetRows(7));
+  Use(Structure::System7);
+  constexpr int kSteps = 6000;
+  TaonTable one = t;
+  FakeControls one_controls = controls;
+  for (int n = 0; n < kSteps; ++n) MakeStep(one, one_controls);
+  for (const int count : {2, 8}) {
+    TaonTable many = t;
+    FakeControls many_controls = controls;
+    StepThreads threads(count, 0, tricks);
+    for (int n = 0; n < kSteps; ++n) MakeStep(many, many_controls, threads);
+    ExpectSameTaons(many, one, "threads " + std::to_string(count) + ": ");
+    EXPECT_EQ(many.TimeCount, one.TimeCount);
+  }
+}
+
 // Between two steps the structure, the function, an A box or a position changes: the
-// work started ahead for the next step no longer fits, and that step starts afresh.
+// work started ahead for the next step no longer fits, and that step starts afresh. A
+// change of what only the moves read (the brake, the time step, a speed, a position
+// that is about to move) leaves the law's work in place but not the moves made ahead.
 TEST_F(ThreadedStepTest, ChangesBetweenStepsAreTakenUp) {
   Load(PresetRows(7));
   Use(Structure::System7);
@@ -129,6 +183,22 @@ TEST_F(ThreadedStepTest, ChangesBetweenStepsAreTakenUp) {
     }
   };
   EXPECT_EQ(ExpectSameRuns("changes", 200, changes), 0);
+
+  Load(PresetRows(7));
+  Use(Structure::System7, LawForm::PES, Brake::Brake3);
+  const Between moves = [](int n, TaonTable& t, FakeControls& c) {
+    switch (n % 6) {
+      case 1: c.brake = n % 4 == 1 ? Brake::Brake5 : Brake::Brake3; break;
+      case 2: t.Different = n % 4 == 2 ? 0.00025L : 0.0005L; break;
+      case 3: t.NextVX[2] = t.NextVX[2] + 0.125L; break;
+      case 4: t.NextVY[7] = -t.NextVY[7]; break;
+      case 5: t.NextX[4] = t.NextX[4] + 1e-12L, t.NextY[1] = t.NextY[1] - 1e-12L; break;
+      default: break;
+    }
+  };
+  EXPECT_EQ(ExpectSameRuns("moves", 120, moves), 0);
+  Use(Structure::TableOfData, LawForm::PESE, Brake::Brake4);  // the brake damps the y speeds too
+  EXPECT_EQ(ExpectSameRuns("moves of the table of data", 120, moves), 0);
 }
 
 // Close encounters: small clusters with speeds, lengths of every size and now and then
@@ -166,6 +236,8 @@ TEST_F(ThreadedStepTest, RandomCloseEncounters) {
     const int failed_at = ExpectSameRuns("encounter " + std::to_string(n), 40);
     if (failed_at < 0) return;
     failures += failed_at > 0;
+    EXPECT_EQ(ExpectSameStraightRuns("encounter " + std::to_string(n), 40), failed_at);
+    if (HasFailure()) return;
   }
   EXPECT_GT(failures, 5) << "some encounters end in a fault";
   EXPECT_LT(failures, 50) << "most run their course";
@@ -201,6 +273,7 @@ TEST_F(ThreadedStepTest, FaultsLeaveTheSameState) {
     c.spoil(t);
     for (int i = 1; i <= kTaonCount; ++i) SetA(i, t.ParamA[i]);
     EXPECT_EQ(ExpectSameRuns(c.name, 5), c.step) << c.name;
+    EXPECT_EQ(ExpectSameStraightRuns(c.name, 5), c.step) << c.name;
     if (HasFailure()) return;
   }
 }
