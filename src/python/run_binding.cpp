@@ -78,8 +78,11 @@ A run makes at most 2**63 - 1 steps in all, as quondel-run's --steps: an n that
 would carry it beyond is a ValueError.
 
 With every=K it returns the trace, a quondel.Trace of numpy arrays: step (int64)
-and x, y, vx, vy of shape (rows, moving taons), a row after each step whose
-number is a multiple of K, and after the last step made; without it, None.
+and x, y, vx, vy of shape (rows, moving taons), a row of the state the steps
+start from (step 0 for a run just made), then one after each step whose number
+is a multiple of K, and after the last step made; without it, None. The first
+row is left out when the trace of the call before ended with it, so that the
+traces of calls one after another join into one, each step once.
 
 stop_outside=R ends the run after the first step at which a moving taon lies
 farther than R from the centre of the field ("field": the edge of the picture at

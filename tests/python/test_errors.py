@@ -87,7 +87,7 @@ def test_a_fault_leaves_the_state_of_the_last_complete_step():
         run.step(10, every=1)
     assert (raised.value.step, str(raised.value)) == (2, "step 2: Floating point overflow")
     assert isinstance(raised.value, FloatingPointError)
-    assert raised.value.trace.step.tolist() == [1]
+    assert raised.value.trace.step.tolist() == [0, 1]
     one = quondel.Run(system1(), time_step="1e200")
     one.step(1)
     assert run.steps_done == 1
