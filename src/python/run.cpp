@@ -75,6 +75,16 @@ Extended ToDistance(const py::object& value, const std::string& what) {
   return d;
 }
 
+std::optional<Extended> ToStopOutside(const py::object& value) {
+  if (py::isinstance<py::str>(value) && value.cast<std::string>() == "field") return std::nullopt;
+  try {
+    return ToDistance(value, "stop_outside");
+  } catch (const py::value_error&) {
+    throw py::value_error("stop_outside must be \"field\" or a positive finite number, not " +
+                          py::repr(value).cast<std::string>());
+  }
+}
+
 PyRun::PyRun(PyScenario scenario, const RunOptions& options)
     : scenario_(std::move(scenario)),
       options_(options),

@@ -78,6 +78,9 @@ class alignas(64) PyRun {
 
 // A distance of a stop condition: a positive finite number; ValueError naming what.
 Extended ToDistance(const py::object& value, const std::string& what);
+// stop_outside: "field" (none: the edge of the picture at the run's scale) or a distance;
+// ValueError saying that either is allowed.
+std::optional<Extended> ToStopOutside(const py::object& value);
 
 void BindRun(py::module_& m);
 
