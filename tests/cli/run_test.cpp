@@ -259,6 +259,24 @@ TEST_F(RunTest, FileNamesGoToTheSystemByteForByte) {
   EXPECT_EQ(std::distance(fs::directory_iterator(dir_), fs::directory_iterator()), 2);
 }
 
+// The family's last line names what the family wrote and what it could not write.
+TEST_F(RunTest, TheFamilysLastLineNamesTheSheetItCouldNotWrite) {
+  Outcome outcome;
+  {
+    // The summary (2.2 kB) fits, the sheet (2.8 kB) does not.
+    const FileSizeLimit limit(2500);
+    outcome = Run({"System5", "--steps", "5", "--vary", "A1=1,2", "--jobs", "1", "--summary", "@s.csv",
+                   "--sheet", "@s.png"});
+  }
+  EXPECT_EQ(outcome.status, exit_status::kOutputFailed);
+  const auto lines = Lines(outcome.stderr_text);
+  ASSERT_EQ(lines.size(), 4u) << outcome.stderr_text;
+  EXPECT_EQ(lines[2], "quondel-run: sheet " + Path("s.png") + ": Disk full");
+  EXPECT_EQ(lines[3], "family: 2 of 2 runs done, 0 stopped, 0 faulted; wrote summary " + Path("s.csv") +
+                          "; sheet " + Path("s.png") + " not written");
+  EXPECT_FALSE(fs::exists(dir_ / "s.png"));
+}
+
 TEST_F(RunTest, TheTraceGoesToTheStandardOutputAsToAFile) {
   ::testing::internal::CaptureStdout();
   const Outcome outcome = Run({"System7", "--steps", "300", "--trace", "-", "--every", "7"});
