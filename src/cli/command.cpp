@@ -179,9 +179,11 @@ int RunCommandLine(const std::vector<std::string>& arguments) {
   const bool terminal = ::isatty(STDERR_FILENO);
   const bool progress = !command.quiet && !WritesOnTerminal(command);
   const RunExtras extras{command.checkpoint, command.picture_every, sheet.has_value()};
+  const bool gathered = summary || sheet;
   int status;
+  std::string tally;
   {
-    TerminalReport lines(runs, command.settings.steps, terminal, progress, command.quiet, stderr);
+    TerminalReport lines(runs, command.settings.steps, terminal, progress, command.quiet, stderr, gathered);
     FamilyReport report(lines, summary.get(), sheet ? &*sheet : nullptr);
     std::uint64_t next = 0;  // the position in the share of the next run to look at
     const RunSource source = [&]() -> std::optional<RunPlan> {
@@ -195,18 +197,29 @@ int RunCommandLine(const std::vector<std::string>& arguments) {
         std::min<std::uint64_t>(static_cast<std::uint64_t>(command.jobs), std::max<std::uint64_t>(runs, 1)));
     RunSideBySide(source, runs, command.settings, extras, jobs, stop_requested, report);
     status = report.status;
+    tally = lines.Tally();
   }
-  std::vector<std::string> failures;
-  if (summary)
-    if (const auto failure = summary->Finish()) failures.push_back(*failure);
+  // What the family writes itself, once its runs have ended.
+  std::vector<std::string> failures, written, unwritten;
+  if (summary) {
+    const std::optional<std::string> failure = summary->Finish();
+    (failure ? unwritten : written).push_back("summary " + command.summary);
+    if (failure) failures.push_back(*failure);
+  }
+  // The sheet of a stopped family would lack the runs that never ended: none is written.
+  if (sheet && stop_requested.load()) unwritten.push_back("sheet " + command.sheet);
   if (sheet && !stop_requested.load()) {
     try {
       sheet->Write(command.sheet);
+      written.push_back("sheet " + command.sheet);
     } catch (const std::exception& e) {
       failures.push_back("sheet " + command.sheet + ": " + e.what());
+      unwritten.push_back("sheet " + command.sheet);
     }
   }
   for (const std::string& failure : failures) PrintLine(stderr, "quondel-run: " + failure);
+  // A resumed summary that lacked no run has nothing new to tell.
+  if (gathered && runs > 0 && !command.quiet) PrintLine(stderr, FamilyEndLine(tally, written, unwritten));
   if (!failures.empty()) status = exit_status::kOutputFailed;
   if (stop_requested.load()) {
     if (stop_signal == SIGPIPE)

@@ -71,7 +71,8 @@ FamilyOptions::FamilyOptions(QCommandLineParser& parser)
                "Print the name and values of each run of the family, one a line, and run nothing."),
       stop_outside_("stop-outside",
                     "Stop a run after the first step at which a moving taon lies farther than R from the "
-                    "centre of the field; field: the edge of the picture at --scale.",
+                    "centre of the field; field: the edge of the picture at --scale, 260 pixels from "
+                    "its centre (29.99988 at Sc3, which the scale's caption rounds to 30).",
                     "R|field"),
       stop_closer_("stop-closer",
                    "Stop a run after the first step at which two moving taons are closer than D.", "D"),

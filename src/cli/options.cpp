@@ -126,8 +126,8 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
       "FILE.png");
   const QCommandLineOption trace(
       "trace",
-      "Write step, taon, x, y, speed x, speed y of each moving taon, every K-th step and the last, "
-      "as CSV; each value reads back to the same 80-bit value. - is the standard output.",
+      "Write step, taon, x, y, speed x, speed y of each moving taon at the start (step 0), every K-th "
+      "step and the last, as CSV; each value reads back to the same 80-bit value. - is the standard output.",
       "FILE.csv");
   const QCommandLineOption every("every", "A trace row every K steps (default 1).", "K");
   const QCommandLineOption save(

@@ -51,6 +51,11 @@ class RunOutputs : public StepWatcher {
   std::int64_t pictured = -1;
   std::int64_t checkpoint_step = -1;
 
+  void Starting(const TaonTable& table) override {
+    if (trace) trace->Step(table.TimeCount, table);
+    traced = table.TimeCount;
+  }
+
   void Stepped(const TaonTable& table) override {
     const std::int64_t step = table.TimeCount;
     if (step % settings_.every == 0) {

@@ -68,7 +68,7 @@ FamilyPlan PlanFamily(const CommandLine& command) {
       scenarios.push_back(ScenarioFromArgument(argument));
       names.push_back(scenarios.back().name);
     } catch (const FileError& e) {
-      throw BadInput(argument + ": " + e.what());
+      throw BadInput(argument + ": " + ScenarioFileMessage(e));
     }
   }
   FamilyPlan plan{std::move(scenarios), Family({}, {}, {}), command.outputs};

@@ -76,7 +76,8 @@ std::string Duration(double seconds) {
   return text;
 }
 
-std::vector<std::string> EndLines(const std::string& label, const RunReport& report, bool quiet) {
+std::vector<std::string> EndLines(const std::string& label, const RunReport& report, bool quiet,
+                                  bool gathered) {
   std::vector<std::string> lines;
   if (report.fault) lines.push_back(label + ": " + *report.fault);
   for (const std::string& failure : report.failures) lines.push_back(label + ": " + failure);
@@ -85,9 +86,14 @@ std::vector<std::string> EndLines(const std::string& label, const RunReport& rep
   const std::string steps = std::to_string(report.steps_done) + (report.steps_done == 1 ? " step" : " steps");
   if (report.interrupted)
     lines.push_back(label + ": interrupted after " + steps + " of " + RunKind(report) + "; nothing written");
-  else
+  else {
+    // A run's row in the summary and its picture on the sheet are the family's to write,
+    // and the family's last line names them: a run tells only the files of its own.
+    std::string wrote =
+        report.written.empty() ? (gathered ? "" : "; no output written") : "; wrote " + Join(report.written);
     lines.push_back(label + ": " + steps + " of " + RunKind(report) + " in " + Duration(report.seconds) +
-                    "; " + (report.written.empty() ? "no output written" : "wrote " + Join(report.written)));
+                    wrote);
+  }
   return lines;
 }
 
@@ -111,12 +117,13 @@ std::vector<std::string> BoardLines(const std::vector<RunUnderWay>& going, std::
 }
 
 TerminalReport::TerminalReport(std::uint64_t runs, std::int64_t steps, bool terminal, bool progress,
-                               bool quiet, std::FILE* out)
+                               bool quiet, std::FILE* out, bool gathered)
     : runs_(runs),
       steps_(steps),
       terminal_(terminal),
       progress_(terminal && progress && !quiet),
       quiet_(quiet),
+      gathered_(gathered),
       out_(out),
       start_ns_(NowNs()) {}
 
@@ -142,6 +149,19 @@ std::string TerminalReport::FamilyLine(const std::vector<RunUnderWay>& runs) con
             " left";
   }
   return line + ", " + std::to_string(stopped_) + " stopped, " + std::to_string(faulted_) + " faulted";
+}
+
+std::string TerminalReport::Tally() const {
+  return std::to_string(done_) + " of " + std::to_string(runs_) + " runs done, " + std::to_string(stopped_) +
+         " stopped, " + std::to_string(faulted_) + " faulted";
+}
+
+std::string FamilyEndLine(const std::string& tally, const std::vector<std::string>& written,
+                          const std::vector<std::string>& unwritten) {
+  std::string line = "family: " + tally;
+  if (!written.empty()) line += "; wrote " + Join(written);
+  for (const std::string& output : unwritten) line += "; " + output + " not written";
+  return line;
 }
 
 void TerminalReport::Tick(const std::vector<RunUnderWay>& runs) {
@@ -170,7 +190,7 @@ void TerminalReport::Ended(const RunPlan& plan, RunReport& report) {
   steps_of_done_ += report.steps_done;
   if (report.stopped) ++stopped_;
   if (report.fault) ++faulted_;
-  const std::vector<std::string> lines = EndLines(RunLabel(plan), report, quiet_);
+  const std::vector<std::string> lines = EndLines(RunLabel(plan), report, quiet_, gathered_);
   if (lines.empty()) return;
   ClearBoard();
   for (const std::string& line : lines) PrintLine(out_, line);

@@ -14,8 +14,17 @@
 namespace quondel::cli {
 
 // The lines a run leaves: its fault, its failed outputs, the stop condition it met, and
-// a one-line summary that says what it moved. quiet: only the fault and the failures.
-std::vector<std::string> EndLines(const std::string& label, const RunReport& report, bool quiet = false);
+// a one-line summary that says what it moved and which files of its own it wrote. quiet:
+// only the fault and the failures. gathered: the family writes a summary or a sheet, so
+// that a run without files of its own has its results written all the same.
+std::vector<std::string> EndLines(const std::string& label, const RunReport& report, bool quiet = false,
+                                  bool gathered = false);
+
+// The family's last line: how its runs ended, then what the family wrote itself, the
+// summary and the sheet, and what it could not write (its error is a line of its own).
+// "family: 20 of 20 runs done, 19 stopped, 0 faulted; wrote summary s.csv, sheet s.png"
+std::string FamilyEndLine(const std::string& tally, const std::vector<std::string>& written,
+                          const std::vector<std::string>& unwritten);
 
 // The progress of the runs going and of those waiting, in at most rows lines of at most
 // columns bytes: a line for each run going, then how many wait; when they do not fit,
@@ -31,14 +40,17 @@ class TerminalReport : public RunObserver {
   // runs: how many this command line makes. terminal: out is a terminal, whose lines
   // may be cleared. progress: the progress is shown there, redrawn in place, within the
   // terminal's height; for a family, a line for the whole family comes first. quiet: no
-  // summary lines either, only errors.
+  // summary lines either, only errors. gathered: as EndLines takes it.
   TerminalReport(std::uint64_t runs, std::int64_t steps, bool terminal, bool progress, bool quiet,
-                 std::FILE* out);
+                 std::FILE* out, bool gathered = false);
   ~TerminalReport() override;
 
   void Tick(const std::vector<RunUnderWay>& runs) override;
   void Ended(const RunPlan& plan, RunReport& report) override;
   void NeverStarted(std::uint64_t count, std::uint64_t of) override;
+
+  // "20 of 20 runs done, 19 stopped, 0 faulted"
+  std::string Tally() const;
 
  private:
   void ClearBoard();
@@ -46,7 +58,7 @@ class TerminalReport : public RunObserver {
 
   std::uint64_t runs_;
   std::int64_t steps_;
-  bool terminal_, progress_, quiet_;
+  bool terminal_, progress_, quiet_, gathered_;
   std::FILE* out_;
   int board_lines_ = 0;  // progress lines now on the screen, above the cursor
   std::int64_t start_ns_;

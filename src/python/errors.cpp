@@ -4,6 +4,8 @@
 #include <cerrno>
 #include <optional>
 
+#include "families/scenario_source.h"
+
 namespace quondel::python {
 
 namespace {
@@ -37,7 +39,7 @@ void RaiseFileError(const FileError& error, const std::string& path) {
   const py::module_ builtins = py::module_::import("builtins");
   const std::optional<int> err = error.system_errno() ? error.system_errno() : ErrnoOfCode(error.code());
   const py::object filename = path.empty() ? py::object(py::none()) : py::object(py::str(path));
-  if (err) Raise(builtins.attr("OSError")(*err, error.what(), filename));
+  if (err) Raise(builtins.attr("OSError")(*err, ScenarioFileMessage(error), filename));
   // No errno: a record read short, say. The message alone, as str() shows it.
   Raise(builtins.attr("OSError")(error.what()));
 }

@@ -96,10 +96,10 @@ RunSettings SettingsFrom(const py::dict& d) {
   if (!d["time_step"].is_none()) s.time_step = ToExtended(d["time_step"], "time_step");
   s.threads = static_cast<int>(ToWhole(d["threads"], "threads", 1, StepThreads::kMaxThreads));
   const py::object outside = d["stop_outside"];
-  if (py::isinstance<py::str>(outside) && outside.cast<std::string>() == "field")
-    s.stop_outside_field = true;
-  else if (!outside.is_none())
-    s.stops.outside = ToDistance(outside, "stop_outside");
+  if (!outside.is_none()) {
+    s.stops.outside = ToStopOutside(outside);
+    s.stop_outside_field = !s.stops.outside;
+  }
   if (!d["stop_closer"].is_none()) s.stops.closer = ToDistance(d["stop_closer"], "stop_closer");
   if (!d["stop_apart"].is_none()) s.stops.apart = ToDistance(d["stop_apart"], "stop_apart");
   return s;

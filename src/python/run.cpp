@@ -75,6 +75,16 @@ Extended ToDistance(const py::object& value, const std::string& what) {
   return d;
 }
 
+std::optional<Extended> ToStopOutside(const py::object& value) {
+  if (py::isinstance<py::str>(value) && value.cast<std::string>() == "field") return std::nullopt;
+  try {
+    return ToDistance(value, "stop_outside");
+  } catch (const py::value_error&) {
+    throw py::value_error("stop_outside must be \"field\" or a positive finite number, not " +
+                          py::repr(value).cast<std::string>());
+  }
+}
+
 PyRun::PyRun(PyScenario scenario, const RunOptions& options)
     : scenario_(std::move(scenario)),
       options_(options),
@@ -160,6 +170,8 @@ py::object PyRun::Step(std::int64_t n, std::int64_t every, const StopConditions&
                           std::to_string(table_.TimeCount) + " steps), not " + std::to_string(n));
   TraceRows trace{moving(), {}, {}, {}, {}, {}};
   const std::int64_t first = table_.TimeCount;
+  // The traces of calls one after another join into one, each row once.
+  if (every > 0 && first != traced_) trace.Add(first, table_);
   PythonWatcher watcher(trace, first, every);
   std::exception_ptr failure;
   RunEnd end;
@@ -178,6 +190,7 @@ py::object PyRun::Step(std::int64_t n, std::int64_t every, const StopConditions&
   } else {
     end_ = end;
     end_conditions_ = stops;
+    if (!trace.steps.empty()) traced_ = trace.steps.back();
   }
   const py::object result = every > 0 ? trace.ToPython() : py::object(py::none());
   if (end.kind == RunEndKind::Faulted) RaiseFault(end.fault, end.fault_step, result);

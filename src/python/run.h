@@ -38,7 +38,9 @@ class alignas(64) PyRun {
   PyRun(PyScenario scenario, const RunOptions& options);
 
   // Up to n steps, ending after one that meets a stop condition; the trace (when
-  // every > 0) as quondel.Trace, else None. Raises FaultError, KeyboardInterrupt.
+  // every > 0) as quondel.Trace, else None. The trace begins with the state the steps
+  // start from, unless a trace of this run already ended with it. Raises FaultError,
+  // KeyboardInterrupt.
   py::object Step(std::int64_t n, std::int64_t every, const StopConditions& stops);
   // The measures since the load, and how the last call of Step ended.
   py::dict Measures() const;
@@ -70,11 +72,15 @@ class alignas(64) PyRun {
   alignas(64) RunMeasures measures_;
   RunEnd end_;                     // of the last Step that was not interrupted
   StopConditions end_conditions_;  // the stop conditions of that Step
+  std::int64_t traced_ = -1;       // the step of the last row a trace gave; -1: none yet
   std::atomic<bool> busy_{false};
 };
 
 // A distance of a stop condition: a positive finite number; ValueError naming what.
 Extended ToDistance(const py::object& value, const std::string& what);
+// stop_outside: "field" (none: the edge of the picture at the run's scale) or a distance;
+// ValueError saying that either is allowed.
+std::optional<Extended> ToStopOutside(const py::object& value);
 
 void BindRun(py::module_& m);
 

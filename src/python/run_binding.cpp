@@ -62,10 +62,8 @@ constructor (Run.__new__) raises TypeError on every use.)")
             const std::int64_t steps = ToWhole(n, "n", 0, kMost);
             const std::int64_t rows = every.is_none() ? 0 : ToWhole(every, "every", 1, kMost);
             StopConditions stops;
-            if (py::isinstance<py::str>(stop_outside) && stop_outside.cast<std::string>() == "field")
-              stops.outside = FieldHalfWidth(run.options().scale);
-            else if (!stop_outside.is_none())
-              stops.outside = ToDistance(stop_outside, "stop_outside");
+            if (!stop_outside.is_none())
+              stops.outside = ToStopOutside(stop_outside).value_or(FieldHalfWidth(run.options().scale));
             if (!stop_closer.is_none()) stops.closer = ToDistance(stop_closer, "stop_closer");
             if (!stop_apart.is_none()) stops.apart = ToDistance(stop_apart, "stop_apart");
             return run.Step(steps, rows, stops);
@@ -78,12 +76,17 @@ A run makes at most 2**63 - 1 steps in all, as quondel-run's --steps: an n that
 would carry it beyond is a ValueError.
 
 With every=K it returns the trace, a quondel.Trace of numpy arrays: step (int64)
-and x, y, vx, vy of shape (rows, moving taons), a row after each step whose
-number is a multiple of K, and after the last step made; without it, None.
+and x, y, vx, vy of shape (rows, moving taons), a row of the state the steps
+start from (step 0 for a run just made), then one after each step whose number
+is a multiple of K, and after the last step made; without it, None. The first
+row is left out when the trace of the call before ended with it, so that the
+traces of calls one after another join into one, each step once.
 
 stop_outside=R ends the run after the first step at which a moving taon lies
 farther than R from the centre of the field ("field": the edge of the picture at
-the run's scale); stop_closer=D when two moving taons come closer than D;
+the run's scale, 260 pixels from its centre, as quondel-run's --stop-outside
+field: 29.99988 at scale 3, which the caption under its button rounds to 30);
+stop_closer=D when two moving taons come closer than D;
 stop_apart=R when a moving taon lies farther than R from the centroid of the
 moving taons. Reaching one is a result: run.measures tells which.
 

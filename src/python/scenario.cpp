@@ -227,7 +227,8 @@ raises TypeError on every use.)");
           },
           py::arg("path"),
           "The scenario file at path, loaded as File > Open loads it.\n\n"
-          "Raises OSError (FileNotFoundError, PermissionError, ...) with the program's message, ValueError "
+          "Raises OSError (FileNotFoundError, PermissionError, IsADirectoryError for a folder, ...) with the "
+          "program's message, ValueError "
           "for a parameter A that is no number, FaultError for a position that cannot be drawn.")
       .def_static(
           "from_bytes",

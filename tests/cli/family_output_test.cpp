@@ -2,6 +2,7 @@
 // layout and pictures, checkpoints, and pictures along the way.
 #include <QImage>
 #include <memory>
+#include <regex>
 #include <thread>
 
 #include "cli/exit_status.h"
@@ -128,6 +129,42 @@ TEST(SheetLayout, HasAtMostTenColumnsInTheFamilysOrder) {
   const SheetLayout l = SheetLayoutFor(12);
   EXPECT_EQ(l.PictureX(10), l.PictureX(0));
   EXPECT_EQ(l.PictureY(10), l.PictureY(0) + l.cell_height);
+}
+
+// Each line names the files its writer wrote: a run its own, the family the summary and
+// the sheet, which hold every run's results.
+TEST_F(FamilyTest, EachLineNamesWhatItsWriterWrote) {
+  const std::string summary = Path("s.csv"), sheet = Path("s.png");
+  const struct {
+    std::vector<std::string> outputs;
+    std::vector<std::string> lines;  // the durations as "T"
+  } cases[] = {
+      {{"--summary", "@s.csv", "--sheet", "@s.png"},
+       {"System5 A1=1: 5 steps of System5 in T", "System5 A1=2: 5 steps of System5 in T",
+        "family: 2 of 2 runs done, 0 stopped, 0 faulted; wrote summary " + summary + ", sheet " + sheet}},
+      {{"--sheet", "@s.png", "--save", "@{index}.elec"},
+       {"System5 A1=1: 5 steps of System5 in T; wrote state " + Path("1.elec"),
+        "System5 A1=2: 5 steps of System5 in T; wrote state " + Path("2.elec"),
+        "family: 2 of 2 runs done, 0 stopped, 0 faulted; wrote sheet " + sheet}},
+      {{"--summary", "@s.csv", "--stop-outside", "0.5"},
+       {"System5 A1=1: stopped at step 1: taon 6 at 2400.7290093857428122 from the centre, beyond 0.5",
+        "System5 A1=1: 1 step of System5 in T",
+        "System5 A1=2: stopped at step 1: taon 6 at 2400.7290093857428122 from the centre, beyond 0.5",
+        "System5 A1=2: 1 step of System5 in T",
+        "family: 2 of 2 runs done, 2 stopped, 0 faulted; wrote summary " + summary}},
+      {{},
+       {"System5 A1=1: 5 steps of System5 in T; no output written",
+        "System5 A1=2: 5 steps of System5 in T; no output written"}},
+  };
+  for (const auto& c : cases) {
+    std::vector<std::string> arguments{"System5", "--steps", "5", "--vary", "A1=1,2", "--jobs", "1"};
+    arguments.insert(arguments.end(), c.outputs.begin(), c.outputs.end());
+    const FullOutcome outcome = RunList(arguments);
+    EXPECT_EQ(outcome.status, 0) << outcome.err;
+    const std::string err = std::regex_replace(outcome.err, std::regex(" in [0-9.]+ (ms|s)"), " in T");
+    EXPECT_EQ(Lines(err), c.lines) << c.outputs.size();
+    fs::remove(summary);
+  }
 }
 
 TEST_F(FamilyTest, TheSheetHoldsEachRunsPictureAThirdOfItsSizeWithItsNameAndEnd) {

@@ -71,7 +71,8 @@ TEST_F(ResumeTest, RefusesRowsOfOtherSettingsWithOneLineNamingTheFirstDifference
       {With(kFamily, "200", "200", {"--structure", "System1"}),
        "its rows were made with --structure System7, this command line says --structure System1"},
       {without("--stop-outside"),
-       "its rows were made with --stop-outside 30, this command line says no --stop-outside"},
+       "its rows were made with --stop-outside 29.99988461582840066, this command line says no "
+       "--stop-outside"},
       {With(kFamily, "200", "200", {"--stop-closer", "0.1"}),
        "its rows were made with no --stop-closer, this command line says --stop-closer 0.1"},
       {With(kFamily, "200", "200", {"--set", "D1=2"}),

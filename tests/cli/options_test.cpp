@@ -70,7 +70,7 @@ TEST_F(BadInputTest, EachBadCommandLineGetsOneLineAndStatusTwoAndWritesNothing) 
        "--every: '0' is not a whole number from 1 to 9223372036854775807"},
       {{"@missing.elec", "--steps", "10"}, "@missing.elec: File not found"},
       {{"@short.elec", "--steps", "10"}, "@short.elec: Read beyond end of file"},
-      {{"@folder.elec", "--steps", "10"}, "@folder.elec: File access denied"},
+      {{"@folder.elec", "--steps", "10"}, "@folder.elec: is a folder, not a scenario file"},
       {{"System1", "--steps", "10", "--picture", "@none/p.png"}, "--picture @none/p.png: Invalid filename"},
       {{"System1", "--steps", "10", "--save", "@folder.elec"}, "--save @folder.elec: File access denied"},
       {{"System1", "--steps", "10", "--picture", "-"},

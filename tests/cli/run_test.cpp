@@ -66,9 +66,11 @@ TEST_F(RunTest, ARunContinuedFromItsSavedStateIsTheRunThatNeverStopped) {
               0);
     EXPECT_EQ(Read("then.elec"), Read("whole.elec")) << c.scenario;
     const auto then = Lines(Read("then.csv")), whole = Lines(Read("whole.csv"));
-    ASSERT_EQ(then.size(), 1 + 200 * 7u);
-    ASSERT_EQ(whole.size(), 1 + 500 * 7u);
-    for (std::size_t row = 1; row <= 200 * 7; ++row)
+    // Each trace begins with the state its run starts from: the continued run's with the
+    // state saved at step 300.
+    ASSERT_EQ(then.size(), 1 + 201 * 7u);
+    ASSERT_EQ(whole.size(), 1 + 501 * 7u);
+    for (std::size_t row = 1; row <= 201 * 7; ++row)
       ASSERT_EQ(WithoutStep(then[row]), WithoutStep(whole[300 * 7 + row])) << c.scenario << " row " << row;
   }
 }
@@ -77,18 +79,17 @@ TEST_F(RunTest, TheTraceHasEveryKthStepAndTheLastAndReadsBackToTheSavedState) {
   ASSERT_EQ(
       Run({"System3", "--steps", "25", "--trace", "@t.csv", "--every", "10", "--save", "@s.elec"}).status, 0);
   const auto rows = Lines(Read("t.csv"));
-  ASSERT_EQ(rows.size(), 1 + 3 * 3u);  // System3 moves taons 1 to 3
+  // The state before the first step, every 10th step and the last; System3 moves taons 1 to 3.
+  const int steps[] = {0, 10, 20, 25};
+  ASSERT_EQ(rows.size(), 1 + std::size(steps) * 3);
   EXPECT_EQ(rows[0], "step,taon,x,y,speed_x,speed_y");
   for (std::size_t r = 1; r < rows.size(); ++r)
     EXPECT_EQ(rows[r].substr(0, rows[r].find(',', rows[r].find(',') + 1)),
-              std::to_string(r <= 3   ? 10
-                             : r <= 6 ? 20
-                                      : 25) +
-                  "," + std::to_string((r - 1) % 3 + 1));
+              std::to_string(steps[(r - 1) / 3]) + "," + std::to_string((r - 1) % 3 + 1));
   // The last rows hold the saved state's positions and speeds bit for bit.
   const TaonRecordBytes saved = RecordOf(Read("s.elec"));
   for (int taon = 1; taon <= 3; ++taon) {
-    std::istringstream row(rows[6 + static_cast<std::size_t>(taon)]);
+    std::istringstream row(rows[9 + static_cast<std::size_t>(taon)]);
     std::string field;
     std::getline(row, field, ',');
     std::getline(row, field, ',');
@@ -256,6 +257,24 @@ TEST_F(RunTest, FileNamesGoToTheSystemByteForByte) {
       << outcome.stderr_text;
   EXPECT_TRUE(outcome.stderr_text.ends_with("; wrote state " + Path("\xE9t\xE9-" + scene + ".elec") + "\n"));
   EXPECT_EQ(std::distance(fs::directory_iterator(dir_), fs::directory_iterator()), 2);
+}
+
+// The family's last line names what the family wrote and what it could not write.
+TEST_F(RunTest, TheFamilysLastLineNamesTheSheetItCouldNotWrite) {
+  Outcome outcome;
+  {
+    // The summary (2.2 kB) fits, the sheet (2.8 kB) does not.
+    const FileSizeLimit limit(2500);
+    outcome = Run({"System5", "--steps", "5", "--vary", "A1=1,2", "--jobs", "1", "--summary", "@s.csv",
+                   "--sheet", "@s.png"});
+  }
+  EXPECT_EQ(outcome.status, exit_status::kOutputFailed);
+  const auto lines = Lines(outcome.stderr_text);
+  ASSERT_EQ(lines.size(), 4u) << outcome.stderr_text;
+  EXPECT_EQ(lines[2], "quondel-run: sheet " + Path("s.png") + ": Disk full");
+  EXPECT_EQ(lines[3], "family: 2 of 2 runs done, 0 stopped, 0 faulted; wrote summary " + Path("s.csv") +
+                          "; sheet " + Path("s.png") + " not written");
+  EXPECT_FALSE(fs::exists(dir_ / "s.png"));
 }
 
 TEST_F(RunTest, TheTraceGoesToTheStandardOutputAsToAFile) {

@@ -33,13 +33,13 @@ if [ "$(wc -l <err.txt)" != 1 ] ||
   fail "stderr: $(cat err.txt)"
 fi
 [ "$(identify -format '%wx%h' p.png)" = 493x526 ] || fail "p.png is not a 493x526 picture"
-[ "$(wc -l <t.csv)" = $((1 + 20 * 7)) ] || fail "t.csv has $(wc -l <t.csv) lines"
+[ "$(wc -l <t.csv)" = $((1 + 21 * 7)) ] || fail "t.csv has $(wc -l <t.csv) lines"
 [ "$(stat -c %s s.elec)" = 576 ] || fail "s.elec is not one record"
 
 step "a trace on the standard output, through a pipe"
 for out in /dev/stdout -; do
   lines=$("$runner" System1 --steps 3 --trace "$out" 2>err.txt | wc -l)
-  [ "$lines" = $((1 + 3 * 2)) ] || fail "--trace $out gave $lines lines: $(cat err.txt)"
+  [ "$lines" = $((1 + 4 * 2)) ] || fail "--trace $out gave $lines lines: $(cat err.txt)"
 done
 [ ! -e ./- ] || fail "--trace - wrote a file named -"
 

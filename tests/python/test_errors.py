@@ -38,7 +38,7 @@ CASES = [
     ("open a missing file", lambda d: quondel.Scenario.open(d / "none.elec"),
      FileNotFoundError, errno.ENOENT, "File not found"),
     ("open a folder", lambda d: quondel.Scenario.open(d / "folder.elec"),
-     IsADirectoryError, errno.EISDIR, "File access denied"),
+     IsADirectoryError, errno.EISDIR, "is a folder, not a scenario file"),
     ("open below a file", lambda d: quondel.Scenario.open(d / "plain" / "x.elec"),
      NotADirectoryError, errno.ENOTDIR, "Invalid filename"),
     ("open a short file", lambda d: quondel.Scenario.open(d / "short.elec"),
@@ -87,7 +87,7 @@ def test_a_fault_leaves_the_state_of_the_last_complete_step():
         run.step(10, every=1)
     assert (raised.value.step, str(raised.value)) == (2, "step 2: Floating point overflow")
     assert isinstance(raised.value, FloatingPointError)
-    assert raised.value.trace.step.tolist() == [1]
+    assert raised.value.trace.step.tolist() == [0, 1]
     one = quondel.Run(system1(), time_step="1e200")
     one.step(1)
     assert run.steps_done == 1
@@ -110,7 +110,12 @@ WRONG = [
     (lambda: quondel.Run(system1()).step(1.5), TypeError, "n must be a whole number, not float"),
     (lambda: quondel.Run(system1()).step(-1), ValueError, "n must be from 0"),
     (lambda: quondel.Run(system1()).step(5, every=0), ValueError, "every must be from 1"),
-    (lambda: quondel.Run(system1()).step(5, stop_outside="edge"), ValueError, "stop_outside"),
+    (lambda: quondel.Run(system1()).step(5, stop_outside="fild"), ValueError,
+     "stop_outside must be \"field\" or a positive finite number, not 'fild'"),
+    (lambda: quondel.Run(system1()).step(5, stop_outside=-1), ValueError,
+     "stop_outside must be \"field\" or a positive finite number, not -1"),
+    (lambda: quondel.run_family("System1", 1, stop_outside="fild"), ValueError,
+     "stop_outside must be \"field\" or a positive finite number, not 'fild'"),
     (lambda: quondel.Scenario.preset("TableOfData"), ValueError, "no preset"),
     (lambda: quondel.Scenario.preset(7), TypeError, "preset must be"),
     (lambda: quondel.Scenario.open(123), TypeError, "path must be a str, bytes or os.PathLike, not int"),

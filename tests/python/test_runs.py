@@ -68,12 +68,29 @@ def test_steps_in_pieces_on_any_threads_are_the_steps_in_one_go():
     assert numpy.array_equal(whole.picture(), pieces.picture())
 
 
-def test_trace_rows_count_the_runs_steps_across_calls():
+# Calls of step one after another, (n, every) each, and the steps of the rows each
+# returns: a trace begins with the state its steps start from, once.
+@pytest.mark.parametrize("calls, rows", [
+    pytest.param([(250, 100), (200, 100), (0, 100), (10, None)], [[0, 100, 200, 250], [300, 400, 450], [], None],
+                 id="joined"),
+    pytest.param([(0, 7), (0, 7), (3, 7)], [[0], [], [3]], id="no-steps"),
+    pytest.param([(10, None), (20, 5)], [None, [10, 15, 20, 25, 30]], id="traced-later"),
+    pytest.param([(5, 2), (5, None), (5, 2)], [[0, 2, 4, 5], None, [10, 12, 14, 15]], id="untraced-between"),
+])
+def test_trace_rows_count_the_runs_steps_across_calls(calls, rows):
     run = quondel.Run(quondel.Scenario.preset("System1"))
-    assert run.step(250, every=100).step.tolist() == [100, 200, 250]
-    assert run.step(200, every=100).step.tolist() == [300, 400, 450]
-    assert run.step(0, every=100).step.tolist() == []
-    assert run.step(10) is None
+    got = []
+    for n, every in calls:
+        trace = run.step(n, every=every)
+        got.append(None if trace is None else trace.step.tolist())
+    assert got == rows
+
+
+def test_a_trace_begins_with_the_state_before_the_first_step():
+    run = quondel.Run(quondel.Scenario.preset("System7"))
+    start = quondel.Run(quondel.Scenario.preset("System7"))
+    trace = run.step(3, every=1)
+    assert same_bits(trace.x[0], start.positions[:, 0]) and same_bits(trace.vy[0], start.speeds[:, 1])
 
 
 # A pickled run keeps its settings; a run from a scenario is given them again.

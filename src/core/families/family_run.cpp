@@ -32,6 +32,7 @@ RunResult RunFamilyMember(const Scenario& scenario, const std::vector<FieldSetti
     if (settings.time_step) result.table.Different = *settings.time_step;
     result.time_step = result.table.Different;
     StepThreads threads(settings.threads, settings.cores);
+    if (watcher) watcher->Starting(result.table);
     result.end = MakeSteps(result.table, controls, threads, settings.steps, RunStopConditions(settings),
                            result.measures, watcher, progress);
   } catch (const QuondelError& e) {

@@ -43,6 +43,8 @@ const char* RunEndName(RunEndKind kind);
 class StepWatcher {
  public:
   virtual ~StepWatcher() = default;
+  // The state a run starts from, loaded, before its first step: the first row of a trace.
+  virtual void Starting(const TaonTable& /*table*/) {}
   // After each complete step, measured: traces, pictures, checkpoints.
   virtual void Stepped(const TaonTable& /*table*/) {}
   // Asked before every step: true ends the run as Interrupted, with the state as it is.

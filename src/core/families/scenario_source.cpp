@@ -1,6 +1,7 @@
 // ScenarioFromArgument and LoadScenario.
 #include "families/scenario_source.h"
 
+#include <cerrno>
 #include <filesystem>
 
 #include "families/control_names.h"
@@ -34,6 +35,10 @@ Scenario ScenarioFromArgument(const std::string& argument) {
     return s;
   }
   return ScenarioFromFile(argument);
+}
+
+std::string ScenarioFileMessage(const FileError& error) {
+  return error.system_errno() == EISDIR ? "is a folder, not a scenario file" : error.what();
 }
 
 Scenario ScenarioFromFile(const std::string& path) {

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "common/choices.h"
+#include "common/errors.h"
 #include "families/headless_controls.h"
 #include "state/taon_table.h"
 
@@ -26,6 +27,11 @@ struct Scenario {
 // The scenario file at path, its first record read now, named after the file without
 // ".elec". Throws FileError with Open's messages.
 Scenario ScenarioFromFile(const std::string& path);
+
+// What the front ends say of a scenario file that could not be read or written: Open's
+// message, but for a folder, of which Open's "File access denied" would tell the
+// wrong thing: "is a folder, not a scenario file".
+std::string ScenarioFileMessage(const FileError& error);
 
 // "start-up", "System1" to "System9", or else a file, as ScenarioFromFile reads it.
 Scenario ScenarioFromArgument(const std::string& argument);

@@ -2,6 +2,7 @@
 #include "families/stop_conditions.h"
 
 #include "common/number_text.h"
+#include "view/field_drawing.h"
 
 namespace quondel {
 
@@ -31,9 +32,6 @@ std::string StopText(const StopEvent& stop, const StopConditions& conditions) {
   return at;
 }
 
-Extended FieldHalfWidth(Scale scale) {
-  constexpr Extended kHalfWidths[] = {5, 10, 30, 90, 260, 520, 1300};
-  return kHalfWidths[static_cast<std::size_t>(scale)];
-}
+Extended FieldHalfWidth(Scale scale) { return Extended{kFieldCentreX} / ScaleFactor(scale); }
 
 }  // namespace quondel

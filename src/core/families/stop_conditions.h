@@ -40,8 +40,9 @@ const char* StopKindName(StopKind kind);
 // "stopped after step 120: taon 3 outside 30 (30.0125)" and the like.
 std::string StopText(const StopEvent& stop, const StopConditions& conditions);
 
-// The distance from the centre to the edge of the picture at a scale: the number the
-// window prints under that scale button (5, 10, 30, 90, 260, 520, 1300).
+// The distance from the centre of the field to its edge at a scale, 260 pixels there:
+// the number the window prints under that scale button (5, 10, 30, 90, 260, 520, 1300)
+// is this one rounded (29.99988... at Sc3, whose factor is 8.6667).
 Extended FieldHalfWidth(Scale scale);
 
 }  // namespace quondel

@@ -6,7 +6,9 @@ import numpy
 
 
 class Trace(NamedTuple):
-    """The trace of Run.step: one row after every K-th step and after the last one.
+    """The trace of Run.step: the state the steps start from (step 0 for a new run,
+    left out when the trace before ended with it), a row after every K-th step and
+    after the last one.
 
     ``step`` is int64 of shape (rows,); ``x``, ``y``, ``vx`` and ``vy`` are
     numpy.longdouble of shape (rows, moving taons), column i - 1 for taon i.

@@ -8,10 +8,12 @@
 #include <cmath>
 #include <cstring>
 
+#include "common/number_text.h"
 #include "families/family_run.h"
 #include "families/scenario_source.h"
 #include "motion/time_step.h"
 #include "state/taon_record.h"
+#include "view/field_drawing.h"
 
 namespace quondel {
 namespace {
@@ -164,6 +166,30 @@ TEST(MakeSteps, AFaultEndsTheRunWithItsStepAndTheStateBeforeIt) {
   EXPECT_EQ(end.fault, "Floating point overflow");
   EXPECT_EQ(end.fault_step, run.table.TimeCount + 1);
   EXPECT_EQ(m.steps, run.table.TimeCount);
+}
+
+// "field" is the edge of the picture: 260 pixels from the centre, where the drawing puts
+// a taon at that distance, which the caption under the scale button rounds.
+TEST(FieldHalfWidth, IsTheEdgeOfThePictureThatTheScalesCaptionRounds) {
+  const struct {
+    Scale scale;
+    int caption;
+    const char* edge;
+  } cases[] = {
+      {Scale::Sc1, 5, "5"},
+      {Scale::Sc2, 10, "10"},
+      {Scale::Sc3, 30, "29.99988461582840066"},
+      {Scale::Sc4, 90, "89.99965384748520198"},
+      {Scale::Sc5, 260, "260"},
+      {Scale::Sc6, 520, "520"},
+      {Scale::Sc7, 1300, "1300"},
+  };
+  for (const auto& c : cases) {
+    const Extended edge = FieldHalfWidth(c.scale);
+    EXPECT_EQ(ShortestText(edge), c.edge);
+    EXPECT_EQ(std::lround(static_cast<double>(edge)), c.caption);
+    EXPECT_EQ(PixelOffset(edge, ScaleFactor(c.scale)), kFieldCentreX) << c.edge;
+  }
 }
 
 TEST(LoadScenarioWithValues, GivesTheScenarioTheValuesAsItsFileWouldHoldThem) {

@@ -207,7 +207,7 @@ TEST(SummaryRowCheck, NamesTheFirstSettingThatTheCommandMakesOtherwise) {
       {"scale", [](RunSettings& s) { s.scale = Scale::Sc5; }, "3", "5"},
       {"time_step", [](RunSettings& s) { s.time_step = 0.001L; }, ShortestText(0.0005L), "0.001"},
       {"steps", [](RunSettings& s) { s.steps = 500; }, "100", "500"},
-      {"stop_outside", [](RunSettings& s) { s.stop_outside_field = false; }, "30", ""},
+      {"stop_outside", [](RunSettings& s) { s.stop_outside_field = false; }, "29.99988461582840066", ""},
       {"stop_closer", [](RunSettings& s) { s.stops.closer = 0.25L; }, "0.5", "0.25"},
       {"stop_apart", [](RunSettings& s) { s.stops.apart = 40; }, "", "40"},
   };
