@@ -29,7 +29,8 @@ Extended PositiveDistance(const std::string& option, const std::string& what, co
   Extended value = 0;
   try {
     if (!HasBlankEnd(text)) value = TextToValue(text, ".");
-  } catch (const ConvertError&) {
+  } catch (const ConvertError& e) {
+    if (e.beyond_range()) throw BadInput("--" + option + ": " + what + " '" + text + "' " + NumberProblem(e));
   }
   if (!(value > 0) || !std::isfinite(value))
     throw BadInput("--" + option + ": " + what + " '" + text + "' is not a positive finite number" +

@@ -36,6 +36,8 @@ Extended ToExtended(py::handle value, const std::string& what) {
     try {
       return TextToValue(value.cast<std::string>(), ".");
     } catch (const ConvertError& e) {
+      if (e.beyond_range())
+        throw py::value_error(what + ": '" + value.cast<std::string>() + "' " + NumberProblem(e));
       throw py::value_error(what + ": " + e.what());
     }
   }
@@ -47,7 +49,12 @@ Extended ToExtended(py::handle value, const std::string& what) {
   }
   if (py::isinstance<py::int_>(value) || py::isinstance(value, numpy.attr("integer"))) {
     // Through its decimal text, so that an int beyond a double's 53 bits keeps them.
-    return TextToValue(py::str(py::int_(py::reinterpret_borrow<py::object>(value))).cast<std::string>(), ".");
+    const std::string text = py::str(py::int_(py::reinterpret_borrow<py::object>(value))).cast<std::string>();
+    try {
+      return TextToValue(text, ".");
+    } catch (const ConvertError& e) {
+      throw py::value_error(what + ": " + text + " " + NumberProblem(e));
+    }
   }
   if (py::isinstance<py::float_>(value) || py::isinstance(value, numpy.attr("floating")))
     return static_cast<Extended>(py::float_(py::reinterpret_borrow<py::object>(value)).cast<double>());

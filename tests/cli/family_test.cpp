@@ -121,7 +121,7 @@ TEST_F(FamilyTest, TheSummaryReadsBackAsWrittenInCsvAndJsonAndHoldsTheFinalState
   }
   const std::vector<std::string> csv = Lines(PythonRows("s.csv")), json = Lines(PythonRows("s.json"));
   ASSERT_EQ(csv.size(), json.size());
-  std::set<std::string> timing = {"seconds", "steps_per_second"};
+  std::set<std::string> timing = {"wall_seconds", "wall_steps_per_second"};
   for (std::size_t i = 0; i < csv.size(); ++i) {
     const std::string column = csv[i].substr(0, csv[i].find('='));
     if (timing.count(column)) continue;

@@ -88,8 +88,8 @@ def test_the_rows_are_quondel_runs_summary(quondel_run, local_rows):
     assert len(table) == len(local_rows)
     for mine, theirs in zip(local_rows, table):
         for key, text in theirs.items():
-            if key in ("seconds", "steps_per_second"):
-                assert "wall_" + key in mine
+            if key in ("wall_seconds", "wall_steps_per_second"):
+                assert key in mine
                 continue
             value = mine[key]
             if value is None:

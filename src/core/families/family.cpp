@@ -1,9 +1,12 @@
 // Settings and variations read from their texts, and a family's runs by index.
 #include "families/family.h"
 
+#include <algorithm>
 #include <cctype>
 #include <charconv>
 #include <cmath>
+#include <numeric>
+#include <optional>
 
 #include "common/errors.h"
 #include "common/number_text.h"
@@ -38,9 +41,9 @@ Extended Number(std::string_view option, std::string_view text, std::string_view
         std::isspace(static_cast<unsigned char>(number.back())))
       throw ConvertError(number);
     return TextToValue(number, ".");
-  } catch (const ConvertError&) {
+  } catch (const ConvertError& e) {
     throw FamilyError(std::string(option) + " " + std::string(text) + ": " + std::string(what) + " '" +
-                      std::string(number) + "' is not a number");
+                      std::string(number) + "' " + NumberProblem(e));
   }
 }
 
@@ -52,10 +55,46 @@ std::vector<Extended> Spaced(std::string_view text, Extended from, Extended to, 
   std::vector<Extended> values;
   values.reserve(count);
   const Extended last = static_cast<Extended>(count - 1);
-  for (std::uint64_t i = 0; i + 1 < count; ++i)
+  // FROM and TO themselves at the ends: -0 + 0 would be +0.
+  values.push_back(from);
+  for (std::uint64_t i = 1; i + 1 < count; ++i)
     values.push_back(from + static_cast<Extended>(i) * span / last);
   values.push_back(to);
   return values;
+}
+
+bool SameValue(Extended a, Extended b) { return a == b && std::signbit(a) == std::signbit(b); }
+
+// The note for a variation whose given values act as fewer, or none.
+std::optional<std::string> RepeatsNote(const Variation& given, const Variation& acting) {
+  const std::vector<Extended>& values = acting.values;
+  std::vector<std::size_t> order(values.size());
+  std::iota(order.begin(), order.end(), std::size_t{0});
+  const auto less = [&](std::size_t a, std::size_t b) {
+    const Extended x = values[a], y = values[b];
+    if (x != y) return x < y;
+    if (std::signbit(x) != std::signbit(y)) return std::signbit(x);
+    return a < b;
+  };
+  std::sort(order.begin(), order.end(), less);
+  std::size_t repeats = 0;
+  std::optional<std::pair<std::size_t, std::size_t>> first;  // the earliest repeat, and what it repeats
+  std::size_t group = 0;  // where the run of equal values that order[k] is in starts
+  for (std::size_t k = 1; k < order.size(); ++k) {
+    if (!SameValue(values[order[k - 1]], values[order[k]])) {
+      group = k;
+      continue;
+    }
+    ++repeats;
+    if (!first || order[k] < first->first) first = {order[k], order[group]};
+  }
+  if (repeats == 0) return std::nullopt;
+  const auto [repeat, original] = *first;
+  const bool a = !acting.field.different && acting.field.box == Box::A;
+  return "--vary " + given.name + ": " + ShortestText(given.values[original]) + " and " +
+         ShortestText(given.values[repeat]) + " both act as " + ShortestText(values[repeat]) +
+         (a ? " (an A acts to 15 significant digits)" : "") + "; " + std::to_string(repeats) + " of its " +
+         std::to_string(values.size()) + " values " + (repeats == 1 ? "repeats" : "repeat") + " another";
 }
 
 }  // namespace
@@ -114,6 +153,13 @@ Family::Family(std::vector<std::string> scenario_names, std::vector<FieldSetting
   };
   for (const FieldSetting& s : settings_) note(s.field, "--set");
   for (const Variation& v : variations_) note(v.field, "--vary");
+
+  for (FieldSetting& s : settings_) s.value = ActingValue(s.field, s.value);
+  for (Variation& v : variations_) {
+    const Variation given = v;
+    for (Extended& value : v.values) value = ActingValue(v.field, value);
+    if (auto line = RepeatsNote(given, v)) notes_.push_back(std::move(*line));
+  }
 
   // The size is counted without overflow: past the limit it only needs saying.
   long double runs = static_cast<long double>(scenario_names_.size());
