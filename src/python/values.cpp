@@ -49,12 +49,7 @@ Extended ToExtended(py::handle value, const std::string& what) {
   }
   if (py::isinstance<py::int_>(value) || py::isinstance(value, numpy.attr("integer"))) {
     // Through its decimal text, so that an int beyond a double's 53 bits keeps them.
-    const std::string text = py::str(py::int_(py::reinterpret_borrow<py::object>(value))).cast<std::string>();
-    try {
-      return TextToValue(text, ".");
-    } catch (const ConvertError& e) {
-      throw py::value_error(what + ": " + text + " " + NumberProblem(e));
-    }
+    return TextToValue(py::str(py::int_(py::reinterpret_borrow<py::object>(value))).cast<std::string>(), ".");
   }
   if (py::isinstance<py::float_>(value) || py::isinstance(value, numpy.attr("floating")))
     return static_cast<Extended>(py::float_(py::reinterpret_borrow<py::object>(value)).cast<double>());
