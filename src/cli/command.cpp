@@ -140,8 +140,9 @@ int RunCommandLine(const std::vector<std::string>& arguments) {
       return std::fflush(stdout) == 0 ? exit_status::kOk : exit_status::kOutputFailed;
     }
     plan = PlanFamily(parsed.command);
-    for (const std::string& note : plan->family.notes())
-      std::fprintf(stderr, "quondel-run: %s\n", note.c_str());
+    if (!parsed.command.quiet)
+      for (const std::string& note : plan->family.notes())
+        std::fprintf(stderr, "quondel-run: %s\n", note.c_str());
     if (parsed.command.dry_run) return DryRun(*plan, parsed.command.part);
     if (!parsed.command.sheet.empty()) sheet.emplace();
     if (!parsed.command.summary.empty())

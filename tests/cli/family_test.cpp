@@ -104,6 +104,8 @@ TEST_F(FamilyTest, DryRunTellsEachRunsNameAndValuesAndRunsNothing) {
     EXPECT_EQ(outcome.err, c.err);
     EXPECT_TRUE(fs::is_empty(dir_));
   }
+  // --quiet leaves only errors on stderr.
+  EXPECT_EQ(RunList({"System7", "--vary", "A3=1,1", "--steps", "10", "--dry-run", "--quiet"}).err, "");
 }
 
 // What a run is named by and what its summary says is what it computes with and what
