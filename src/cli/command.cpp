@@ -153,6 +153,8 @@ int RunCommandLine(const std::vector<std::string>& arguments) {
       return std::fflush(stdout) == 0 ? exit_status::kOk : exit_status::kOutputFailed;
     }
     plan = PlanFamily(parsed.command);
+    if (!parsed.command.quiet)
+      for (const std::string& note : plan->family.notes()) PrintLine(stderr, "quondel-run: " + note);
     if (!parsed.command.dry_run) {
       if (!parsed.command.sheet.empty()) sheet.emplace();
       if (!parsed.command.summary.empty())

@@ -28,7 +28,8 @@ Extended PositiveDistance(const std::string& option, const std::string& what, co
   Extended value = 0;
   try {
     if (!HasBlankEnd(text)) value = TextToValue(text, ".");
-  } catch (const ConvertError&) {
+  } catch (const ConvertError& e) {
+    if (e.beyond_range()) throw BadInput("--" + option + ": " + what + " '" + text + "' " + NumberProblem(e));
   }
   if (!(value > 0) || !std::isfinite(value))
     throw BadInput("--" + option + ": " + what + " '" + text + "' is not a positive finite number" +
@@ -61,11 +62,14 @@ FamilyOptions::FamilyOptions(QCommandLineParser& parser)
     : set_("set",
            "Give the field NAME of each scenario VALUE after it is loaded, as if its file held it. NAME is a "
            "box of the table of data without \"Edit\" (A1..A7, B1.., C1.., D1.., X1.., Y1.., SpeedX1.., "
-           "SpeedY1..) or Different, the time step. Repeatable.",
+           "SpeedY1..) or Different, the time step. Repeatable. An A acts to 15 significant digits, as "
+           "its box shows it; the other fields to the full 80 bits. Names, --dry-run and the summary show "
+           "the value that acts.",
            "NAME=VALUE"),
       vary_("vary",
             "Run a family: the field NAME takes COUNT evenly spaced values from FROM to TO, or each value of "
-            "a list. Several make the grid of all combinations; each SCENARIO gets the whole family.",
+            "a list, FROM and TO themselves at the ends. Several make the grid of all combinations; each "
+            "SCENARIO gets the whole family.",
             "NAME=FROM:TO:COUNT|NAME=V1,V2,..."),
       dry_run_("dry-run",
                "Print the name and values of each run of the family, one a line, and run nothing."),

@@ -88,7 +88,8 @@ Extended TimeStep(const std::string& text) {
       throw ConvertError(text);
     return TextToValue(text, ".");
   } catch (const ConvertError& e) {
-    throw BadInput(std::string("--time-step: ") + e.what());
+    throw BadInput(std::string("--time-step: ") +
+                   (e.beyond_range() ? "'" + text + "' " + NumberProblem(e) : std::string(e.what())));
   }
 }
 

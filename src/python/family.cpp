@@ -62,16 +62,15 @@ py::object SummaryNumber(const std::string& text) {
   return LongDouble(TextToValue(text, "."));
 }
 
-// A row of the summary as a dict: numbers as numpy.longdouble, whole numbers as int, an
-// empty field as None; the wall-clock figures, which no other run repeats, as floats
-// under names that say so.
+// A row of the summary as a dict, under the summary's names: numbers as
+// numpy.longdouble, whole numbers as int, an empty field as None; the wall-clock
+// figures, which no other run repeats, as floats.
 py::dict RowDict(const SummaryRow& row) {
   py::dict out;
   for (const SummaryField& f : row) {
-    if (f.name == "seconds" || f.name == "steps_per_second") {
-      out[py::str("wall_" + f.name)] = f.kind == SummaryField::Kind::None
-                                           ? py::object(py::none())
-                                           : py::object(py::float_(std::stod(f.text)));
+    if (f.name == "wall_seconds" || f.name == "wall_steps_per_second") {
+      out[py::str(f.name)] = f.kind == SummaryField::Kind::None ? py::object(py::none())
+                                                                : py::object(py::float_(std::stod(f.text)));
       continue;
     }
     py::object value;
@@ -128,6 +127,9 @@ void BindFamily(py::module_& m) {
       .def(py::init(&MakeFamily), py::arg("names"), py::arg("sets"), py::arg("varies"))
       .def_property_readonly("size", [](const PyFamily& f) { return f.family.size(); })
       .def_property_readonly("columns", [](const PyFamily& f) { return SummaryColumns(f.family); })
+      .def_property_readonly(
+          "notes", [](const PyFamily& f) { return f.family.notes(); },
+          "A line for each variation of which two values act as one.")
       .def(
           "run",
           [](const PyFamily& f, const py::object& index) {

@@ -23,7 +23,9 @@ struct ArrayName {
   const char* doc;
 };
 constexpr ArrayName kArrays[] = {
-    {"A", Box::A, "Parameter A of each taon (taon i at index i - 1); a taon whose A is 0 is drawn black."},
+    {"A", Box::A,
+     "Parameter A of each taon (taon i at index i - 1). A acts to 15 significant digits, as its box's "
+     "text shows it; the other fields act with all their 80 bits. A taon whose A is 0 is drawn black."},
     {"B", Box::B, "Parameter B of each taon."},
     {"C", Box::C, "Parameter C of each taon."},
     {"D", Box::D, "Parameter D of each taon."},

@@ -36,6 +36,8 @@ Extended ToExtended(py::handle value, const std::string& what) {
     try {
       return TextToValue(value.cast<std::string>(), ".");
     } catch (const ConvertError& e) {
+      if (e.beyond_range())
+        throw py::value_error(what + ": '" + value.cast<std::string>() + "' " + NumberProblem(e));
       throw py::value_error(what + ": " + e.what());
     }
   }

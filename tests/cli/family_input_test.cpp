@@ -33,7 +33,8 @@ TEST_F(FamilyTest, EachBadFamilyInputGetsOneLineAndStatusTwoAndWritesNothing) {
       {{"--stop-outside", "0"}, "--stop-outside: R '0' is not a positive finite number or field"},
       {{"--stop-outside", "inf"}, "--stop-outside: R 'inf' is not a positive finite number or field"},
       {{"--stop-closer", "-1"}, "--stop-closer: D '-1' is not a positive finite number"},
-      {{"--stop-closer", "1e5000"}, "--stop-closer: D '1e5000' is not a positive finite number"},
+      {{"--stop-closer", "1e5000"},
+       "--stop-closer: D '1e5000' is beyond the range of the numbers (\u00b11.19e4932)"},
       {{"--stop-apart", "near"}, "--stop-apart: R 'near' is not a positive finite number"},
       {{"--vary", "A1=1,2", "--save", "@s.elec"},
        "--save @s.elec: a family of 2 runs needs {name} or {index} in the name, or the runs would write one "

@@ -23,7 +23,7 @@ namespace {
 std::string WithoutTiming(const std::string& rows) {
   std::string out;
   for (const std::string& line : Lines(rows))
-    if (!line.starts_with("seconds=") && !line.starts_with("steps_per_second=")) out += line + "\n";
+    if (!line.starts_with("wall_seconds=") && !line.starts_with("wall_steps_per_second=")) out += line + "\n";
   return out;
 }
 

@@ -201,13 +201,13 @@ std::vector<std::string> Temporaries(const fs::path& folder) {
 TEST_F(ResumeTest, RemovesTheTemporariesThatAKilledCommandLeftBesideItsOutputs) {
   ASSERT_EQ(Family({"--part", "1/2", "--summary", "@s.csv"}).status, 0);
   KilledReplacement(dir_ / "s.csv");
-  KilledReplacement(dir_ / "System7_A3=0.33333333333333333334.csv");  // run 2's trace
-  KilledReplacement(dir_ / "keep.csv");                               // no output of this family
+  KilledReplacement(dir_ / "System7_A3=0.333333333333333.csv");  // run 2's trace
+  KilledReplacement(dir_ / "keep.csv");                          // no output of this family
   ASSERT_EQ(Temporaries(dir_).size(), 3u);
   ASSERT_EQ(Family({"--summary", "@s.csv", "--trace", "@{name}.csv", "--every", "100", "--resume"}).status,
             0);
   EXPECT_EQ(Temporaries(dir_).size(), 1u);
-  EXPECT_TRUE(fs::exists(dir_ / "System7_A3=0.33333333333333333334.csv"));
+  EXPECT_TRUE(fs::exists(dir_ / "System7_A3=0.333333333333333.csv"));
 }
 
 TEST_F(ResumeTest, TheSheetOfAResumedFamilyHoldsEveryRunOrIsRefused) {

@@ -2,6 +2,7 @@
 // names and values of a family, stop conditions, the summary read back as written,
 // --resume and --part giving the whole family's table, the sheet, and every bad input.
 #include <QImage>
+#include <cmath>
 #include <map>
 #include <set>
 
@@ -9,6 +10,7 @@
 #include "cli/family_fixture.h"
 #include "cli/sheet.h"
 #include "common/number_text.h"
+#include "families/field_names.h"
 #include "families/headless_controls.h"
 #include "scenarios/refresh.h"
 #include "state/scenario_file.h"
@@ -65,6 +67,7 @@ TEST_F(FamilyTest, DryRunTellsEachRunsNameAndValuesAndRunsNothing) {
   const struct {
     std::vector<std::string> arguments;
     std::vector<std::string> lines;
+    std::string err = "";
   } cases[] = {
       {{"System7", "--vary", "A3=0:1:3"},
        {"1\tSystem7 A3=0\tA3=0", "2\tSystem7 A3=0.5\tA3=0.5", "3\tSystem7 A3=1\tA3=1"}},
@@ -80,6 +83,17 @@ TEST_F(FamilyTest, DryRunTellsEachRunsNameAndValuesAndRunsNothing) {
       {{"System2", "--vary", "Different=1,2,3,4,5", "--part", "2/2"},
        {"2\tSystem2 Different=2\tDifferent=2", "4\tSystem2 Different=4\tDifferent=4"}},
       {{"System2"}, {"1\tSystem2\t"}},
+      // The value that acts: an A to 15 significant digits, FROM and TO as given, -0 included.
+      {{"System7", "--set", "A1=0.055555555555555555555", "--vary", "X1=-0:0:2", "--vary", "Y1=1e245,4e-4"},
+       {"1\tSystem7 X1=-0 Y1=1e245\tA1=0.0555555555555556 X1=-0 Y1=1e245",
+        "2\tSystem7 X1=-0 Y1=4e-4\tA1=0.0555555555555556 X1=-0 Y1=4e-4",
+        "3\tSystem7 X1=0 Y1=1e245\tA1=0.0555555555555556 X1=0 Y1=1e245",
+        "4\tSystem7 X1=0 Y1=4e-4\tA1=0.0555555555555556 X1=0 Y1=4e-4"}},
+      {{"System7", "--vary", "A3=0.1,0.1000000000000001"},
+       {"1\tSystem7 A3=0.1\tA3=0.1", "2\tSystem7 A3=0.1\tA3=0.1"},
+       "quondel-run: --vary A3: 0.1 and 0.1000000000000001 both act as 0.1 (an A acts to 15 significant "
+       "digits); "
+       "1 of its 2 values repeats another\n"},
   };
   for (const auto& c : cases) {
     std::vector<std::string> arguments = c.arguments;
@@ -87,8 +101,36 @@ TEST_F(FamilyTest, DryRunTellsEachRunsNameAndValuesAndRunsNothing) {
     const FullOutcome outcome = RunList(arguments);
     EXPECT_EQ(outcome.status, 0);
     EXPECT_EQ(Lines(outcome.out), c.lines);
-    EXPECT_EQ(outcome.err, "");
+    EXPECT_EQ(outcome.err, c.err);
     EXPECT_TRUE(fs::is_empty(dir_));
+  }
+  // --quiet leaves only errors on stderr.
+  EXPECT_EQ(RunList({"System7", "--vary", "A3=1,1", "--steps", "10", "--dry-run", "--quiet"}).err, "");
+}
+
+// What a run is named by and what its summary says is what it computes with and what
+// its saved state holds: an A to 15 significant digits, every other field to 80 bits.
+TEST_F(FamilyTest, TheValueThatActsIsTheValueShownAndSaved) {
+  const FullOutcome outcome = RunList({"System7", "--steps", "0", "--set", "A3=0.055555555555555555555",
+                                       "--vary", "X1=-0:0:2", "--vary", "Y1=0.055555555555555555555",
+                                       "--save", "@{index}.elec", "--summary", "@s.csv", "--quiet"});
+  ASSERT_EQ(outcome.status, 0) << outcome.err;
+  const std::string y1 = ShortestText(0.055555555555555555555L);
+  const std::vector<std::string> lines = Lines(Read("s.csv"));
+  ASSERT_EQ(lines.size(), 3u);
+  EXPECT_TRUE(lines[0].starts_with("name,index,scenario,A3,X1,Y1,")) << lines[0];
+  EXPECT_TRUE(lines[0].ends_with(",wall_seconds,wall_steps_per_second,version")) << lines[0];
+  EXPECT_TRUE(lines[1].starts_with("System7 X1=-0 Y1=" + y1 + ",1,System7,0.0555555555555556,-0," + y1 + ","))
+      << lines[1];
+  EXPECT_TRUE(lines[2].starts_with("System7 X1=0 Y1=" + y1 + ",2,System7,0.0555555555555556,0," + y1 + ","))
+      << lines[2];
+  for (const char* index : {"1", "2"}) {
+    const TaonRecordBytes saved = ReadScenarioFile(Path(std::string(index) + ".elec"));
+    EXPECT_EQ(RecordField(saved, *FieldNamed("A3")), 0.0555555555555556L);
+    EXPECT_EQ(RecordField(saved, *FieldNamed("Y1")), 0.055555555555555555555L);
+    const Extended x1 = RecordField(saved, *FieldNamed("X1"));
+    EXPECT_EQ(x1, 0);
+    EXPECT_EQ(std::signbit(x1), std::string(index) == "1");
   }
 }
 
@@ -121,7 +163,7 @@ TEST_F(FamilyTest, TheSummaryReadsBackAsWrittenInCsvAndJsonAndHoldsTheFinalState
   }
   const std::vector<std::string> csv = Lines(PythonRows("s.csv")), json = Lines(PythonRows("s.json"));
   ASSERT_EQ(csv.size(), json.size());
-  std::set<std::string> timing = {"seconds", "steps_per_second"};
+  std::set<std::string> timing = {"wall_seconds", "wall_steps_per_second"};
   for (std::size_t i = 0; i < csv.size(); ++i) {
     const std::string column = csv[i].substr(0, csv[i].find('='));
     if (timing.count(column)) continue;

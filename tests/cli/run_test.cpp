@@ -118,6 +118,10 @@ TEST(ShortestText, EveryFiniteValueReadsBackToItsBits) {
     const std::string text = ShortestText(v);
     const Extended read = TextToValue(text, ".");
     ASSERT_TRUE(SameBits(read, v)) << text;
+    // The exponent as short as it reads: "e245", "e-4", never "e+245" or "e-04".
+    ASSERT_EQ(text.find_first_of("+"), std::string::npos) << text;
+    ASSERT_EQ(text.find("e0"), std::string::npos) << text;
+    ASSERT_EQ(text.find("e-0"), std::string::npos) << text;
   }
 }
 

@@ -16,7 +16,7 @@ parallel --halt now,fail=1 -j 3 "$run" "${family[@]}" --part {}/3 --summary "$di
 python3 - "$dir" <<'PY'
 import csv, sys, os
 d = sys.argv[1]
-timing = {"seconds", "steps_per_second"}
+timing = {"wall_seconds", "wall_steps_per_second"}
 def rows(name):
     with open(os.path.join(d, name), newline="") as f:
         r = csv.reader(f)
@@ -48,7 +48,7 @@ rows = list(csv.DictReader(open(sys.argv[1], newline="")))
 assert [r["end"] for r in rows] == ["completed", "faulted", "completed"], [r["end"] for r in rows]
 assert rows[1]["fault"] == "Floating point overflow", rows[1]["fault"]
 PY
-grep -q "System1 Different=1e+200: step " "$dir/err" || { cat "$dir/err"; exit 1; }
+grep -q "System1 Different=1e200: step " "$dir/err" || { cat "$dir/err"; exit 1; }
 
 # A family killed outright keeps the rows of the runs that had finished: run 1 leaves
 # the field at once, run 2, whose time step is 0, would go on for hours.

@@ -146,6 +146,11 @@ WRONG = [
      "scenarios[1] must be a quondel.Scenario, a preset's name or a path, not int"),
     (lambda: quondel.run_family(5, 1), TypeError, "scenarios must be a quondel.Scenario, a preset's name, a path"),
     (lambda: quondel.run_family("System1", "5"), TypeError, "steps must be a whole number, not str"),
+    # A number beyond the 80-bit range is no "not a number".
+    (lambda: quondel.run_family("System1", 1, time_step="1e5000"), ValueError,
+     "time_step: '1e5000' is beyond the range of the numbers (\u00b11.19e4932)"),
+    (lambda: quondel.run_family("System1", 1, set={"X1": "-1e5000"}), ValueError,
+     "--set X1=-1e5000: VALUE '-1e5000' is beyond the range of the numbers (\u00b11.19e4932)"),
 ]
 
 

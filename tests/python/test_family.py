@@ -64,6 +64,37 @@ def test_a_single_value_varies_as_its_one_value_family(vary):
     assert [comparable(r) for r in rows] == [comparable(r) for r in alone]
 
 
+# The same words give the same runs through both front doors: a float is the decimal
+# that repr prints, a numpy.longdouble and a text are taken as they are.
+@pytest.mark.parametrize("value, name, x1", [
+    (0.1, "X1=0.1", numpy.longdouble("0.1")),
+    ("0.1", "X1=0.1", numpy.longdouble("0.1")),
+    (numpy.float64(0.1), "X1=0.1", numpy.longdouble("0.1")),
+    (numpy.longdouble(0.1), "X1=" + quondel._quondel._shortest_text(numpy.longdouble(0.1)), numpy.longdouble(0.1)),
+    (1e245, "X1=1e245", numpy.longdouble("1e245")),
+])
+def test_a_float_is_the_decimal_that_repr_prints(value, name, x1):
+    for rows in (quondel.run_family("System1", 0, vary={"X1": [value]}, jobs=1),
+                 quondel.run_family("System1", 0, set={"X1": value}, jobs=1)):
+        assert rows[0]["X1"] == x1 and rows[0]["final_x1"] == x1
+    assert rows[0]["name"] == "System1"
+    assert quondel.run_family("System1", 0, vary={"X1": [value]}, jobs=1)[0]["name"] == "System1 " + name
+
+
+def test_the_names_and_rows_show_the_a_that_acts():
+    # An A acts through its box's 15-digit text.
+    rows = quondel.run_family("System7", 0, set={"A1": "0.055555555555555555555"},
+                              vary={"A3": [0.1, 0.2], "X1": "-0:0:2"}, jobs=1)
+    assert [r["name"] for r in rows] == ["System7 A3=0.1 X1=-0", "System7 A3=0.1 X1=0",
+                                         "System7 A3=0.2 X1=-0", "System7 A3=0.2 X1=0"]
+    assert {r["A1"] for r in rows} == {numpy.longdouble("0.0555555555555556")}
+    assert [r["A3"] for r in rows] == [numpy.longdouble(t) for t in ("0.1", "0.1", "0.2", "0.2")]
+    assert [numpy.signbit(r["X1"]) for r in rows] == [True, False, True, False]
+    with pytest.warns(UserWarning, match=r"--vary A3: 0.1 and 0.1000000000000001 both act as 0.1 \(an A acts"):
+        rows = quondel.run_family("System7", 0, vary={"A3": ["0.1", "0.1000000000000001"]}, jobs=1)
+    assert [r["name"] for r in rows] == ["System7 A3=0.1"] * 2
+
+
 def test_all_local_cores_give_the_rows_of_one(local_rows):
     rows = quondel.run_family(["System7", "System1"], STEPS, **FAMILY, jobs=4)
     assert [comparable(r) for r in rows] == [comparable(r) for r in local_rows]
@@ -88,8 +119,8 @@ def test_the_rows_are_quondel_runs_summary(quondel_run, local_rows):
     assert len(table) == len(local_rows)
     for mine, theirs in zip(local_rows, table):
         for key, text in theirs.items():
-            if key in ("seconds", "steps_per_second"):
-                assert "wall_" + key in mine
+            if key in ("wall_seconds", "wall_steps_per_second"):
+                assert key in mine
                 continue
             value = mine[key]
             if value is None:

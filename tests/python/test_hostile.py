@@ -361,6 +361,7 @@ BARE_USES = {
     quondel._quondel._Family: {
         "size": lambda f, d: f.size,
         "columns": lambda f, d: f.columns,
+        "notes": lambda f, d: f.notes,
         "run": lambda f, d: f.run(1),
         "__reduce__": lambda f, d: pickle.dumps(f, protocol=1),
         "as a run's family": lambda f, d: quondel._quondel._run_member(

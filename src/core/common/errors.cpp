@@ -5,8 +5,13 @@
 
 namespace quondel {
 
-ConvertError::ConvertError(std::string_view text)
-    : QuondelError("'" + std::string(text) + "' is not a valid floating point value") {}
+ConvertError::ConvertError(std::string_view text, bool beyond_range)
+    : QuondelError("'" + std::string(text) + "' is not a valid floating point value"),
+      beyond_range_(beyond_range) {}
+
+std::string NumberProblem(const ConvertError& error) {
+  return error.beyond_range() ? "is beyond the range of the numbers (\u00b11.19e4932)" : "is not a number";
+}
 
 FloatError::FloatError(FloatFault fault) : QuondelError(FloatFaultMessage(fault)), fault_(fault) {}
 

@@ -14,11 +14,20 @@ class QuondelError : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
-// A text that is not a number.
+// A text that is not a number, or one beyond the extended range. Both have the same
+// message, the window's; beyond_range tells them apart for the other front doors.
 class ConvertError : public QuondelError {
  public:
-  explicit ConvertError(std::string_view text);
+  explicit ConvertError(std::string_view text, bool beyond_range = false);
+  bool beyond_range() const { return beyond_range_; }
+
+ private:
+  bool beyond_range_;
 };
+
+// The front doors' words for a text that ConvertError refuses, after the quoted text:
+// "is beyond the range of the numbers (±1.19e4932)" or "is not a number".
+std::string NumberProblem(const ConvertError& error);
 
 enum class FloatFault { InvalidOperation, DivisionByZero, Overflow };
 

@@ -3,6 +3,7 @@
 
 #include <locale.h>
 
+#include <algorithm>
 #include <charconv>
 #include <clocale>
 #include <cmath>
@@ -118,14 +119,25 @@ Extended TextToValue(std::string_view text, std::string_view separator) {
 
   const Extended v = strtold_l(number.c_str(), nullptr, CLocale());
   // Too small a value becomes 0 or a denormal; only one beyond the range is refused.
-  if (std::isinf(v)) return reject();
+  if (std::isinf(v)) throw ConvertError(text, true);
   return v;
 }
 
+Extended ShownValue(Extended v) { return TextToValue(ValueToText(v, "."), "."); }
+
 void AppendShortestText(std::string& out, Extended v) {
   char text[64];
-  const auto end = std::to_chars(text, text + sizeof text, CanonicalExtended(v)).ptr;
-  out.append(text, end);
+  const char* const end = std::to_chars(text, text + sizeof text, CanonicalExtended(v)).ptr;
+  const char* const e = std::find(static_cast<const char*>(text), end, 'e');
+  out.append(static_cast<const char*>(text), e);
+  if (e == end) return;
+  // "e+245" and "e-04" as "e245" and "e-4": the same value in fewer characters.
+  const char* digits = e + 1;
+  out += 'e';
+  if (*digits == '-') out += '-';
+  if (*digits == '-' || *digits == '+') ++digits;
+  while (digits + 1 < end && *digits == '0') ++digits;
+  out.append(digits, end);
 }
 
 std::string ShortestText(Extended v) {

@@ -6,6 +6,8 @@
 #include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <numeric>
+#include <optional>
 #include <stdexcept>
 
 #include "common/errors.h"
@@ -41,9 +43,9 @@ Extended Number(std::string_view option, std::string_view text, std::string_view
         std::isspace(static_cast<unsigned char>(number.back())))
       throw ConvertError(number);
     return TextToValue(number, ".");
-  } catch (const ConvertError&) {
+  } catch (const ConvertError& e) {
     throw FamilyError(std::string(option) + " " + std::string(text) + ": " + std::string(what) + " '" +
-                      std::string(number) + "' is not a number");
+                      std::string(number) + "' " + NumberProblem(e));
   }
 }
 
@@ -53,7 +55,9 @@ std::vector<Extended> Spaced(Extended from, Extended to, std::uint64_t count) {
   std::vector<Extended> values;
   values.reserve(count);
   const Extended last = static_cast<Extended>(count - 1);
-  for (std::uint64_t i = 0; i + 1 < count; ++i)
+  // FROM and TO themselves at the ends: -0 + 0 would be +0.
+  values.push_back(from);
+  for (std::uint64_t i = 1; i + 1 < count; ++i)
     values.push_back(from + static_cast<Extended>(i) * span / last);
   values.push_back(to);
   return values;
@@ -96,6 +100,40 @@ Variation ReadVariation(std::string_view text, bool make_spaced, std::uint64_t& 
   }
   count = v.values.size();
   return v;
+}
+
+bool SameValue(Extended a, Extended b) { return a == b && std::signbit(a) == std::signbit(b); }
+
+// The note for a variation whose given values act as fewer, or none.
+std::optional<std::string> RepeatsNote(const Variation& given, const Variation& acting) {
+  const std::vector<Extended>& values = acting.values;
+  std::vector<std::size_t> order(values.size());
+  std::iota(order.begin(), order.end(), std::size_t{0});
+  const auto less = [&](std::size_t a, std::size_t b) {
+    const Extended x = values[a], y = values[b];
+    if (x != y) return x < y;
+    if (std::signbit(x) != std::signbit(y)) return std::signbit(x);
+    return a < b;
+  };
+  std::sort(order.begin(), order.end(), less);
+  std::size_t repeats = 0;
+  std::optional<std::pair<std::size_t, std::size_t>> first;  // the earliest repeat, and what it repeats
+  std::size_t group = 0;  // where the run of equal values that order[k] is in starts
+  for (std::size_t k = 1; k < order.size(); ++k) {
+    if (!SameValue(values[order[k - 1]], values[order[k]])) {
+      group = k;
+      continue;
+    }
+    ++repeats;
+    if (!first || order[k] < first->first) first = {order[k], order[group]};
+  }
+  if (repeats == 0) return std::nullopt;
+  const auto [repeat, original] = *first;
+  const bool a = !acting.field.different && acting.field.box == Box::A;
+  return "--vary " + given.name + ": " + ShortestText(given.values[original]) + " and " +
+         ShortestText(given.values[repeat]) + " both act as " + ShortestText(values[repeat]) +
+         (a ? " (an A acts to 15 significant digits)" : "") + "; " + std::to_string(repeats) + " of its " +
+         std::to_string(values.size()) + " values " + (repeats == 1 ? "repeats" : "repeat") + " another";
 }
 
 }  // namespace
@@ -144,6 +182,13 @@ Family::Family(std::vector<std::string> scenario_names, std::vector<FieldSetting
   };
   for (const FieldSetting& s : settings_) note(s.field, "--set");
   for (const Variation& v : variations_) note(v.field, "--vary");
+
+  for (FieldSetting& s : settings_) s.value = ActingValue(s.field, s.value);
+  for (Variation& v : variations_) {
+    const Variation given = v;
+    for (Extended& value : v.values) value = ActingValue(v.field, value);
+    if (auto line = RepeatsNote(given, v)) notes_.push_back(std::move(*line));
+  }
 
   std::vector<std::uint64_t> counts;
   for (const Variation& v : variations_) counts.push_back(v.values.size());

@@ -29,7 +29,8 @@ class FamilyError : public std::invalid_argument {
 
 inline constexpr std::uint64_t kMostFamilyRuns = 1'000'000;
 
-// One field given one value: NAME=VALUE.
+// One field given one value: NAME=VALUE. In a Family, value is the value that acts
+// (ActingValue): an A to 15 significant digits.
 struct FieldSetting {
   ScenarioField field;
   std::string name;  // as written
@@ -48,8 +49,9 @@ struct Variation {
 FieldSetting ParseSetting(std::string_view text);
 
 // "NAME=FROM:TO:COUNT": COUNT values from FROM to TO, both included, the i-th (from 0)
-// FROM + i * (TO - FROM) / (COUNT - 1) in extended arithmetic and the last TO itself;
-// or "NAME=V1,V2,...": the values listed. Throws FamilyError.
+// FROM + i * (TO - FROM) / (COUNT - 1) in extended arithmetic, the first FROM itself
+// (-0 included) and the last TO itself; or "NAME=V1,V2,...": the values listed. Throws
+// FamilyError; a value beyond the extended range is "beyond the range of the numbers".
 Variation ParseVariation(std::string_view text);
 
 // How many values ParseVariation(text) makes, found without making them, so that a
@@ -76,7 +78,8 @@ class Family {
  public:
   // scenario_names: what each scenario is called in the runs' names (a file's name
   // without ".elec", a preset's name). Throws FamilyError for a field both set and
-  // varied, or given twice, and for a family of more than kMostFamilyRuns runs.
+  // varied, or given twice, and for a family of more than kMostFamilyRuns runs. Each
+  // value is kept as the value that acts (ActingValue).
   Family(std::vector<std::string> scenario_names, std::vector<FieldSetting> settings,
          std::vector<Variation> variations);
 
@@ -90,10 +93,17 @@ class Family {
   const std::vector<FieldSetting>& settings() const { return settings_; }
   const std::vector<Variation>& variations() const { return variations_; }
 
+  // A line for each variation of which two values act as one, so that some runs are
+  // run twice alike: "--vary A3: 0.1 and 0.1000000000000001 both act as 0.1 (an A acts
+  // to 15 significant digits); 1 of its 2 values repeats another". For the front
+  // door to say before the family runs.
+  const std::vector<std::string>& notes() const { return notes_; }
+
  private:
   std::vector<std::string> scenario_names_;
   std::vector<FieldSetting> settings_;
   std::vector<Variation> variations_;
+  std::vector<std::string> notes_;
   std::uint64_t grid_ = 1, size_ = 0;
 };
 

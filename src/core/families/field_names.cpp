@@ -1,6 +1,7 @@
 // FieldNamed and the record's fields.
 #include "families/field_names.h"
 
+#include "common/number_text.h"
 #include "state/taon_record.h"
 
 namespace quondel {
@@ -33,6 +34,10 @@ std::optional<ScenarioField> FieldNamed(std::string_view name) {
 std::string FieldName(const ScenarioField& field) {
   if (field.different) return "Different";
   return kBoxNames[static_cast<std::size_t>(field.box)] + std::to_string(field.taon);
+}
+
+Extended ActingValue(const ScenarioField& field, Extended value) {
+  return !field.different && field.box == Box::A ? ShownValue(value) : value;
 }
 
 Extended RecordField(const TaonRecordBytes& record, const ScenarioField& field) {

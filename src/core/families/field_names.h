@@ -31,6 +31,11 @@ std::string FieldName(const ScenarioField& field);
 inline constexpr const char* kFieldNames =
     "A1..A7, B1..B7, C1..C7, D1..D7, X1..X7, Y1..Y7, SpeedX1..SpeedX7, SpeedY1..SpeedY7 or Different";
 
+// The value that acts when the field is given value: an A acts through its box's text,
+// to 15 significant digits (ShownValue); every other field with all its 80 bits.
+// value must be finite.
+Extended ActingValue(const ScenarioField& field, Extended value);
+
 // The field's value in a scenario record, and the record with it replaced: a scenario
 // file that holds the value.
 Extended RecordField(const TaonRecordBytes& record, const ScenarioField& field);

@@ -114,7 +114,7 @@ std::vector<std::string> SummaryColumns(const Family& family) {
   for (int i = 1; i <= kTaonCount; ++i)
     for (const char* quantity : {"final_x", "final_y", "final_speed_x", "final_speed_y"})
       columns.push_back(quantity + std::to_string(i));
-  for (const char* last : {"seconds", "steps_per_second", "version"}) columns.push_back(last);
+  for (const char* last : {"wall_seconds", "wall_steps_per_second", "version"}) columns.push_back(last);
   return columns;
 }
 
@@ -181,10 +181,10 @@ SummaryRow MakeSummaryRow(const Family& family, const FamilyRun& run, const std:
     row.push_back(Number("final_speed_x" + n, t.CurVX[i]));
     row.push_back(Number("final_speed_y" + n, t.CurVY[i]));
   }
-  row.push_back(Seconds("seconds", result.seconds));
-  row.push_back(result.seconds > 0
-                    ? Seconds("steps_per_second", static_cast<double>(result.steps_done) / result.seconds)
-                    : None("steps_per_second"));
+  row.push_back(Seconds("wall_seconds", result.seconds));
+  row.push_back(result.seconds > 0 ? Seconds("wall_steps_per_second",
+                                             static_cast<double>(result.steps_done) / result.seconds)
+                                   : None("wall_steps_per_second"));
   row.push_back(Text("version", kVersion));
   return row;
 }

@@ -32,7 +32,8 @@ using SummaryRow = std::vector<SummaryField>;
 // stop_closer, stop_apart (the thresholds of the stop conditions; empty for none), steps_made, end,
 // stop (outside, closer or apart), end_step, end_taon, end_other, end_distance, fault, checkpoint_step,
 // farthest, farthest_taon, farthest_step, spread, spread_taon, spread_step, closest, closest_taon,
-// closest_other, closest_step, x1, y1, speed_x1, speed_y1, ... speed_y7, seconds, steps_per_second, version.
+// closest_other, closest_step, x1, y1, speed_x1, speed_y1, ... speed_y7, wall_seconds, wall_steps_per_second
+// (the wall-clock time of the run), version.
 std::vector<std::string> SummaryColumns(const Family& family);
 
 // The row of one run of the family, in the order of SummaryColumns.

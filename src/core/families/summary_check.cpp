@@ -46,8 +46,8 @@ constexpr ResultColumn kResultColumns[] = {{"steps_made", CellKind::Whole, false
                                            {"closest_taon", CellKind::Whole, true},
                                            {"closest_other", CellKind::Whole, true},
                                            {"closest_step", CellKind::Whole, true},
-                                           {"seconds", CellKind::Seconds, false},
-                                           {"steps_per_second", CellKind::Seconds, true}};
+                                           {"wall_seconds", CellKind::Seconds, false},
+                                           {"wall_steps_per_second", CellKind::Seconds, true}};
 
 constexpr ResultColumn kFinal{"final", CellKind::Number, false};
 

@@ -4,6 +4,7 @@ import concurrent.futures
 import multiprocessing
 import numbers
 import os
+import warnings
 from collections.abc import Iterable
 from typing import Any, Dict, List, Mapping, Optional, Sequence, Union
 
@@ -30,8 +31,13 @@ def _scenario_of(scenario: Union[Scenario, str, os.PathLike], what: str) -> Scen
 
 
 def _text(value: Value, what: str) -> str:
+    """A value as quondel-run's text of it: a float as its repr, the shortest decimal that
+    reads back to it, so that 0.1 is the 0.1 of --vary A3=0.1; a text and a
+    numpy.longdouble as they are."""
     if isinstance(value, str):
         return value
+    if isinstance(value, float):
+        return float.__repr__(value)
     return _quondel._shortest_text(value, what)
 
 
@@ -136,10 +142,14 @@ def run_family(
     ``set`` (``{"D1": 2}`` or ``["D1=2"]``) and the grid of every combination of
     ``vary`` (``{"A3": "0:1:5"}`` for 5 values from 0 to 1, ``{"A3": [0.1, 0.2]}``
     for a list, ``{"A3": 0.1}`` for the one value, as ``--vary A3=0.1`` does, or
-    ``["A3=0:1:5"]``). Each row holds the keys and values of quondel-run's
+    ``["A3=0:1:5"]``). A float is taken as its shortest decimal text, what repr
+    prints (0.1 is the 0.1 of ``--vary A3=0.1``); a numpy.longdouble and a text are
+    taken as they are. An A acts to 15 significant digits, and the names and rows
+    show the value that acts; a variation of which two values act as one gives a
+    UserWarning before any run. Each row holds the keys and values of quondel-run's
     --summary: numbers as numpy.longdouble, whole numbers as int, empty fields as
-    None, and the wall-clock figures as ``wall_seconds`` and
-    ``wall_steps_per_second``. The rows are the same bit for bit wherever they run.
+    None, and the wall-clock figures ``wall_seconds`` and ``wall_steps_per_second``
+    as floats. The rows are the same bit for bit wherever they run, but for those two.
 
     With ``client=None`` the runs go to ``jobs`` processes of this machine (1 or
     more; None: its cores); with a ``dask.distributed.Client`` (anything with its
@@ -159,6 +169,8 @@ def run_family(
         wanted = "a quondel.Scenario, a preset's name, a path or a list of them"
         loaded = [_scenario_of(s, f"scenarios[{i}]") for i, s in enumerate(_items(scenarios, "scenarios", wanted))]
     family = _quondel._Family([s.name for s in loaded], _set_texts(set), _vary_texts(vary))
+    for note in family.notes:
+        warnings.warn(note, stacklevel=2)
     settings = dict(steps=steps, structure=structure, law=law, brake=brake, scale=scale, time_step=time_step,
                     stop_outside=stop_outside, stop_closer=stop_closer, stop_apart=stop_apart, threads=threads)
     work = []

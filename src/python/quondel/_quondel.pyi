@@ -18,6 +18,7 @@ class Scenario:
     """A scenario: seven taons and the time step, as a scenario file holds them."""
 
     A: LongDoubleArray
+    """Parameter A of each taon: it acts to 15 significant digits, the other fields to all 80 bits."""
     B: LongDoubleArray
     C: LongDoubleArray
     D: LongDoubleArray
@@ -92,6 +93,8 @@ class _Family:
     def size(self) -> int: ...
     @property
     def columns(self) -> List[str]: ...
+    @property
+    def notes(self) -> List[str]: ...
     def run(self, index: int) -> Dict[str, Any]: ...
 
 def _run_member(scenario: Scenario, family: _Family, index: int, settings: Dict[str, Any]) -> Dict[str, Any]: ...

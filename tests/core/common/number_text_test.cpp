@@ -111,6 +111,12 @@ TEST(TextToValue, RejectsWithTheWholeText) {
       ADD_FAILURE() << "accepted '" << text << "'";
     } catch (const ConvertError& e) {
       EXPECT_EQ(std::string(e.what()), std::string("'") + text + "' is not a valid floating point value");
+      // Only a number beyond the range is told apart, for the front doors' words.
+      const std::string_view t = text;
+      const bool beyond = t == "1e5000" || t == "-1E4933" || t == "1.2e99999999999999999999";
+      EXPECT_EQ(e.beyond_range(), beyond) << text;
+      EXPECT_EQ(NumberProblem(e),
+                beyond ? "is beyond the range of the numbers (\u00b11.19e4932)" : "is not a number");
     }
   }
 }
@@ -130,6 +136,38 @@ TEST(TextToValue, RoundTripsEveryValueOfFifteenDigits) {
       ASSERT_EQ(TextToValue(shown, sep), v) << decimal << " shown as " << shown;
     }
   }
+}
+
+TEST(ShortestText, WritesTheExponentWithoutPlusOrLeadingZeros) {
+  const std::pair<Extended, const char*> cases[] = {
+      {1e245L, "1e245"},
+      {4e-4L, "4e-4"},
+      {5e-4L, "5e-4"},
+      {-1.5e-20L, "-1.5e-20"},
+      {1e16L, "1e16"},
+      {1e-5L, "1e-5"},
+      {0.25L, "0.25"},
+      {-12.0L, "-12"},
+      {100.0L, "100"},
+      {-0.0L, "-0"},
+      {std::numeric_limits<Extended>::max(), "1.189731495357231765e4932"},
+      {std::numeric_limits<Extended>::denorm_min(), "4e-4951"},
+  };
+  for (const auto& [value, text] : cases) EXPECT_EQ(ShortestText(value), text);
+}
+
+TEST(ShownValue, IsTheValueOfTheTextABoxShowsOfIt) {
+  const std::pair<Extended, Extended> cases[] = {
+      {0.055555555555555555555L, 0.0555555555555556L},
+      {0.1000000000000001L, 0.1L},
+      {1.0L / 3, 0.333333333333333L},
+      {0.25L, 0.25L},
+      {-2.5e-300L, -2.5e-300L},
+      {std::numeric_limits<Extended>::max(), 1.18973149535723e4932L},
+  };
+  for (const auto& [value, shown] : cases) EXPECT_EQ(ShownValue(value), shown) << ShortestText(value);
+  EXPECT_FALSE(std::signbit(ShownValue(-0.0L)));  // the box shows "0"
+  EXPECT_THROW(ShownValue(std::numeric_limits<Extended>::infinity()), ConvertError);
 }
 
 TEST(WholeNumberFromText, TakesPlainDigitsWithinTheRangeAndNothingElse) {

@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include "common/number_text.h"
+#include "families/family_run.h"
+#include "families/scenario_source.h"
 
 namespace quondel {
 namespace {
@@ -51,6 +53,28 @@ TEST(ParseVariation, SpacesCountValuesEvenlyInExtendedArithmeticWithBothEnds) {
   EXPECT_EQ(ParseSetting("Different=0.000123456789012345678").value, 0.000123456789012345678L);
 }
 
+TEST(ParseVariation, TakesFromAndToThemselvesMinusZeroIncluded) {
+  const struct {
+    const char* text;
+    bool first_negative, last_negative;
+  } cases[] = {
+      {"X1=-0:0:2", true, false},
+      {"X1=0:-0:3", false, true},
+      {"X1=-0:-0:4", true, true},
+      {"X1=-0:1:3", true, false},
+  };
+  for (const auto& c : cases) {
+    const Variation v = ParseVariation(c.text);
+    EXPECT_EQ(v.values.front(), 0) << c.text;
+    EXPECT_EQ(std::signbit(v.values.front()), c.first_negative) << c.text;
+    EXPECT_EQ(std::signbit(v.values.back()), c.last_negative) << c.text;
+  }
+  EXPECT_EQ(Family({"S"}, {}, {ParseVariation("X1=-0:0:2")}).Run(1).name, "S X1=-0");
+  const Variation odd = ParseVariation("Y2=0.1:0.7:3");
+  EXPECT_EQ(odd.values.front(), 0.1L);
+  EXPECT_EQ(odd.values.back(), 0.7L);
+}
+
 TEST(ParseVariation, BadTextsSayWhatIsWrong) {
   const struct {
     const char* text;
@@ -70,6 +94,12 @@ TEST(ParseVariation, BadTextsSayWhatIsWrong) {
       {"A1=0:1", true, "--vary A1=0:1: not NAME=FROM:TO:COUNT"},
       {"A1=", true, "--vary A1=: an empty list"},
       {"A1=1,,2", true, "--vary A1=1,,2: value '' is not a number"},
+      {"A1=1e5000", false,
+       "--set A1=1e5000: VALUE '1e5000' is beyond the range of the numbers (\u00b11.19e4932)"},
+      {"X1=0:-1e4933:3", true,
+       "--vary X1=0:-1e4933:3: TO '-1e4933' is beyond the range of the numbers (\u00b11.19e4932)"},
+      {"Y1=1,2e99999", true,
+       "--vary Y1=1,2e99999: value '2e99999' is beyond the range of the numbers (\u00b11.19e4932)"},
       {"Q1=1,2", true,
        "--vary Q1=1,2: 'Q1' is not a field: A1..A7, B1..B7, C1..C7, D1..D7, X1..X7, Y1..Y7, "
        "SpeedX1..SpeedX7, "
@@ -113,14 +143,84 @@ TEST(Family, NamesEachRunByItsScenarioAndValuesInTheGridsOrder) {
     EXPECT_EQ(run.values[2].value, run.varied[1]);
   }
   // A value's text is the shortest that reads back to all 80 bits of it.
-  const FamilyRun third = Family({"S"}, {}, {ParseVariation("A1=0:1:4")}).Run(2);
-  EXPECT_EQ(third.name, "S A1=" + ShortestText(1.0L / 3));
+  const FamilyRun third = Family({"S"}, {}, {ParseVariation("X1=0:1:4")}).Run(2);
+  EXPECT_EQ(third.name, "S X1=" + ShortestText(1.0L / 3));
   EXPECT_EQ(TextToValue(third.name.substr(5), "."), 1.0L / 3);
 
   const Family single({"System1"}, {}, {});
   EXPECT_EQ(single.size(), 1u);
   EXPECT_EQ(single.Run(1).name, "System1");
   EXPECT_EQ(single.Run(1).file_name, "System1");
+}
+
+// An A acts through its box's 15-digit text; a family keeps, names and runs that value.
+TEST(Family, KeepsAndNamesTheValueThatActs) {
+  const struct {
+    const char* setting;
+    std::string name;  // of the run
+  } cases[] = {
+      {"A3=0.055555555555555555555", "S A3=0.0555555555555556"},
+      {"A3=0.1000000000000001", "S A3=0.1"},
+      {"A1=-0", "S A1=0"},
+      {"A7=1.234567890123456789e-300", "S A7=1.23456789012346e-300"},
+      {"X3=0.1000000000000001", "S X3=" + ShortestText(0.1000000000000001L)},
+      {"Different=0.055555555555555555555", "S Different=" + ShortestText(0.055555555555555555555L)},
+  };
+  for (const auto& c : cases) {
+    const FieldSetting given = ParseSetting(c.setting);
+    const Family family({"S"}, {}, {Variation{given.field, given.name, {given.value}}});
+    const FamilyRun run = family.Run(1);
+    EXPECT_EQ(run.name, c.name);
+    EXPECT_EQ(run.values[0].value, ActingValue(given.field, given.value)) << c.setting;
+    EXPECT_EQ(run.varied[0], run.values[0].value) << c.setting;
+    const Family set({"S"}, {given}, {});
+    EXPECT_EQ(set.settings()[0].value, run.values[0].value) << c.setting;
+
+    // The value the drawing gives the table from the given one is the family's.
+    TaonTable table;
+    HeadlessControls controls(Structure::TableOfData, LawForm::PES, Brake::Brake1, Scale::Sc3);
+    LoadScenarioWithValues(Scenario{}, {given}, table, controls);
+    const Extended acting = given.field.different       ? table.Different
+                            : given.field.box == Box::A ? table.ParamA[given.field.taon]
+                                                        : table.CurX[given.field.taon];
+    EXPECT_EQ(acting, run.values[0].value) << c.setting;
+    EXPECT_EQ(std::signbit(acting), std::signbit(run.values[0].value)) << c.setting;
+  }
+}
+
+TEST(Family, SaysInOneLineWhichValuesActAsOne) {
+  const struct {
+    const char* variation;
+    const char* note;  // empty: none
+  } cases[] = {
+      {"A3=0.1,0.1000000000000001",
+       "--vary A3: 0.1 and 0.1000000000000001 both act as 0.1 (an A acts to 15 significant digits); 1 of its "
+       "2 "
+       "values repeats another"},
+      {"A3=1,2,1.0000000000000001,2,3",
+       "--vary A3: 1 and 1.0000000000000001 both act as 1 (an A acts to 15 significant digits); 2 of its 5 "
+       "values "
+       "repeat another"},
+      {"X1=0.5,0.25,0.5", "--vary X1: 0.5 and 0.5 both act as 0.5; 1 of its 3 values repeats another"},
+      {"A3=1:1.000000000000001:3",
+       "--vary A3: 1 and 1.0000000000000005 both act as 1 (an A acts to 15 significant digits); 2 of its 3 "
+       "values "
+       "repeat another"},
+      {"X1=0.1,0.1000000000000001", ""},
+      {"X1=-0,0", ""},
+      {"A3=0:1:1000", ""},
+  };
+  for (const auto& c : cases) {
+    const Family family({"S"}, {}, {ParseVariation(c.variation)});
+    if (*c.note == 0) {
+      EXPECT_TRUE(family.notes().empty()) << c.variation;
+    } else {
+      ASSERT_EQ(family.notes().size(), 1u) << c.variation;
+      EXPECT_EQ(family.notes()[0], c.note);
+    }
+  }
+  const Family two({"S"}, {}, {ParseVariation("A1=1,1"), ParseVariation("B1=1,2"), ParseVariation("A2=3,3")});
+  EXPECT_EQ(two.notes().size(), 2u);
 }
 
 TEST(Family, AFieldSetAndVariedATooLargeFamilyAndPartsAreTold) {

@@ -88,8 +88,8 @@ TEST(SummaryRow, HoldsTheRunsValuesSettingsEndAndMeasuresInTheColumnsOrder) {
       {"closest_other", "5"},
       {"final_x1", ShortestText(1.0L / 7)},
       {"final_speed_y7", "-0.1"},
-      {"seconds", "0.25"},
-      {"steps_per_second", "48"},
+      {"wall_seconds", "0.25"},
+      {"wall_steps_per_second", "48"},
   };
   for (const auto& c : cases) EXPECT_EQ(Field(row, c.column), c.text) << c.column;
   EXPECT_EQ(TextToValue(Field(row, "final_x1"), "."), 1.0L / 7);
@@ -267,7 +267,7 @@ TEST(SummaryRowCheck, RefusesACellThatTheProgramNeverWrites) {
       {"end_distance", "1/3", "its end_distance is '1/3'"},
       {"final_x1", "0.10", "its final_x1 is '0.10'"},
       {"final_y1", "", "its final_y1 is empty"},
-      {"seconds", "-1", "its seconds is '-1'"},
+      {"wall_seconds", "-1", "its wall_seconds is '-1'"},
       {"name", "System7 A3=9", "its name is 'System7 A3=9'"},
   };
   const SummaryRowCheck check(family, scenarios, settings);
