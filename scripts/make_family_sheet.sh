@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
-# Makes the README's family: twenty kicks of taon 7 of System7 (SpeedY7 from -9.5 to 0),
+# Makes the family of docs/families.md: twenty kicks of taon 7 of System7 (SpeedY7 from -9.5 to 0),
 # each run stopped when a taon leaves the field at Sc3; its summary as
-# docs/system7-family.csv, its sheet as docs/system7-family.png, and the README's table
+# docs/system7-family.csv, its sheet as docs/system7-family.png, and the page's table
 # of it on stdout. Builds nothing: it takes quondel-run's path, build/quondel-run by default.
 #   bash scripts/make_family_sheet.sh [PROGRAM]
 set -euo pipefail

@@ -1,5 +1,5 @@
-"""Makes docs/system7-trace.png: the README's session, System7 for 50,000 steps, its trace plotted
-the way up the window shows the field: x to the right, y downwards.
+"""Makes docs/system7-trace.png: the session of docs/python.md, System7 for 50,000 steps, its
+trace plotted the way up the window shows the field: x to the right, y downwards.
 
     PYTHONPATH=build/python /usr/bin/python3 scripts/plot_trace.py
 """

@@ -68,7 +68,7 @@ class TooltipsTest : public QObject {
     for (const QString& f : fragments) QVERIFY2(tip.contains(f), qPrintable(tip));
   }
 
-  // The tooltip, the README and the manual page name each hand-brake by its caption and
+  // The tooltip, the window's page and the manual page name each hand-brake by its caption and
   // say the factor the step applies, and the damping it makes, the same way.
   void hand_brake_said_alike_data() {
     QTest::addColumn<int>("brake");
@@ -87,7 +87,7 @@ class TooltipsTest : public QObject {
       return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
     };
     const QString tooltip = Find(window_.get(), QTest::currentDataTag())->toolTip();
-    const QString readme = read("README.md"), manual = read("packaging/quondel.1");
+    const QString page = read("docs/window.md"), manual = read("packaging/quondel.1");
     QStringList says{QString("\"%1\"").arg(caption)};
     if (f == 1) {
       says << "(factor 1)";
@@ -97,7 +97,7 @@ class TooltipsTest : public QObject {
     for (const QString& part : says) QVERIFY2(tooltip.contains(part), qPrintable(tooltip));
     const QString row = f == 1 ? QString("| \"%1\" | 1 | none |").arg(caption)
                                : QString("| \"%1\" | %2 | about %3 % |").arg(caption, factor, damping);
-    QVERIFY2(readme.contains(row), qPrintable(row));
+    QVERIFY2(page.contains(row), qPrintable(row));
     const QString entry =
         QString(".B %1\nfactor %2").arg(QString(caption).replace("-", "\\-"), factor) +
         (f == 1 ? QString(": the speeds are kept.") : QString(" per step, about %1 % less.").arg(damping));
