@@ -4,7 +4,7 @@
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 bash "$root/scripts/setup.sh"
-cmake -S "$root" -B "$root/build" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+cmake -S "$root" --preset default >/dev/null
 
 # The lines every build prints, whether or not it has anything to do.
 routine='^(\[ *[0-9]+%\] (Built target|Automatic MOC( and UIC)? for target) |Consolidate compiler generated dependencies of target )'

@@ -9,12 +9,11 @@ root="$(cd "$(dirname "$0")/.." && pwd)"
 build="$1"
 out="$2"
 export DEB_BUILD_MAINT_OPTIONS=hardening=+all
-cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-  -DQUONDEL_BUILD_TESTS=OFF -DQUONDEL_BUILD_BENCH=OFF \
-  -DCMAKE_CXX_FLAGS="$(dpkg-buildflags --get CXXFLAGS) $(dpkg-buildflags --get CPPFLAGS)" \
-  -DCMAKE_EXE_LINKER_FLAGS="$(dpkg-buildflags --get LDFLAGS)" \
-  -DCMAKE_MODULE_LINKER_FLAGS="$(dpkg-buildflags --get LDFLAGS)" \
-  -DQUONDEL_PYTHON_INSTALL_DIR=lib/python3/dist-packages >/dev/null
+# The preset package takes Debian's flags from these two variables.
+QUONDEL_PACKAGE_CXXFLAGS="$(dpkg-buildflags --get CXXFLAGS) $(dpkg-buildflags --get CPPFLAGS)"
+QUONDEL_PACKAGE_LDFLAGS="$(dpkg-buildflags --get LDFLAGS)"
+export QUONDEL_PACKAGE_CXXFLAGS QUONDEL_PACKAGE_LDFLAGS
+cmake -S "$root" --preset package -B "$build" >/dev/null
 cmake --build "$build" -j"$(nproc)" >/dev/null
 mkdir -p "$out"
 (cd "$build" && cpack -G DEB -B "$build/cpack" >/dev/null)

@@ -9,13 +9,11 @@ root="$(cd "$(dirname "$0")/.." && pwd)"
 build="$root/build-asan-python"
 python=/usr/bin/python3
 tests=(test_hostile.py test_errors.py test_scenarios.py test_runs.py)
-flags="-fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer"
 home="$(mktemp -d "${TMPDIR:-/tmp}/quondel-asan.XXXXXX")"
 trap 'rm -rf "$home"' EXIT
 # Configured without Qt, which CMake warns of: its output is shown only when it fails.
-if ! cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUONDEL_BUILD_UI=OFF -DQUONDEL_BUILD_TESTS=OFF \
-  -DQUONDEL_BUILD_BENCH=OFF -DCMAKE_DISABLE_FIND_PACKAGE_Qt6=ON -DPython_EXECUTABLE="$python" \
-  -DCMAKE_CXX_FLAGS="$flags" -DCMAKE_MODULE_LINKER_FLAGS="$flags" >"$home/configure.log" 2>&1; then
+# The preset asan-python builds for /usr/bin/python3, as $python.
+if ! cmake -S "$root" --preset asan-python >"$home/configure.log" 2>&1; then
   cat "$home/configure.log" >&2
   exit 1
 fi

@@ -6,12 +6,9 @@ set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 build="$root/build-asan"
 programs=(common_tests state_tests law_tests motion_tests scenarios_tests view_tests families_tests cli_tests)
-# GCC's undefined leaves out float-cast-overflow, which the program's many conversions
-# of extended values to pixels and counts need.
-flags="-fsanitize=address,undefined,float-cast-overflow -fno-omit-frame-pointer -fno-sanitize-recover=all"
-cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUONDEL_BUILD_UI=OFF \
-  -DQUONDEL_BUILD_BENCH=OFF -DQUONDEL_BUILD_PYTHON=OFF -DCMAKE_CXX_FLAGS="$flags" \
-  -DCMAKE_EXE_LINKER_FLAGS="$flags" >/dev/null
+# The preset asan adds float-cast-overflow, which GCC's undefined leaves out and the
+# program's many conversions of extended values to pixels and counts need.
+cmake -S "$root" --preset asan >/dev/null
 cmake --build "$build" -j"${CMAKE_BUILD_PARALLEL_LEVEL:-$(nproc)}" --target "${programs[@]}"
 
 # The tests' files go to a home of their own, removed at the end.

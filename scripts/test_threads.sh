@@ -6,9 +6,7 @@ set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 build="$root/build-tsan"
 programs=(law_tests motion_tests families_tests cli_tests)
-cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUONDEL_BUILD_UI=OFF \
-  -DQUONDEL_BUILD_BENCH=OFF -DCMAKE_CXX_FLAGS=-fsanitize=thread \
-  -DCMAKE_EXE_LINKER_FLAGS=-fsanitize=thread >/dev/null
+cmake -S "$root" --preset tsan >/dev/null
 cmake --build "$build" -j"$(nproc)" --target "${programs[@]}"
 
 # The tests' files go to a home of their own, removed at the end.

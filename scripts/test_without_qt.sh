@@ -6,7 +6,7 @@ set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 build="$root/build-noqt"
 echo "test_without_qt: Qt is left out on purpose, in build-noqt/"
-cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUONDEL_WITH_QT=OFF >/dev/null
+cmake -S "$root" --preset noqt >/dev/null
 # The lines every build prints, whether or not it has anything to do, as build.sh leaves them out.
 routine='^(\[ *[0-9]+%\] Built target |Consolidate compiler generated dependencies of target )'
 set +e

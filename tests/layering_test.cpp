@@ -3,6 +3,7 @@
 // above it. An include that runs back up is reported with its file and line.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -21,7 +22,9 @@ struct Layer {
 };
 
 // The order, bottom up: common <- state <- law, view <- motion, scenarios <- families <-
-// the front ends. picture is the PNG encoder that the programs share.
+// the front ends. picture is the PNG encoder that the Qt programs share; the Python
+// module holds the core alone. CMakeLists.txt links each core folder's library to the
+// same folders, so that a use running up a layer also fails to build.
 const std::vector<Layer> kLayers = {
     {"core/common", {}},
     {"core/state", {"common"}},
@@ -33,7 +36,7 @@ const std::vector<Layer> kLayers = {
     {"picture", {"common", "state", "view"}},
     {"cli", {"common", "state", "law", "view", "motion", "scenarios", "families", "picture"}},
     {"ui", {"common", "state", "law", "view", "motion", "scenarios", "families", "picture"}},
-    {"python", {"common", "state", "law", "view", "motion", "scenarios", "families", "picture"}},
+    {"python", {"common", "state", "law", "view", "motion", "scenarios", "families"}},
 };
 
 // The folder name an include starts with, as in "motion/time_step.h".
@@ -57,6 +60,20 @@ bool IsSource(const fs::path& file) {
 
 const fs::path kSource = QUONDEL_SOURCE_DIR "/src";
 
+// The name a file of a folder is included by, without its extensions: a header and its
+// source are one unit ("motion/step_threads").
+std::string UnitOf(const std::string& folder, const fs::path& file) {
+  const std::string name = file.filename().string();
+  return folder + "/" + name.substr(0, name.find('.'));
+}
+
+// The include of a line, or "" when it has none.
+std::string IncludeOf(const std::string& line) {
+  static const std::regex include(R"(^\s*#\s*include\s*[<"]([^">]+)[">])");
+  std::smatch m;
+  return std::regex_search(line, m, include) ? std::string(m[1]) : "";
+}
+
 TEST(Layering, EveryFolderOfTheSourceHasItsLayer) {
   std::set<fs::path> known;
   for (const Layer& layer : kLayers) known.insert(kSource / layer.folder);
@@ -69,7 +86,6 @@ TEST(Layering, EveryFolderOfTheSourceHasItsLayer) {
 
 TEST(Layering, NoIncludeRunsBackUpTheLayers) {
   // Quoted includes and angled ones alike: <motion/x.h> would reach the same file.
-  const std::regex include(R"(^\s*#\s*include\s*[<"]([^">]+)[">])");
   const std::set<std::string> folders = AllFolders();
   int files = 0;
   for (const Layer& layer : kLayers) {
@@ -81,9 +97,9 @@ TEST(Layering, NoIncludeRunsBackUpTheLayers) {
       std::ifstream in(entry.path());
       std::string line;
       for (int number = 1; std::getline(in, line); ++number) {
-        std::smatch m;
-        if (!std::regex_search(line, m, include)) continue;
-        const std::string folder = IncludedFolder(m[1]);
+        const std::string included = IncludeOf(line);
+        if (included.empty()) continue;
+        const std::string folder = IncludedFolder(included);
         if (!folders.count(folder) || folder == NameOf(layer) || layer.may_include.count(folder)) continue;
         ADD_FAILURE_AT(entry.path().c_str(), number)
             << layer.folder << " may not include " << folder << ": " << line;
@@ -91,6 +107,53 @@ TEST(Layering, NoIncludeRunsBackUpTheLayers) {
     }
   }
   EXPECT_GT(files, 50) << "the source was not found under " << kSource.string();
+}
+
+// Inside a folder too the files build on one another without a loop: two that need each
+// other are one thing, or share a third that both include.
+TEST(Layering, NoFilesOfAFolderIncludeEachOtherInALoop) {
+  std::map<std::string, std::set<std::string>> includes;  // unit -> the units of its folder it includes
+  for (const Layer& layer : kLayers) {
+    const fs::path root = kSource / layer.folder;
+    if (!fs::exists(root)) continue;
+    const std::string folder = NameOf(layer);
+    for (const fs::directory_entry& entry : fs::recursive_directory_iterator(root)) {
+      if (!entry.is_regular_file() || !IsSource(entry.path())) continue;
+      const std::string unit = UnitOf(folder, entry.path());
+      std::set<std::string>& into = includes[unit];
+      std::ifstream in(entry.path());
+      std::string line;
+      while (std::getline(in, line)) {
+        const std::string included = IncludeOf(line);
+        if (IncludedFolder(included) != folder) continue;
+        const std::string other = UnitOf(folder, included);
+        if (other != unit) into.insert(other);
+      }
+    }
+  }
+  // A depth-first walk: a unit met again while its own walk is open closes a loop.
+  std::map<std::string, int> state;  // 1 while walked, 2 once done
+  std::vector<std::string> path;
+  std::vector<std::string> loops;
+  auto walk = [&](auto& self, const std::string& unit) -> void {
+    state[unit] = 1;
+    path.push_back(unit);
+    for (const std::string& next : includes[unit]) {
+      if (state[next] == 1) {
+        std::string loop;
+        for (auto it = std::find(path.begin(), path.end(), next); it != path.end(); ++it)
+          loop += *it + " -> ";
+        loops.push_back(loop + next);
+      } else if (state[next] == 0) {
+        self(self, next);
+      }
+    }
+    path.pop_back();
+    state[unit] = 2;
+  };
+  for (const auto& [unit, _] : includes)
+    if (state[unit] == 0) walk(walk, unit);
+  for (const std::string& loop : loops) ADD_FAILURE() << "files that include each other: " << loop;
 }
 
 }  // namespace

@@ -20,6 +20,7 @@
 #include <string>
 
 #include "motion/step_threads.h"
+#include "motion/threads_variable.h"
 #include "motion/time_step.h"
 #include "scenarios/startup.h"
 #include "ui/main_form.h"

@@ -6,7 +6,7 @@
 #include <QCommandLineParser>
 #include <vector>
 
-#include "cli/options.h"
+#include "cli/command_line.h"
 
 namespace quondel::cli {
 

@@ -4,9 +4,9 @@
 
 #include <memory>
 
-#include "cli/options.h"
+#include "cli/command_line.h"
+#include "cli/family_plan.h"
 #include "cli/output_guard.h"
-#include "cli/run_plan.h"
 
 namespace quondel::cli {
 

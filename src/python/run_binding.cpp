@@ -4,6 +4,7 @@
 
 #include <limits>
 
+#include "motion/threads_variable.h"
 #include "python/run.h"
 #include "python/values.h"
 

@@ -3,6 +3,7 @@
 // kept (the halted state), and the window's error box reports it.
 #include "motion/run_control.h"
 
+#include "motion/threads_variable.h"
 #include "motion/time_step.h"
 
 namespace quondel {

@@ -5,6 +5,8 @@
 //   StepThreads threads(ThreadsFromEnvironment());  // or StepThreads threads(n) for --threads n
 //   while (...) MakeStep(table, controls, threads);
 //
+// (ThreadsFromEnvironment, of motion/threads_variable.h, reads QUONDEL_THREADS.)
+//
 // Whatever the number of threads, every step gives the bits, the faults and the state
 // after a fault of the step on one thread.
 #pragma once
@@ -15,7 +17,6 @@
 #include "common/controls.h"
 #include "law/step_forces.h"
 #include "motion/cores.h"
-#include "motion/threads_variable.h"  // ThreadsFromEnvironment
 
 namespace quondel {
 
