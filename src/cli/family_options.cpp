@@ -3,7 +3,9 @@
 #include "cli/family_options.h"
 
 #include <cctype>
+#include <cerrno>
 #include <cmath>
+#include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <limits>
@@ -112,8 +114,12 @@ FamilyOptions::FamilyOptions(QCommandLineParser& parser)
 std::vector<std::string> ScenarioList(const std::string& file) {
   std::ifstream in;
   if (file != "-") {
+    // A folder opens as a stream that reads nothing: said as a folder, not a short read.
+    std::error_code error;
+    if (std::filesystem::is_directory(file, error))
+      throw BadInput("--scenarios " + file + ": is a folder, not a list of scenarios");
     in.open(file, std::ios::binary);
-    if (!in) throw BadInput("--scenarios " + file + ": " + FileErrorMessage(file_code::kFileNotFound));
+    if (!in) throw BadInput("--scenarios " + file + ": " + FileError::FromErrno(errno).what());
   }
   std::istream& lines = file == "-" ? std::cin : in;
   const auto bad = [&](std::uint64_t line, const std::string& what) {

@@ -59,6 +59,7 @@ TEST_F(FamilyTest, EachBadFamilyInputGetsOneLineAndStatusTwoAndWritesNothing) {
       {{"--picture", "@p.png", "--picture-every", "10"},
        "--picture-every needs --picture with {step} in its name"},
       {{"--scenarios", "@missing.txt"}, "--scenarios @missing.txt: File not found"},
+      {{"--scenarios", "@locked"}, "--scenarios @locked: is a folder, not a list of scenarios"},
   };
   for (const auto& c : cases) {
     if (c.needs_permissions && root_writes_anyway) continue;
