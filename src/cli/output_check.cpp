@@ -12,9 +12,11 @@
 #include <unordered_map>
 
 #include "cli/file_identity.h"
+#include "cli/sheet_store.h"
 #include "cli/standard_output.h"
 #include "common/errors.h"
 #include "common/file_bytes.h"
+#include "common/file_lock.h"
 
 namespace quondel::cli {
 
@@ -58,7 +60,7 @@ class OutputCheck {
       per_run_ += has_frames ? frames.count() : 1;
       guard_frames_ = guard_frames_ || has_frames;
     }
-    if (!command.summary.empty() && !IsStandardOutput(command.summary)) ++fixed_;
+    if (!command.summary.empty() && !IsStandardOutput(command.summary)) fixed_ += 3;
     if (!command.sheet.empty()) ++fixed_;
   }
 
@@ -69,11 +71,14 @@ class OutputCheck {
     for (const Input& input : inputs_) hashes.push_back(input.key.Hash() | kInputBit);
     std::optional<std::string> problem;  // the first output that may not be written
     FileIdentities identities;
-    ForEachOutput([&](const char* option, const std::string& name, std::uint64_t) {
+    ForEachOutput([&](const char* option, const std::string& name, std::uint64_t index) {
       const FileReach reach = identities.Of(name);
       if (Refuse(option, name, reach.reach)) return;
       if (reach.reach == Reach::File) hashes.push_back(reach.key.Hash() & ~kInputBit);
-      if (!problem)
+      // The summary's companions follow the summary's own way of writing (in place where
+      // the folder takes no new file): only the summary's writability is told.
+      const bool companion = index == 0 && name != command_.summary && name != command_.sheet;
+      if (!problem && !companion)
         if (const auto why = Unwritable(identities, name, reach))
           problem = "--" + std::string(option) + " " + name + ": " + *why;
     });
@@ -111,8 +116,14 @@ class OutputCheck {
   // is the run's, 0 for an output of the whole family.
   template <typename Visit>
   void ForEachOutput(Visit&& visit) const {
-    if (!command_.summary.empty() && !IsStandardOutput(command_.summary))
+    if (!command_.summary.empty() && !IsStandardOutput(command_.summary)) {
       visit("summary", command_.summary, 0);
+      // The files a summary keeps beside it: its lock, and the pictures of a sheet.
+      if (!IsNullDevice(command_.summary)) {
+        visit("summary", FileLock::LockFileOf(command_.summary), 0);
+        if (!command_.sheet.empty()) visit("summary", SheetStoreName(command_.summary), 0);
+      }
+    }
     if (!command_.sheet.empty()) visit("sheet", command_.sheet, 0);
     if (runs_.empty()) return;
     const FrameSteps frames{command_.settings.steps, command_.picture_every};

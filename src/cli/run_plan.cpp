@@ -3,6 +3,7 @@
 
 #include "cli/file_identity.h"
 #include "cli/output_check.h"
+#include "cli/sheet.h"
 #include "cli/standard_output.h"
 #include "common/errors.h"
 

@@ -12,9 +12,6 @@
 
 namespace quondel::cli {
 
-// A sheet keeps a small picture of every run until the end.
-inline constexpr std::uint64_t kMostSheetRuns = 400;
-
 // Reads every scenario and makes the family, then (but for --dry-run) checks every
 // output name of every run and picture step: that no two name one file, that none is
 // an input, and that each may be written as it will be at the end (CheckOutputs).

@@ -11,6 +11,9 @@
 
 namespace quondel::cli {
 
+// A sheet keeps a small picture of every run until the end.
+inline constexpr std::uint64_t kMostSheetRuns = 400;
+
 inline constexpr int kThumbWidth = (kFieldWidth + 2) / 3;    // 165
 inline constexpr int kThumbHeight = (kFieldHeight + 2) / 3;  // 176
 inline constexpr int kMostSheetColumns = 10;

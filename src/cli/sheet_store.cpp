@@ -10,7 +10,6 @@
 #include <filesystem>
 #include <stdexcept>
 
-#include "cli/run_plan.h"
 #include "common/errors.h"
 #include "common/file_bytes.h"
 #include "common/file_descriptor.h"

@@ -110,7 +110,7 @@ TEST_F(BadInputTest, NoOutputWritesOverAnInputOrAnotherOutputByAnyPath) {
   fs::create_hard_link(dir_ / "whole.elec", dir_ / "hard.elec");
   WriteFile(dir_ / "list.txt", "System1\nSystem2\n");
   fs::create_symlink("list.txt", dir_ / "list-link.txt");
-  for (const char* name : {"f10.elec", "5000.elec", "s.elec", "s_A1=1.elec"})
+  for (const char* name : {"f10.elec", "5000.elec", "s.elec", "s_A1=1.elec", ".s.csv.lock", ".s.csv.sheet"})
     WriteFile(dir_ / name, Read("whole.elec"));
   fs::create_directory(dir_ / "10001.elec");
   const struct {
@@ -166,9 +166,15 @@ TEST_F(BadInputTest, NoOutputWritesOverAnInputOrAnotherOutputByAnyPath) {
        "@folder.elec/../whole.elec A1=0"},
       {{"System1", "--steps", "0", "--vary", "A1=0:1:10001", "--save", "@{index}.elec"},
        "--save @10001.elec: File access denied"},
+      // The files a summary keeps beside it are outputs too: its lock, a sheet's pictures.
+      {{"@.s.csv.lock", "--steps", "1", "--summary", "@s.csv"},
+       "--summary @.s.csv.lock: is the scenario @.s.csv.lock, which no run writes over"},
+      {{"@.s.csv.sheet", "--steps", "1", "--summary", "@s.csv", "--sheet", "@s.png"},
+       "--summary @.s.csv.sheet: is the scenario @.s.csv.sheet, which no run writes over"},
   };
-  const std::vector<std::string> inputs = {"whole.elec", "other.elec", "list.txt",   "f10.elec",
-                                           "5000.elec",  "s.elec",     "s_A1=1.elec"};
+  const std::vector<std::string> inputs = {"whole.elec",  "other.elec",  "list.txt",
+                                           "f10.elec",    "5000.elec",   "s.elec",
+                                           "s_A1=1.elec", ".s.csv.lock", ".s.csv.sheet"};
   std::vector<std::string> before;
   for (const std::string& name : inputs) before.push_back(Read(name));
   for (const auto& c : cases) {

@@ -34,7 +34,7 @@ bool Lock(int fd) {
 
 }  // namespace
 
-std::optional<FileLock> FileLock::Take(const std::string& path) {
+std::string FileLock::LockFileOf(const std::string& path) {
   const std::filesystem::path target(ReplacementTarget(path));
   const std::string name = target.filename().string();
   const std::filesystem::path folder = target.parent_path().empty() ? "." : target.parent_path();
@@ -42,7 +42,12 @@ std::optional<FileLock> FileLock::Take(const std::string& path) {
   // in every process.
   const std::string lock_name =
       name.size() + 6 <= NAME_MAX ? "." + name + ".lock" : "." + name.substr(0, NAME_MAX - 6) + ".lock";
-  const std::string lock_file = (folder / lock_name).string();
+  return (folder / lock_name).string();
+}
+
+std::optional<FileLock> FileLock::Take(const std::string& path) {
+  const std::filesystem::path target(ReplacementTarget(path));
+  const std::string lock_file = LockFileOf(path);
   for (int attempt = 0; attempt < 100; ++attempt) {
     FileDescriptor fd(::open(lock_file.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY, 0666));
     if (!fd) {

@@ -18,6 +18,9 @@ class FileLock {
   // folder that takes no new file, where the target can only be written in place, on
   // the target itself. Throws FileError when neither can be opened or locked.
   static std::optional<FileLock> Take(const std::string& path);
+  // The file beside path's target that Take locks, made and removed by the lock: an
+  // output of its own, which must be no input.
+  static std::string LockFileOf(const std::string& path);
 
   FileLock(FileLock&&) noexcept = default;
   FileLock& operator=(FileLock&& other) noexcept {
