@@ -20,13 +20,7 @@ printf 'leak:libfontconfig.so\n' >"$home/leaks.supp"
 export HOME="$home" ASAN_OPTIONS="exitcode=66 detect_leaks=1" \
   LSAN_OPTIONS="suppressions=$home/leaks.supp print_suppressions=0" \
   UBSAN_OPTIONS="print_stacktrace=1 halt_on_error=1 exitcode=66"
-for program in "${programs[@]}"; do
-  log="$home/$program.log"
-  if ! "$build/tests/$program" >"$log" 2>&1 || grep -Eq 'Sanitizer|runtime error:' "$log"; then
-    cat "$log" >&2
-    echo "test_sanitizers: $program fails under AddressSanitizer and UndefinedBehaviorSanitizer" >&2
-    exit 1
-  fi
-  passed="$(sed -n 's/^\[  PASSED  \] \([0-9]*\) tests\?\.$/\1/p' "$log")"
-  echo "test_sanitizers: $program: ${passed:-no} tests passed; the sanitizers reported nothing"
-done
+# shellcheck source=scripts/sanitized_tests.sh
+source "$root/scripts/sanitized_tests.sh"
+run_sanitized test_sanitizers "AddressSanitizer and UndefinedBehaviorSanitizer" 'Sanitizer|runtime error:' \
+  "the sanitizers reported nothing"

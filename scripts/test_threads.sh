@@ -13,13 +13,6 @@ cmake --build "$build" -j"$(nproc)" --target "${programs[@]}"
 home="$(mktemp -d "${TMPDIR:-/tmp}/quondel-tsan.XXXXXX")"
 trap 'rm -rf "$home"' EXIT
 export HOME="$home" TSAN_OPTIONS="halt_on_error=1 exitcode=66"
-for program in "${programs[@]}"; do
-  log="$home/$program.log"
-  if ! "$build/tests/$program" >"$log" 2>&1 || grep -q 'ThreadSanitizer' "$log"; then
-    cat "$log" >&2
-    echo "test_threads: $program fails under ThreadSanitizer" >&2
-    exit 1
-  fi
-  passed="$(sed -n 's/^\[  PASSED  \] \([0-9]*\) tests\?\.$/\1/p' "$log")"
-  echo "test_threads: $program: ${passed:-no} tests passed; ThreadSanitizer reported nothing"
-done
+# shellcheck source=scripts/sanitized_tests.sh
+source "$root/scripts/sanitized_tests.sh"
+run_sanitized test_threads ThreadSanitizer 'ThreadSanitizer' "ThreadSanitizer reported nothing"
