@@ -1,5 +1,5 @@
 # Sourced by the scripts that run test programs under a sanitizer: runs each program
-# of "programs" from "$build/tests", its files in a home of its own, and fails on a
+# of "programs" from "$build/tests", with its files under "$home", and fails on a
 # failed test or on any line of the sanitizer's report in its output.
 #   run_sanitized SCRIPT-NAME SANITIZERS REPORT-PATTERN CLEAN-LINE
 run_sanitized() {
