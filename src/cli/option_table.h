@@ -33,13 +33,11 @@ inline constexpr OptionRow kOptionRows[] = {
      "last, or that at which the run stopped; no other output takes {step}."},
     {"trace", "", "FILE.csv",
      "Write step, taon, x, y, speed x, speed y of each moving taon at the start (step 0), every K-th step "
-     "and "
-     "the last, as CSV; each value reads back to the same 80-bit value. - is the standard output."},
+     "and the last, as CSV; each value reads back to the same 80-bit value. - is the standard output."},
     {"every", "", "K", "A trace row every K steps (default 1)."},
     {"save", "", "FILE.elec",
      "Write the state after the run as a scenario file; a run from it goes on bit for bit when given the "
-     "same "
-     "--structure, --law and --brake (the file does not hold them)."},
+     "same --structure, --law and --brake (the file does not hold them)."},
     {"jobs", "", "N", "Run up to N scenarios side by side (default: the cores, here {cores})."},
     {"threads", "", "N",
      "The threads each time step uses, 1 to 64; 1 makes every step on one thread. The results are the same "
@@ -48,15 +46,13 @@ inline constexpr OptionRow kOptionRows[] = {
     {"quiet", "", "", "No progress and no summary lines on stderr: only errors."},
     {"set", "", "NAME=VALUE",
      "Give the field NAME of each scenario VALUE after it is loaded, as if its file held it. NAME is a box "
-     "of "
-     "the table of data without \"Edit\" (A1..A7, B1.., C1.., D1.., X1.., Y1.., SpeedX1.., SpeedY1..) or "
-     "Different, the time step. Repeatable. An A acts to 15 significant digits, as its box shows it; the "
-     "other fields to the full 80 bits. Names, --dry-run and the summary show the value that acts."},
+     "of the table of data without \"Edit\" (A1..A7, B1.., C1.., D1.., X1.., Y1.., SpeedX1.., SpeedY1..) "
+     "or Different, the time step. Repeatable. An A acts to 15 significant digits, as its box shows it; "
+     "the other fields to the full 80 bits. Names, --dry-run and the summary show the value that acts."},
     {"vary", "", "NAME=FROM:TO:COUNT|NAME=V1,V2,...",
      "Run a family: the field NAME takes COUNT evenly spaced values from FROM to TO, or each value of a "
-     "list, "
-     "FROM and TO themselves at the ends. Several make the grid of all combinations; each SCENARIO gets the "
-     "whole family."},
+     "list, FROM and TO themselves at the ends. Several make the grid of all combinations; each SCENARIO "
+     "gets the whole family."},
     {"dry-run", "", "", "Print the name and values of each run of the family, one a line, and run nothing."},
     {"stop-outside", "", "R|field",
      "Stop a run after the first step at which a moving taon lies farther than R from the centre of the "
