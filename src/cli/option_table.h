@@ -117,10 +117,11 @@ constexpr bool IsOptionOfTable(std::string_view name) {
 }
 
 // The long name of an option of the table, checked as the program is built: a name
-// that no row has does not build.
+// that no row has does not build. Not explicit, so that code names an option by its
+// text: options.IsSet("quiet").
 class OptionName {
  public:
-  consteval OptionName(const char* name) : name_(name) {  // NOLINT: a name is written as its text
+  consteval OptionName(const char* name) : name_(name) {
     if (!IsOptionOfTable(name_)) throw "not an option of quondel-run's table";
   }
   std::string_view view() const { return name_; }
