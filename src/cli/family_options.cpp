@@ -1,8 +1,7 @@
-// FamilyOptions: --set, --vary, the stop conditions, the summary, the sheet, the
+// ReadFamilyOptions: --set, --vary, the stop conditions, the summary, the sheet, the
 // checkpoints, the pictures along the way, lists of scenarios, parts and --resume.
 #include "cli/family_options.h"
 
-#include <cctype>
 #include <cerrno>
 #include <cmath>
 #include <filesystem>
@@ -17,15 +16,6 @@ namespace quondel::cli {
 
 namespace {
 
-// The parser holds each byte of an argument as one character (Latin-1).
-std::string Text(const QString& s) { return s.toLatin1().toStdString(); }
-std::string FileName(const QString& name) { return Text(name); }
-
-bool HasBlankEnd(const std::string& text) {
-  return !text.empty() && (std::isspace(static_cast<unsigned char>(text.front())) ||
-                           std::isspace(static_cast<unsigned char>(text.back())));
-}
-
 Extended PositiveDistance(const std::string& option, const std::string& what, const std::string& text) {
   Extended value = 0;
   try {
@@ -37,12 +27,6 @@ Extended PositiveDistance(const std::string& option, const std::string& what, co
     throw BadInput("--" + option + ": " + what + " '" + text + "' is not a positive finite number" +
                    (option == "stop-outside" ? " or field" : ""));
   return value;
-}
-
-std::int64_t Every(const std::string& option, const std::string& text) {
-  constexpr std::int64_t kMost = std::numeric_limits<std::int64_t>::max();
-  if (const auto value = WholeNumberFromText(text, 1, kMost)) return *value;
-  throw BadInput("--" + option + ": '" + text + "' is not a whole number from 1 to " + std::to_string(kMost));
 }
 
 // N is bounded by the largest family, so that no index of a share can pass 2^64.
@@ -59,57 +43,6 @@ FamilyPart Part(const std::string& text) {
 }
 
 }  // namespace
-
-FamilyOptions::FamilyOptions(QCommandLineParser& parser)
-    : set_("set",
-           "Give the field NAME of each scenario VALUE after it is loaded, as if its file held it. NAME is a "
-           "box of the table of data without \"Edit\" (A1..A7, B1.., C1.., D1.., X1.., Y1.., SpeedX1.., "
-           "SpeedY1..) or Different, the time step. Repeatable. An A acts to 15 significant digits, as "
-           "its box shows it; the other fields to the full 80 bits. Names, --dry-run and the summary show "
-           "the value that acts.",
-           "NAME=VALUE"),
-      vary_("vary",
-            "Run a family: the field NAME takes COUNT evenly spaced values from FROM to TO, or each value of "
-            "a list, FROM and TO themselves at the ends. Several make the grid of all combinations; each "
-            "SCENARIO gets the whole family.",
-            "NAME=FROM:TO:COUNT|NAME=V1,V2,..."),
-      dry_run_("dry-run",
-               "Print the name and values of each run of the family, one a line, and run nothing."),
-      stop_outside_("stop-outside",
-                    "Stop a run after the first step at which a moving taon lies farther than R from the "
-                    "centre of the field; field: the edge of the picture at --scale, 260 pixels from "
-                    "its centre (29.99988 at Sc3, which the scale's caption rounds to 30).",
-                    "R|field"),
-      stop_closer_("stop-closer",
-                   "Stop a run after the first step at which two moving taons are closer than D.", "D"),
-      stop_apart_("stop-apart",
-                  "Stop a run after the first step at which a moving taon lies farther than R from the "
-                  "centroid of the moving taons: the structure broke up.",
-                  "R"),
-      summary_("summary",
-               "Write one row per run, in the family's order: its name, values, settings, how it ended and "
-               "its measures, as CSV, or as JSON for a name ending in .json; - writes the CSV to stdout. "
-               "One command at a time writes a summary: a second fails at once.",
-               "FILE.csv|FILE.json|-"),
-      sheet_("sheet",
-             "Write the pictures of all runs, a third of their size, in a grid with each run's name and end. "
-             "The pictures of a --summary's runs are kept beside it, for --resume.",
-             "FILE.png"),
-      checkpoint_("checkpoint", "Replace the --save output by the state every K steps.", "K"),
-      picture_every_("picture-every", "Write the --picture, whose name holds {step}, every K steps.", "K"),
-      scenarios_("scenarios", "Read more SCENARIOs from FILE, one a line (- for stdin).", "FILE"),
-      part_("part",
-            "Run only the K-th of N shares of the family: runs K, K+N, K+2N, ... (N up to 1000000; a share "
-            "beyond the family runs nothing).",
-            "K/N"),
-      resume_("resume",
-              "Run only the runs that the existing --summary lacks, and complete it: only a summary of the "
-              "very same settings and version.") {
-  for (const QCommandLineOption* o :
-       {&set_, &vary_, &dry_run_, &stop_outside_, &stop_closer_, &stop_apart_, &summary_, &sheet_,
-        &checkpoint_, &picture_every_, &scenarios_, &part_, &resume_})
-    parser.addOption(*o);
-}
 
 std::vector<std::string> ScenarioList(const std::string& file) {
   std::ifstream in;
@@ -156,61 +89,60 @@ std::vector<std::string> ScenarioList(const std::string& file) {
   return scenarios;
 }
 
-void FamilyOptions::Read(const QCommandLineParser& parser, CommandLine& c) const {
+void ReadFamilyOptions(const OptionValues& options, CommandLine& c) {
   // The variations are counted first and their values made last, once the family is
   // known to be no larger than a family may be.
-  const QStringList variations = parser.values(vary_);
+  const std::vector<std::string> variations = options.Values("vary");
   std::vector<std::uint64_t> counts;
   try {
-    for (const QString& text : parser.values(set_)) c.values.push_back(ParseSetting(Text(text)));
-    for (const QString& text : variations) counts.push_back(VariationSize(Text(text)));
+    for (const std::string& text : options.Values("set")) c.values.push_back(ParseSetting(text));
+    for (const std::string& text : variations) counts.push_back(VariationSize(text));
   } catch (const FamilyError& e) {
     throw BadInput(e.what());
   }
   for (const FieldSetting& s : c.values)
     if (s.field.different && c.settings.time_step)
       throw BadInput("--set Different and --time-step: both give the time step");
-  c.dry_run = parser.isSet(dry_run_);
+  c.dry_run = options.IsSet("dry-run");
 
   StopConditions& stops = c.settings.stops;
-  if (parser.isSet(stop_outside_)) {
-    const std::string r = Text(parser.value(stop_outside_));
+  if (options.IsSet("stop-outside")) {
+    const std::string r = options.Value("stop-outside");
     if (r == "field")
       c.settings.stop_outside_field = true;
     else
       stops.outside = PositiveDistance("stop-outside", "R", r);
   }
-  if (parser.isSet(stop_closer_))
-    stops.closer = PositiveDistance("stop-closer", "D", Text(parser.value(stop_closer_)));
-  if (parser.isSet(stop_apart_))
-    stops.apart = PositiveDistance("stop-apart", "R", Text(parser.value(stop_apart_)));
+  if (options.IsSet("stop-closer"))
+    stops.closer = PositiveDistance("stop-closer", "D", options.Value("stop-closer"));
+  if (options.IsSet("stop-apart"))
+    stops.apart = PositiveDistance("stop-apart", "R", options.Value("stop-apart"));
 
-  c.summary = FileName(parser.value(summary_));
-  c.sheet = FileName(parser.value(sheet_));
-  if (parser.isSet(summary_) && c.summary.empty()) throw BadInput("--summary: no file name");
-  if (parser.isSet(sheet_) && c.sheet.empty()) throw BadInput("--sheet: no file name");
-  if (parser.isSet(checkpoint_)) {
+  constexpr std::int64_t kMost = std::numeric_limits<std::int64_t>::max();
+  c.summary = options.FileName("summary");
+  c.sheet = options.FileName("sheet");
+  if (options.IsSet("checkpoint")) {
     if (c.outputs.save.empty()) throw BadInput("--checkpoint needs --save");
-    c.checkpoint = Every("checkpoint", Text(parser.value(checkpoint_)));
+    c.checkpoint = WholeNumber("checkpoint", options.Value("checkpoint"), 1, kMost);
   }
-  if (parser.isSet(picture_every_)) {
+  if (options.IsSet("picture-every")) {
     if (c.outputs.picture.find("{step}") == std::string::npos)
       throw BadInput("--picture-every needs --picture with {step} in its name");
-    c.picture_every = Every("picture-every", Text(parser.value(picture_every_)));
+    c.picture_every = WholeNumber("picture-every", options.Value("picture-every"), 1, kMost);
   }
-  if (parser.isSet(part_)) c.part = Part(Text(parser.value(part_)));
-  c.resume = parser.isSet(resume_);
+  if (options.IsSet("part")) c.part = Part(options.Value("part"));
+  c.resume = options.IsSet("resume");
   if (c.resume && (c.summary.empty() || c.summary == "-"))
     throw BadInput("--resume needs --summary FILE, the table to complete");
-  if (parser.isSet(scenarios_)) {
-    c.scenario_list = FileName(parser.value(scenarios_));
+  if (options.IsSet("scenarios")) {
+    c.scenario_list = options.Value("scenarios");
     for (std::string& s : ScenarioList(c.scenario_list)) c.scenarios.push_back(std::move(s));
   }
   if (c.scenarios.empty())
     throw BadInput("no SCENARIO given: a scenario file, start-up, or System1 to System9");
   try {
     CheckFamilySize(c.scenarios.size(), counts);
-    for (const QString& text : variations) c.variations.push_back(ParseVariation(Text(text)));
+    for (const std::string& text : variations) c.variations.push_back(ParseVariation(text));
   } catch (const FamilyError& e) {
     throw BadInput(e.what());
   }

@@ -1,0 +1,140 @@
+// The options of quondel-run in one table, in the order --help lists them: each row
+// its name, its value's name and its help text. A new option gets its row here; the
+// parser, --help and the reading of the values all go by the table.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+class QCommandLineParser;
+
+namespace quondel::cli {
+
+struct OptionRow {
+  const char* name;        // the long name, given as --name
+  const char* short_name;  // a letter given as -x, or ""
+  const char* value;       // the name of its value in --help, or "" for an option without one
+  const char* help;        // "{cores}" stands for the cores that are free here
+};
+
+inline constexpr OptionRow kOptionRows[] = {
+    {"help", "h", "", "Displays this help."},
+    {"version", "v", "", "Displays version information."},
+    {"steps", "", "N", "Make N time steps (required)."},
+    {"structure", "", "NAME",
+     "Move the taons of NAME: TableOfData, System1 to System9 (default: the preset's own, TableOfData for "
+     "start-up and files)."},
+    {"law", "", "FORM", "The law under TableOfData: E, PE, PES or PESE (default PES)."},
+    {"brake", "", "K", "Hand-brake 1 to 5: 0, 0.01, 0.1, 1 or 10 % (default 1)."},
+    {"scale", "", "K", "Scale Sc1 to Sc7 of the picture (default 3)."},
+    {"time-step", "", "VALUE", "The time step (default: the scenario's own)."},
+    {"picture", "", "FILE.png",
+     "Write the field after the run as a PNG, 493 x 526 pixels. {step} in the name is the step it shows: the "
+     "last, or that at which the run stopped; no other output takes {step}."},
+    {"trace", "", "FILE.csv",
+     "Write step, taon, x, y, speed x, speed y of each moving taon at the start (step 0), every K-th step "
+     "and the last, as CSV; each value reads back to the same 80-bit value. - is the standard output."},
+    {"every", "", "K", "A trace row every K steps (default 1)."},
+    {"save", "", "FILE.elec",
+     "Write the state after the run as a scenario file; a run from it goes on bit for bit when given the "
+     "same --structure, --law and --brake (the file does not hold them)."},
+    {"jobs", "", "N", "Run up to N scenarios side by side (default: the cores, here {cores})."},
+    {"threads", "", "N",
+     "The threads each time step uses, 1 to 64; 1 makes every step on one thread. The results are the same "
+     "bit for bit (default: QUONDEL_THREADS, else chosen from the work of a step and the cores that the runs "
+     "side by side leave)."},
+    {"quiet", "", "", "No progress and no summary lines on stderr: only errors."},
+    {"set", "", "NAME=VALUE",
+     "Give the field NAME of each scenario VALUE after it is loaded, as if its file held it. NAME is a box "
+     "of the table of data without \"Edit\" (A1..A7, B1.., C1.., D1.., X1.., Y1.., SpeedX1.., SpeedY1..) "
+     "or Different, the time step. Repeatable. An A acts to 15 significant digits, as its box shows it; "
+     "the other fields to the full 80 bits. Names, --dry-run and the summary show the value that acts."},
+    {"vary", "", "NAME=FROM:TO:COUNT|NAME=V1,V2,...",
+     "Run a family: the field NAME takes COUNT evenly spaced values from FROM to TO, or each value of a "
+     "list, FROM and TO themselves at the ends. Several make the grid of all combinations; each SCENARIO "
+     "gets the whole family."},
+    {"dry-run", "", "", "Print the name and values of each run of the family, one a line, and run nothing."},
+    {"stop-outside", "", "R|field",
+     "Stop a run after the first step at which a moving taon lies farther than R from the centre of the "
+     "field; field: the edge of the picture at --scale, 260 pixels from its centre (29.99988 at Sc3, which "
+     "the scale's caption rounds to 30)."},
+    {"stop-closer", "", "D", "Stop a run after the first step at which two moving taons are closer than D."},
+    {"stop-apart", "", "R",
+     "Stop a run after the first step at which a moving taon lies farther than R from the centroid of the "
+     "moving taons: the structure broke up."},
+    {"summary", "", "FILE.csv|FILE.json|-",
+     "Write one row per run, in the family's order: its name, values, settings, how it ended and its "
+     "measures, as CSV, or as JSON for a name ending in .json; - writes the CSV to stdout. One command at a "
+     "time writes a summary: a second fails at once."},
+    {"sheet", "", "FILE.png",
+     "Write the pictures of all runs, a third of their size, in a grid with each run's name and end. The "
+     "pictures of a --summary's runs are kept beside it, for --resume."},
+    {"checkpoint", "", "K", "Replace the --save output by the state every K steps."},
+    {"picture-every", "", "K", "Write the --picture, whose name holds {step}, every K steps."},
+    {"scenarios", "", "FILE", "Read more SCENARIOs from FILE, one a line (- for stdin)."},
+    {"part", "", "K/N",
+     "Run only the K-th of N shares of the family: runs K, K+N, K+2N, ... (N up to 1000000; a share beyond "
+     "the family runs nothing)."},
+    {"resume", "", "",
+     "Run only the runs that the existing --summary lacks, and complete it: only a summary of the very same "
+     "settings and version."},
+};
+
+// What --help says before the options, of the SCENARIOs after them, and last.
+inline constexpr const char* kHelpDescription =
+    "Runs Quondel's scenarios without a window, each for --steps time steps, and writes\n"
+    "what they reach: the picture of the field, a trace of the moving taons, the state.\n"
+    "Every value is computed as in the window, bit for bit.\n"
+    "\n"
+    "SCENARIO is a scenario file (.elec), loaded as File > Open loads it, or the name\n"
+    "of a preset: start-up (the scenario the window opens with) or System1 to System9\n"
+    "(loaded as Refresh loads it). A file named like a preset is given as ./NAME.\n"
+    "Several SCENARIOs run side by side; the output names then take {name}: the file's\n"
+    "name without \".elec\", or the preset's name. Numbers use \".\" in any locale.\n"
+    "\n"
+    "A family (--vary) runs every SCENARIO with every combination of values; each run is\n"
+    "named after its scenario and values (System7 A3=0.25), its outputs take {name} (its\n"
+    "file-name form, System7_A3=0.25) or {index}, and --summary gathers one row per run.";
+inline constexpr const char* kHelpScenario = "A scenario file, start-up, or System1 to System9.";
+inline constexpr const char* kHelpExitStatuses =
+    "\n"
+    "Exit status:\n"
+    "  0    every run made its steps, or met a stop condition, and wrote its outputs\n"
+    "  2    bad input: nothing ran (an option, a number, a scenario, an output)\n"
+    "  3    a run ended on a fault; its outputs hold the state after its last\n"
+    "       complete step, and the other runs went on\n"
+    "  4    an output could not be written at the end of a run\n"
+    "  130  interrupted (Ctrl+C); 143 terminated, 129 hung up: the runs that were\n"
+    "       going write nothing and keep the old files, those that had ended have\n"
+    "       written theirs, the others never start\n"
+    "  141  broken pipe: the reader of an output went away; every run stops so\n"
+    "The highest that applies is given.\n";
+
+constexpr bool IsOptionOfTable(std::string_view name) {
+  for (const OptionRow& row : kOptionRows)
+    if (name == row.name) return true;
+  return false;
+}
+
+// The long name of an option of the table, checked as the program is built: a name
+// that no row has does not build. Not explicit, so that code names an option by its
+// text: options.IsSet("quiet").
+class OptionName {
+ public:
+  consteval OptionName(const char* name) : name_(name) {
+    if (!IsOptionOfTable(name_)) throw "not an option of quondel-run's table";
+  }
+  std::string_view view() const { return name_; }
+  std::string text() const { return std::string(name_); }
+
+ private:
+  std::string_view name_;
+};
+
+// Gives parser every option of the table, the description and the SCENARIO argument.
+void DeclareOptions(QCommandLineParser& parser);
+
+// --help's text, from the parser that DeclareOptions has filled.
+std::string HelpText(const QCommandLineParser& parser);
+
+}  // namespace quondel::cli
