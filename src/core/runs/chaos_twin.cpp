@@ -85,7 +85,7 @@ ChaosTwin::TwinControls::TwinControls(const Controls& run)
 ChaosTwin::ChaosTwin(const TaonTable& run, const Controls& controls, const ChaosSettings& settings)
     : twin_(run),
       controls_(controls),
-      threads_(settings.threads),
+      threads_(settings.threads, settings.cores),
       moving_(MovingTaonCount(controls.CheckedStructure())) {
   if (settings.interval < 1) throw std::invalid_argument("the chaos interval must be at least 1 step");
   if (!(settings.d0 >= 0) || !std::isfinite(settings.d0))

@@ -41,7 +41,10 @@ struct ChaosSettings {
   Extended d0 = 0;                         // the starting distance; 0: kChaosRelativeD0 of the size
   std::int64_t interval = kChaosInterval;  // K, at least 1
   std::int64_t min_renormalisations = kChaosMinRenormalisations;
-  int threads = 1;  // the twin's own StepThreads; StepThreads::kAutomatic lets it choose
+  // The twin's own StepThreads: give it those of the run (its threads and cores), so that
+  // it steps as fast as the run does.
+  int threads = StepThreads::kAutomatic;
+  int cores = 0;
 };
 
 enum class ChaosEndKind {
