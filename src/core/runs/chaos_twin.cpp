@@ -88,6 +88,8 @@ ChaosTwin::ChaosTwin(const TaonTable& run, const Controls& controls, const Chaos
       threads_(settings.threads, settings.cores),
       moving_(MovingTaonCount(controls.CheckedStructure())) {
   if (settings.interval < 1) throw std::invalid_argument("the chaos interval must be at least 1 step");
+  if (settings.min_renormalisations < 0)
+    throw std::invalid_argument("the chaos indicator's minimum of renormalisations cannot be negative");
   if (!(settings.d0 >= 0) || !std::isfinite(settings.d0))
     throw std::invalid_argument("the chaos distance must be a positive finite number");
   KeptFlags kept;

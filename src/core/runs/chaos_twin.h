@@ -79,7 +79,7 @@ class ChaosTwin {
  public:
   // The twin of the run in table, as it is now (before its next step), with the run's
   // buttons and table of data, which it keeps. Throws std::invalid_argument for a d0
-  // that is negative or not finite, or an interval below 1.
+  // that is negative or not finite, an interval below 1 or a negative minimum.
   ChaosTwin(const TaonTable& run, const Controls& controls, const ChaosSettings& settings);
   ChaosTwin(const ChaosTwin&) = delete;
   ChaosTwin& operator=(const ChaosTwin&) = delete;

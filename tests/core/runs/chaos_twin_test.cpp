@@ -340,21 +340,23 @@ TEST(ChaosTwin, GivesTheSameBitsWhateverTheThreads) {
 TEST(ChaosTwin, RefusesADistanceOrIntervalThatCannotBe) {
   const struct {
     Extended d0;
-    std::int64_t interval;
+    std::int64_t interval, minimum;
   } cases[] = {
-      {-1e-9L, 10},
-      {std::numeric_limits<Extended>::infinity(), 10},
-      {std::numeric_limits<Extended>::quiet_NaN(), 10},
-      {1e-9L, 0},
-      {1e-9L, -5},
+      {-1e-9L, 10, 0},
+      {std::numeric_limits<Extended>::infinity(), 10, 0},
+      {std::numeric_limits<Extended>::quiet_NaN(), 10, 0},
+      {1e-9L, 0, 0},
+      {1e-9L, -5, 0},
+      {1e-9L, 10, -1},
   };
   for (const auto& c : cases) {
     Loaded run(Structure::System1);
     ChaosSettings settings;
     settings.d0 = c.d0;
     settings.interval = c.interval;
+    settings.min_renormalisations = c.minimum;
     EXPECT_THROW(ChaosTwin(run.table, run.controls, settings), std::invalid_argument)
-        << static_cast<double>(c.d0) << " " << c.interval;
+        << static_cast<double>(c.d0) << " " << c.interval << " " << c.minimum;
   }
 }
 
