@@ -5,7 +5,7 @@
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 build="$root/build-tsan"
-programs=(law_tests motion_tests families_tests cli_tests)
+programs=(law_tests motion_tests families_tests runs_tests cli_tests)
 cmake -S "$root" --preset tsan >/dev/null
 cmake --build "$build" -j"$(nproc)" --target "${programs[@]}"
 

@@ -33,6 +33,7 @@ const std::vector<Layer> kLayers = {
     {"core/motion", {"common", "state", "law", "view"}},
     {"core/scenarios", {"common", "state", "law", "view"}},
     {"core/families", {"common", "state", "law", "view", "motion", "scenarios"}},
+    {"core/runs", {"common", "state", "law", "view", "motion", "scenarios", "families"}},
     {"picture", {"common", "state", "view"}},
     {"cli", {"common", "state", "law", "view", "motion", "scenarios", "families", "picture"}},
     {"ui", {"common", "state", "law", "view", "motion", "scenarios", "families", "picture"}},
