@@ -137,8 +137,9 @@ std::optional<ArchiveSnapshot> ReadSnapshot(int fd, std::int64_t index) {
 std::int64_t FileSize(int fd) {
   struct stat st;
   if (::fstat(fd, &st) != 0) throw FileError::FromErrno(errno);
+  if (S_ISDIR(st.st_mode)) throw ArchiveError(ArchiveProblem::NotAFile, "it is a folder, not an archive");
   if (!S_ISREG(st.st_mode))
-    throw ArchiveError(ArchiveProblem::NotAFile, "it is not a file that holds an archive");
+    throw ArchiveError(ArchiveProblem::NotAFile, "it is a device or a pipe, not an archive");
   return st.st_size;
 }
 
@@ -318,11 +319,13 @@ ArchiveWriter::ArchiveWriter(const std::string& path, const ArchiveSettings& set
   bool made = false;
   fd_ = OpenForAppending(path, made);
   try {
+    FileSize(fd_.get());  // no lock is taken on a device
     while (::flock(fd_.get(), LOCK_EX | LOCK_NB) != 0) {
       if (errno == EWOULDBLOCK)
         throw ArchiveError(ArchiveProblem::InUse, "another program is appending to it");
       if (errno != EINTR) throw FileError::FromErrno(errno);
     }
+    // Its size once the lock is held: a writer before may have cut a torn tail.
     const std::int64_t size = FileSize(fd_.get());
     if (size == 0) {
       WriteWholeAt(fd_.get(), EncodeHeader(settings), 0);

@@ -413,18 +413,24 @@ TEST_F(RunArchiveTest, AnEmptyFileBecomesANewArchive) {
   EXPECT_EQ(RunArchive(Path()).At(0).step, 5);
 }
 
-TEST_F(RunArchiveTest, AFolderOrAMissingFileIsNoArchive) {
+TEST_F(RunArchiveTest, AFolderADeviceOrAMissingFileIsNoArchive) {
   fs::create_directory(Path("folder"));
-  for (const bool appending : {false, true}) {
-    try {
-      if (appending)
-        ArchiveWriter(Path("folder"), kSettings);
-      else
-        RunArchive archive(Path("folder"));
-      ADD_FAILURE();
-    } catch (const ArchiveError& e) {
-      EXPECT_EQ(e.problem(), ArchiveProblem::NotAFile);
-      OneLine(e);
+  const std::pair<std::string, const char*> cases[] = {
+      {Path("folder"), "it is a folder, not an archive"},
+      {"/dev/null", "it is a device or a pipe, not an archive"},
+  };
+  for (const auto& [path, message] : cases) {
+    for (const bool appending : {false, true}) {
+      try {
+        if (appending)
+          ArchiveWriter(path, kSettings);
+        else
+          RunArchive archive(path);
+        ADD_FAILURE() << path;
+      } catch (const ArchiveError& e) {
+        EXPECT_EQ(e.problem(), ArchiveProblem::NotAFile);
+        EXPECT_EQ(OneLine(e), message);
+      }
     }
   }
   try {
