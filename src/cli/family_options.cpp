@@ -104,10 +104,16 @@ FamilyOptions::FamilyOptions(QCommandLineParser& parser)
             "K/N"),
       resume_("resume",
               "Run only the runs that the existing --summary lacks, and complete it: only a summary of the "
-              "very same settings and version.") {
+              "very same settings and version."),
+      merge_("merge",
+             "Run nothing: put the summaries of the shares (--part) of this command line's family together "
+             "into --summary, the whole family's in its order, as if it had run in one piece. Every run "
+             "must be in one share, each made with these settings by this version; else nothing is "
+             "written. The shares are the words after --merge up to the next option.",
+             "SHARE...") {
   for (const QCommandLineOption* o :
        {&set_, &vary_, &dry_run_, &stop_outside_, &stop_closer_, &stop_apart_, &summary_, &sheet_,
-        &checkpoint_, &picture_every_, &scenarios_, &part_, &resume_})
+        &checkpoint_, &picture_every_, &scenarios_, &part_, &resume_, &merge_})
     parser.addOption(*o);
 }
 
@@ -202,6 +208,25 @@ void FamilyOptions::Read(const QCommandLineParser& parser, CommandLine& c) const
   c.resume = parser.isSet(resume_);
   if (c.resume && (c.summary.empty() || c.summary == "-"))
     throw BadInput("--resume needs --summary FILE, the table to complete");
+  for (const QString& share : parser.values(merge_)) {
+    c.merge.push_back(FileName(share));
+    if (c.merge.back().empty())
+      throw BadInput(
+          "--merge: no SHARE after it (the shares are the words after --merge up to the next option)");
+  }
+  if (!c.merge.empty()) {
+    if (c.summary.empty()) throw BadInput("--merge needs --summary, the whole family's table to write");
+    for (const auto& [option, given] : {std::pair{"part", parser.isSet(part_)},
+                                        {"resume", c.resume},
+                                        {"dry-run", c.dry_run},
+                                        {"sheet", !c.sheet.empty()},
+                                        {"picture", !c.outputs.picture.empty()},
+                                        {"trace", !c.outputs.trace.empty()},
+                                        {"save", !c.outputs.save.empty()}})
+      if (given)
+        throw BadInput(std::string("--merge and --") + option +
+                       ": --merge runs nothing and writes only the --summary");
+  }
   if (parser.isSet(scenarios_)) {
     c.scenario_list = FileName(parser.value(scenarios_));
     for (std::string& s : ScenarioList(c.scenario_list)) c.scenarios.push_back(std::move(s));

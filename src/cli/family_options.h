@@ -21,7 +21,7 @@ class FamilyOptions {
 
  private:
   QCommandLineOption set_, vary_, dry_run_, stop_outside_, stop_closer_, stop_apart_, summary_, sheet_,
-      checkpoint_, picture_every_, scenarios_, part_, resume_;
+      checkpoint_, picture_every_, scenarios_, part_, resume_, merge_;
 };
 
 // The longest line of a list of scenarios: the longest path the system takes.

@@ -8,6 +8,7 @@
 #include <thread>
 
 #include "cli/family_options.h"
+#include "cli/share_merge.h"
 #include "common/errors.h"
 #include "common/number_text.h"
 #include "common/version.h"
@@ -154,7 +155,7 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
   parser.addPositionalArgument("SCENARIO", "A scenario file, start-up, or System1 to System9.",
                                "SCENARIO...");
 
-  const bool parsed = parser.parse(Characters(arguments));
+  const bool parsed = parser.parse(Characters(SpreadShares(arguments)));
   ParsedCommandLine result;
   if (parser.isSet(help)) {
     result.request = Request::Help;
