@@ -26,6 +26,8 @@ packages=(
   pybind11-dev      # the Python module's bindings of the core
   python3-numpy     # the module's arrays (numpy.longdouble: the 80-bit value)
   python3-pytest    # the module's tests
+  python3-venv      # the test of `pip install .` into a virtual environment
+  python3-pip       # pip in that environment
   parallel          # GNU parallel: the test of a family's shares run as separate processes
   python3-distributed # Dask's scheduler and workers: families of runs on a cluster, and their test
   munge             # Slurm's authentication daemon: the test of the Slurm array script on one node
