@@ -261,9 +261,17 @@ void SummaryOutput::Replace() {
   }
   try {
     FileReplacement file(command_.summary);
+    // The rows gathered into blocks: one system call a row would cost more than the rows.
+    std::string block;
+    const auto flush = [&] {
+      file.Write(std::span(reinterpret_cast<const std::uint8_t*>(block.data()), block.size()));
+      block.clear();
+    };
     table_.Write([&](std::string_view piece) {
-      file.Write(std::span(reinterpret_cast<const std::uint8_t*>(piece.data()), piece.size()));
+      block += piece;
+      if (block.size() >= (1 << 16)) flush();
     });
+    flush();
     file.Commit();
   } catch (const FileError& e) {
     if (!failure_) failure_ = std::string("summary ") + command_.summary + ": " + e.what();
