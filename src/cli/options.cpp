@@ -8,7 +8,7 @@
 #include <thread>
 
 #include "cli/family_options.h"
-#include "cli/share_merge.h"
+#include "cli/merge_words.h"
 #include "common/errors.h"
 #include "common/number_text.h"
 #include "common/version.h"

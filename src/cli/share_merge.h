@@ -10,11 +10,6 @@
 
 namespace quondel::cli {
 
-// The arguments with every "--merge A B C" spread to "--merge=A --merge=B --merge=C":
-// a shell's pattern (part-*.csv) gives the shares as words after --merge, up to the
-// next word that begins with "-" or the end; "--" ends the options there as anywhere.
-std::vector<std::string> SpreadShares(const std::vector<std::string>& arguments);
-
 // Reads every share of command.merge, each checked as --resume checks a summary, and
 // writes the family's summary once no run is missing: in the family's order, each row
 // as its share holds it (in the summary's own format). Throws BadInput on the first
