@@ -26,8 +26,14 @@ packages=(
   pybind11-dev      # the Python module's bindings of the core
   python3-numpy     # the module's arrays (numpy.longdouble: the 80-bit value)
   python3-pytest    # the module's tests
+  python3-venv      # the test of `pip install .` into a virtual environment
+  python3-pip       # pip in that environment
   parallel          # GNU parallel: the test of a family's shares run as separate processes
   python3-distributed # Dask's scheduler and workers: families of runs on a cluster, and their test
+  munge             # Slurm's authentication daemon: the test of the Slurm array script on one node
+  slurmctld         # Slurm's controller, for that test
+  slurmd            # Slurm's node daemon, for that test
+  slurm-client      # sbatch, squeue and scontrol, for that test
   python3-matplotlib  # the tests' PNG reader, and the plot of a trace in docs/python.md
   libtsan2          # ThreadSanitizer's run-time: the threaded tests run under it (scripts/test_threads.sh)
   clang-format      # the format check of the sources against .clang-format (scripts/check_format.sh)

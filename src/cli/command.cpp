@@ -15,6 +15,7 @@
 #include "cli/message_line.h"
 #include "cli/options.h"
 #include "cli/run_plan.h"
+#include "cli/share_merge.h"
 #include "cli/sheet.h"
 #include "cli/side_by_side.h"
 #include "cli/standard_output.h"
@@ -153,6 +154,7 @@ int RunCommandLine(const std::vector<std::string>& arguments) {
       return std::fflush(stdout) == 0 ? exit_status::kOk : exit_status::kOutputFailed;
     }
     plan = PlanFamily(parsed.command);
+    if (!parsed.command.merge.empty()) return MergeShares(*plan, parsed.command);
     if (!parsed.command.quiet)
       for (const std::string& note : plan->family.notes()) PrintLine(stderr, "quondel-run: " + note);
     if (!parsed.command.dry_run) {

@@ -44,6 +44,7 @@ struct CommandLine {
   std::int64_t picture_every = 0;      // a picture every this many steps; 0: at the end only
   FamilyPart part;                     // the share of the family run here
   bool resume = false;                 // only the runs that the summary lacks
+  std::vector<std::string> merge;      // --merge: the shares' summaries, read into the --summary
 };
 
 }  // namespace quondel::cli

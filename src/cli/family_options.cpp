@@ -134,6 +134,25 @@ void ReadFamilyOptions(const OptionValues& options, CommandLine& c) {
   c.resume = options.IsSet("resume");
   if (c.resume && (c.summary.empty() || c.summary == "-"))
     throw BadInput("--resume needs --summary FILE, the table to complete");
+  for (const std::string& share : options.Values("merge")) {
+    if (share.empty())
+      throw BadInput(
+          "--merge: no SHARE after it (the shares are the words after --merge up to the next option)");
+    c.merge.push_back(share);
+  }
+  if (!c.merge.empty()) {
+    if (c.summary.empty()) throw BadInput("--merge needs --summary, the whole family's table to write");
+    for (const auto& [option, given] : {std::pair{"part", options.IsSet("part")},
+                                        {"resume", c.resume},
+                                        {"dry-run", c.dry_run},
+                                        {"sheet", !c.sheet.empty()},
+                                        {"picture", !c.outputs.picture.empty()},
+                                        {"trace", !c.outputs.trace.empty()},
+                                        {"save", !c.outputs.save.empty()}})
+      if (given)
+        throw BadInput(std::string("--merge and --") + option +
+                       ": --merge runs nothing and writes only the --summary");
+  }
   if (options.IsSet("scenarios")) {
     c.scenario_list = options.Value("scenarios");
     for (std::string& s : ScenarioList(c.scenario_list)) c.scenarios.push_back(std::move(s));

@@ -78,6 +78,11 @@ inline constexpr OptionRow kOptionRows[] = {
     {"resume", "", "",
      "Run only the runs that the existing --summary lacks, and complete it: only a summary of the very same "
      "settings and version."},
+    {"merge", "", "SHARE...",
+     "Run nothing: put the summaries of the shares (--part) of this command line's family together into "
+     "--summary, the whole family's in its order, as if it had run in one piece. Every run must be in one "
+     "share, each made with these settings by this version; else nothing is written. The shares are the "
+     "words after --merge up to the next option."},
 };
 
 // What --help says before the options, of the SCENARIOs after them, and last.

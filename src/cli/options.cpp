@@ -9,6 +9,7 @@
 #include "cli/family_options.h"
 #include "cli/option_readers.h"
 #include "cli/option_table.h"
+#include "cli/merge_words.h"
 #include "common/errors.h"
 #include "common/number_text.h"
 #include "common/version.h"
@@ -54,7 +55,7 @@ int StepThreadsOption(const OptionValues& options) {
 ParsedCommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
   QCommandLineParser parser;
   DeclareOptions(parser);
-  const bool parsed = parser.parse(ArgumentCharacters(arguments));
+  const bool parsed = parser.parse(ArgumentCharacters(SpreadShares(arguments)));
   const OptionValues options(parser);
   ParsedCommandLine result;
   if (options.IsSet("help")) {

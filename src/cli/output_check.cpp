@@ -47,6 +47,7 @@ class OutputCheck {
       AddInput(ReachOf("/dev/stdin"), "the --scenarios list, the standard input,");
     else if (!list.empty())
       AddInput(ReachOf(list), "the --scenarios list " + list + ",");
+    for (const std::string& share : command.merge) AddInput(ReachOf(share), "the share " + share + ",");
     const FrameSteps frames{command.settings.steps, command.picture_every};
     for (const auto& [option, pattern] : {std::pair{"picture", &plan.patterns.picture},
                                           {"trace", &plan.patterns.trace},

@@ -32,8 +32,7 @@ bool ToStdout(const std::string& name) { return IsStandardOutput(name); }
 // would wait for a writer), and no longer than the rows of the family could be (a
 // device such as /dev/zero, or a sparse file, would fill the memory). None when there
 // is no such file yet.
-std::optional<std::string> ReadWhole(const std::string& path, std::uint64_t most) {
-  const std::string what = "--resume " + path + ": ";
+std::optional<std::string> ReadWhole(const std::string& path, const std::string& what, std::uint64_t most) {
   const FileDescriptor file(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
   if (!file) {
     if (errno == ENOENT) return std::nullopt;
@@ -84,12 +83,12 @@ std::string Said(const RowDifference& d, const std::string& cell) {
   return "--set " + d.column + "=" + cell;
 }
 
-std::string DifferenceText(const RowDifference& d, std::uint64_t index) {
+std::string DifferenceText(const RowDifference& d, std::uint64_t index, const std::string& verb) {
   if (!d.setting)
     return "row " + std::to_string(index) + " is not a row that quondel-run writes: " + d.problem;
   if (d.column == "version")
     return "its rows were made by quondel-run " + d.stored + ", this is " + d.wanted +
-           ": a summary of another version cannot be resumed";
+           ": a summary of another version cannot be " + verb;
   return "its rows were made with " + Said(d, d.stored) + ", this command line says " + Said(d, d.wanted);
 }
 
@@ -117,36 +116,54 @@ SummaryOutput::SummaryOutput(const FamilyPlan& plan, const CommandLine& command,
                      ": another quondel-run is writing this summary; give each share a summary of its own");
   }
   if (!command.resume) return;
-  const std::vector<std::string> columns = SummaryColumns(plan.family);
-  const std::optional<std::string> text = ReadWhole(command.summary, MostSummaryBytes(plan, columns));
-  if (!text) {
-    RemoveStaleTemporariesOfFamily();
-    return;
-  }
-  const std::string what = "--resume " + command.summary + ": ";
-  const SummaryRowCheck check(plan.family, plan.scenarios, command.settings);
-  SummaryRow row;
   std::vector<KeptRow> kept;  // with a sheet: the rows whose pictures it needs
+  if (ReadRows(command.summary, "--resume", &kept) && sheet_ && !kept.empty()) TakeStoredPictures(kept);
+  RemoveStaleTemporariesOfFamily();
+}
+
+void SummaryOutput::TakeShare(const std::string& path) { ReadRows(path, "--merge", nullptr); }
+
+bool SummaryOutput::ReadRows(const std::string& path, const std::string& option, std::vector<KeptRow>* kept) {
+  const bool merging = kept == nullptr;
+  const std::vector<std::string> columns = SummaryColumns(plan_.family);
+  const std::string what = option + " " + path + ": ";
+  const std::optional<std::string> text = ReadWhole(path, what, MostSummaryBytes(plan_, columns));
+  if (!text) {
+    if (merging) throw BadInput(what + FileError::FromErrno(ENOENT).what());
+    return false;
+  }
+  const SummaryFormat format = SummaryFormatOf(path);
+  const std::string verb = merging ? "merged" : "resumed";
+  const SummaryRowCheck check(plan_.family, plan_.scenarios, command_.settings);
+  SummaryRow row;
+  std::vector<bool> here;  // merging: the indices this share has given
+  if (merging) here.resize(plan_.family.size() + 1);
+  const auto as_written = [](const SummaryRow& r, SummaryFormat f) {
+    return f == SummaryFormat::Json ? JsonObject(r) : CsvRecord(r);
+  };
   try {
-    ReadSummary(*text, format_, columns, [&](const StoredRow& stored) {
-      if (stored.index > plan.family.size() || plan.family.Run(stored.index).name != stored.name)
+    ReadSummary(*text, format, columns, [&](const StoredRow& stored) {
+      if (stored.index > plan_.family.size() || plan_.family.Run(stored.index).name != stored.name)
         throw BadInput(what + "not a summary of this family: row " + std::to_string(stored.index) + " is " +
                        stored.name + ", which is no run of this family");
       if (const std::optional<RowDifference> d = check.Check(stored.index, stored.cells, row))
-        throw BadInput(what + DifferenceText(*d, stored.index));
-      if ((format_ == SummaryFormat::Json ? JsonObject(row) : CsvRecord(row)) != stored.text)
+        throw BadInput(what + DifferenceText(*d, stored.index, verb));
+      if (as_written(row, format) != stored.text)
         throw BadInput(what + DifferenceText({false, "", "", "", "its text is not as quondel-run writes it"},
-                                             stored.index));
+                                             stored.index, verb));
+      if (merging && table_.Has(stored.index))
+        throw BadInput(what + "run " + std::to_string(stored.index) + " (" + stored.name + ") is " +
+                       (here[stored.index] ? "in this share twice" : "in an earlier share too"));
       if (table_.Has(stored.index))
-        throw BadInput(what + DifferenceText({false, "", "", "", "it is there twice"}, stored.index));
-      table_.Add(stored.index, stored.text);
-      if (sheet_) kept.push_back({stored.index, stored.name, RowHash(stored.text)});
+        throw BadInput(what + DifferenceText({false, "", "", "", "it is there twice"}, stored.index, verb));
+      if (merging) here[stored.index] = true;
+      table_.Add(stored.index, format == format_ ? stored.text : as_written(row, format_));
+      if (sheet_ && kept) kept->push_back({stored.index, stored.name, RowHash(stored.text)});
     });
   } catch (const FamilyError& e) {
     throw BadInput(what + "not a summary of this family: " + e.what());
   }
-  if (sheet_ && !kept.empty()) TakeStoredPictures(kept);
-  RemoveStaleTemporariesOfFamily();
+  return true;
 }
 
 // The sheet gets the kept picture of every row read back, or BadInput: a sheet of
@@ -244,9 +261,17 @@ void SummaryOutput::Replace() {
   }
   try {
     FileReplacement file(command_.summary);
+    // The rows gathered into blocks: one system call a row would cost more than the rows.
+    std::string block;
+    const auto flush = [&] {
+      file.Write(std::span(reinterpret_cast<const std::uint8_t*>(block.data()), block.size()));
+      block.clear();
+    };
     table_.Write([&](std::string_view piece) {
-      file.Write(std::span(reinterpret_cast<const std::uint8_t*>(piece.data()), piece.size()));
+      block += piece;
+      if (block.size() >= (1 << 16)) flush();
     });
+    flush();
     file.Commit();
   } catch (const FileError& e) {
     if (!failure_) failure_ = std::string("summary ") + command_.summary + ": " + e.what();

@@ -32,6 +32,10 @@ class SummaryOutput {
   // sheet the pictures of the rows it holds; BadInput when one was not kept.
   SummaryOutput(const FamilyPlan& plan, const CommandLine& command, Sheet* sheet = nullptr);
 
+  // The rows of a share of the family (--merge): each as --resume takes a summary's,
+  // and none that the table holds already. BadInput on the first that is not.
+  void TakeShare(const std::string& path);
+
   bool Has(std::uint64_t index) const { return table_.Has(index); }
   std::uint64_t count() const { return table_.count(); }
 
@@ -53,6 +57,10 @@ class SummaryOutput {
     std::uint64_t hash;  // RowHash of its text
   };
   void TakeStoredPictures(const std::vector<KeptRow>& rows);
+  // The rows of the summary at path into the table, each checked as this command line's;
+  // false when there is no such file. option names it in messages; kept (none: a share)
+  // gets the rows whose pictures a sheet needs.
+  bool ReadRows(const std::string& path, const std::string& option, std::vector<KeptRow>* kept);
 
   const FamilyPlan& plan_;
   const CommandLine& command_;

@@ -79,8 +79,9 @@ Names ManualPageOptions(const std::string& page) {
   return names;
 }
 
-// The long options that a Markdown page writes in code spans (`--steps N`), outside
-// fenced blocks, which hold other programs' commands.
+// The long options that a Markdown page gives quondel-run in code spans: a span that is
+// an option (`--steps N`) or a command of quondel-run. Other programs' commands (`cmake
+// --build`, `python3 -m venv --system-site-packages`) and fenced blocks are theirs.
 Names CodeSpanOptions(const std::string& page) {
   std::istringstream lines(page);
   std::string prose;
@@ -95,6 +96,7 @@ Names CodeSpanOptions(const std::string& page) {
   Names names;
   for (std::sregex_iterator s(prose.begin(), prose.end(), span), end; s != end; ++s) {
     const std::string code = (*s)[1];
+    if (code.rfind("--", 0) != 0 && code.rfind("quondel-run", 0) != 0) continue;
     for (std::sregex_iterator m(code.begin(), code.end(), option); m != end; ++m) names.insert((*m)[1]);
   }
   return names;
@@ -129,10 +131,10 @@ TEST(OptionReferenceTest, TheReadersOfTheReferenceFindWhatTheyShouldAndNothingEl
     const char* text;
     Names options;
   } markdown[] = {
-      {"Run `quondel-run --steps 10 --picture-every 5 x`; `a\n--trace` spans a line.\n",
-       {"--steps", "--picture-every", "--trace"}},
+      {"Run `quondel-run --steps 10 --picture-every 5 x`; `--every\n--trace` spans a line.\n",
+       {"--steps", "--picture-every", "--every", "--trace"}},
       {"Not code: --steps. A fence:\n```\nctest --output-on-failure `--x`\n```\n`--after`\n", {"--after"}},
-      {"`-v`, `x--y` and `cmake --build`\n", {"--build"}},
+      {"`-v`, `x--y`, `cmake --build` and `python3 -m venv --system-site-packages v`\n", {}},
   };
   for (const auto& m : markdown) EXPECT_EQ(CodeSpanOptions(m.text), m.options) << m.text;
 }

@@ -15,9 +15,19 @@ SummaryTable::SummaryTable(SummaryFormat format, std::vector<std::string> column
 SummaryTable::~SummaryTable() { std::fclose(spool_); }
 
 void SummaryTable::Add(std::uint64_t index, const std::string& text) {
-  if (std::fseek(spool_, 0, SEEK_END) != 0) throw FileError::FromErrno(errno);
-  const std::int64_t offset = std::ftell(spool_);
-  if (std::fwrite(text.data(), 1, text.size(), spool_) != text.size()) throw FileError::FromErrno(errno);
+  // A seek empties the stream's buffer: rows added one after another are written in
+  // its blocks, not one system call each.
+  if (!appending_) {
+    if (std::fseek(spool_, 0, SEEK_END) != 0) throw FileError::FromErrno(errno);
+    end_ = std::ftell(spool_);
+    appending_ = true;
+  }
+  const std::int64_t offset = end_;
+  if (std::fwrite(text.data(), 1, text.size(), spool_) != text.size()) {
+    appending_ = false;
+    throw FileError::FromErrno(errno);
+  }
+  end_ += static_cast<std::int64_t>(text.size());
   if (!rows_[index - 1].size) ++count_;
   rows_[index - 1] = {offset, static_cast<std::uint32_t>(text.size())};
 }
@@ -28,6 +38,7 @@ void SummaryTable::Write(const std::function<void(std::string_view)>& sink) cons
     sink(count_ == 0 ? "[]\n" : "[\n");
   else
     sink(CsvHeader(columns_));
+  appending_ = false;
   std::string row;
   std::uint64_t written = 0;
   for (const Place& place : rows_) {

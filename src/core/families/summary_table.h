@@ -41,7 +41,9 @@ class SummaryTable {
     std::int64_t offset = 0;
     std::uint32_t size = 0;  // 0: no row yet
   };
-  std::vector<Place> rows_;  // by index - 1
+  std::vector<Place> rows_;         // by index - 1
+  mutable bool appending_ = false;  // the stream stands at the spool's end, end_, after a write
+  std::int64_t end_ = 0;
   std::uint64_t count_ = 0;
 };
 
