@@ -7,9 +7,9 @@
 #include <thread>
 
 #include "cli/family_options.h"
+#include "cli/merge_words.h"
 #include "cli/option_readers.h"
 #include "cli/option_table.h"
-#include "cli/merge_words.h"
 #include "common/errors.h"
 #include "common/number_text.h"
 #include "common/version.h"
