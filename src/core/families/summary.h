@@ -85,4 +85,11 @@ std::vector<StoredRow> ReadSummary(std::string_view text, SummaryFormat format,
 void ReadSummary(std::string_view text, SummaryFormat format, const std::vector<std::string>& columns,
                  const std::function<void(const StoredRow&)>& each);
 
+// A summary of any family, its columns read from its header (CSV) or from its first
+// row (JSON) into columns: they must be those of a summary this program wrote, and
+// every row must have them. Throws FamilyError; a JSON table of no rows has no columns
+// and is "an empty table".
+void ReadAnySummary(std::string_view text, SummaryFormat format, std::vector<std::string>& columns,
+                    const std::function<void(const StoredRow&)>& each);
+
 }  // namespace quondel
