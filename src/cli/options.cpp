@@ -8,6 +8,7 @@
 #include <thread>
 
 #include "cli/family_options.h"
+#include "cli/map_options.h"
 #include "common/errors.h"
 #include "common/number_text.h"
 #include "common/version.h"
@@ -151,6 +152,7 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
                                       &every, &save, &jobs, &threads, &quiet})
     parser.addOption(*o);
   const FamilyOptions family(parser);
+  const MapOptions map(parser);
   parser.addPositionalArgument("SCENARIO", "A scenario file, start-up, or System1 to System9.",
                                "SCENARIO...");
 
@@ -169,6 +171,11 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
   }
 
   CommandLine& c = result.command;
+  if (map.DrawsFromSummary(parser)) {
+    result.request = Request::Map;
+    map.ReadDrawing(parser, c);
+    return result;
+  }
   RunSettings& s = c.settings;
   if (!parser.isSet(steps)) throw BadInput("--steps N is required");
   constexpr std::int64_t kMost = std::numeric_limits<std::int64_t>::max();
@@ -194,6 +201,7 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
   c.quiet = parser.isSet(quiet);
   for (const QString& scenario : parser.positionalArguments()) c.scenarios.push_back(Bytes(scenario));
   family.Read(parser, c);
+  map.Read(parser, c);
   return result;
 }
 

@@ -28,19 +28,19 @@ std::uint8_t PaletteIndex(Rgb colour) {
   return 0;
 }
 
+}  // namespace
+
 // Text needs the font database of a Gui application; a program without one (a test)
 // gets one that needs no display.
 void EnsureGuiApplication() {
   if (qobject_cast<QGuiApplication*>(QCoreApplication::instance())) return;
-  if (QCoreApplication::instance()) throw std::runtime_error("The sheet needs the program's fonts");
+  if (QCoreApplication::instance()) throw std::runtime_error("The pictures need the program's fonts");
   static int argc = 1;
   static char name[] = "quondel-run";
   static char* argv[] = {name, nullptr};
   qputenv("QT_QPA_PLATFORM", "offscreen");
   static QGuiApplication app(argc, argv);
 }
-
-}  // namespace
 
 std::vector<std::uint8_t> SheetThumbnail(const FieldImage& field) {
   std::vector<std::uint8_t> out(static_cast<std::size_t>(kThumbWidth) * kThumbHeight, 0);

@@ -23,6 +23,10 @@ inline constexpr int kMostSheetColumns = 10;
 // where the block is black. One byte a pixel, an index into the taons' colours.
 std::vector<std::uint8_t> SheetThumbnail(const FieldImage& field);
 
+// Text needs the font database of a Gui application; a program without one (a test)
+// gets one that needs no display. For every picture with text: the sheet, the map.
+void EnsureGuiApplication();
+
 // Where things go on a sheet of this many runs.
 struct SheetLayout {
   int columns, rows;

@@ -95,7 +95,7 @@ std::string DifferenceText(const RowDifference& d, std::uint64_t index) {
 
 }  // namespace
 
-SummaryOutput::SummaryOutput(const FamilyPlan& plan, const CommandLine& command, Sheet* sheet)
+SummaryOutput::SummaryOutput(const FamilyPlan& plan, const CommandLine& command, Sheet* sheet, FamilyMap* map)
     : plan_(plan),
       command_(command),
       format_(ToStdout(command.summary) ? SummaryFormat::Csv : SummaryFormatOf(command.summary)),
@@ -140,6 +140,7 @@ SummaryOutput::SummaryOutput(const FamilyPlan& plan, const CommandLine& command,
       if (table_.Has(stored.index))
         throw BadInput(what + DifferenceText({false, "", "", "", "it is there twice"}, stored.index));
       table_.Add(stored.index, stored.text);
+      if (map) map->Add(stored);
       if (sheet_) kept.push_back({stored.index, stored.name, RowHash(stored.text)});
     });
   } catch (const FamilyError& e) {

@@ -9,6 +9,7 @@
 #include <optional>
 #include <string>
 
+#include "cli/map_drawing.h"
 #include "cli/options.h"
 #include "cli/run.h"
 #include "cli/run_plan.h"
@@ -29,8 +30,10 @@ class SummaryOutput {
   //
   // With a sheet, the pictures of the summary's runs are kept beside it (SheetStoreName),
   // written before each replacement of the summary, and a resumed summary gives the
-  // sheet the pictures of the rows it holds; BadInput when one was not kept.
-  SummaryOutput(const FamilyPlan& plan, const CommandLine& command, Sheet* sheet = nullptr);
+  // sheet the pictures of the rows it holds; BadInput when one was not kept. With a map,
+  // a resumed summary gives it the rows it holds.
+  SummaryOutput(const FamilyPlan& plan, const CommandLine& command, Sheet* sheet = nullptr,
+                FamilyMap* map = nullptr);
 
   bool Has(std::uint64_t index) const { return table_.Has(index); }
   std::uint64_t count() const { return table_.count(); }

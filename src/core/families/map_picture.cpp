@@ -77,7 +77,7 @@ void AddCell(std::vector<MapShape>& out, const char* role, double x, double y, d
   out.push_back(Rect(role, x, y, s, s, look.fill));
   if (end == MapEnd::None) return;
   const MapColour ink = Dark(look.fill) ? kWhite : kBlack;
-  const double w = std::max(1.0, s / 8), in = s * 0.18;
+  const double w = std::max(1.0, s / 14), in = s * 0.18;
   const double l = x + in, r = x + s - in, t = y + in, b = y + s - in;
   switch (end) {
     case MapEnd::StoppedOutside: out.push_back(Line("mark", x + s / 2, t, x + s / 2, b, ink, w)); break;
