@@ -28,8 +28,10 @@ StabilityMapMaker MakerOf(const FamilyPlan& plan, const CommandLine& command) {
   try {
     return StabilityMapMaker(SummaryColumns(plan.family), command.map_of, FieldNames(plan.family));
   } catch (const FamilyError& e) {
-    throw BadInput("--map-of " + std::string(MapMeasureName(command.map_of)) +
-                   ": the summary of this family " + e.what());
+    const std::string option = "--map-of " + std::string(MapMeasureName(command.map_of)) + ": ";
+    if (command.map_of == MapMeasure::Chaos)
+      throw BadInput(option + "needs --chaos, which gives each run its chaos_exponent");
+    throw BadInput(option + e.what());
   }
 }
 
