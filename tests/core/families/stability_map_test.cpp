@@ -243,5 +243,20 @@ TEST(MapSvg, EscapesTextsAndDrawsOneFieldAsAPlotWithAPointPerRun) {
   EXPECT_EQ(Count(svg, "<rect class=\"cell\""), 0u);
 }
 
+TEST(SummaryColumnKind, IsTheKindOfEveryCellThatTheSummaryWrites) {
+  for (const RunEndKind end : {RunEndKind::Stopped, RunEndKind::Faulted}) {
+    RunResult result = ResultOf({end, StopKind::Closer});
+    if (end == RunEndKind::Stopped) result.end.stop->other = 5;
+    result.checkpoint_step = 4;
+    result.seconds = 0.5;
+    RunSettings settings;
+    settings.stops = {1, 2, 3};
+    const SummaryRow row = MakeSummaryRow(TwoFields(), TwoFields().Run(1), "System7", settings, result);
+    for (const SummaryField& f : row) {
+      if (f.kind != SummaryField::Kind::None) EXPECT_EQ(SummaryColumnKind(f.name), f.kind) << f.name;
+    }
+  }
+}
+
 }  // namespace
 }  // namespace quondel
