@@ -110,6 +110,16 @@ std::string SheetEnd(const RunReport& report) {
   return "";
 }
 
+// A family of one scenario over two fields lays its sheet out on the grid of its map.
+void SetSheetGrid(const FamilyPlan& plan, Sheet& sheet) {
+  const std::vector<Variation>& fields = plan.family.variations();
+  if (fields.size() != 2 || plan.scenarios.size() != 1) return;
+  SheetGrid grid{fields[0].name, fields[1].name, {}, {}};
+  for (const Extended v : fields[0].values) grid.row_ticks.push_back(ShortestText(v));
+  for (const Extended v : fields[1].values) grid.column_ticks.push_back(ShortestText(v));
+  sheet.SetGrid(std::move(grid));
+}
+
 // Each run's end told on stderr, put in the summary and on the sheet, and counted in
 // the exit status.
 class FamilyReport : public RunObserver {
@@ -162,6 +172,7 @@ int RunCommandLine(const std::vector<std::string>& arguments) {
       for (const std::string& note : plan->family.notes()) PrintLine(stderr, "quondel-run: " + note);
     if (!parsed.command.dry_run) {
       if (!parsed.command.sheet.empty()) sheet.emplace();
+      if (sheet) SetSheetGrid(*plan, *sheet);
       if (!parsed.command.map.empty()) map.emplace(*plan, parsed.command);
       if (!parsed.command.summary.empty())
         summary = std::make_unique<SummaryOutput>(*plan, parsed.command, sheet ? &*sheet : nullptr,

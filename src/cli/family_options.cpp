@@ -92,7 +92,8 @@ FamilyOptions::FamilyOptions(QCommandLineParser& parser)
                "One command at a time writes a summary: a second fails at once.",
                "FILE.csv|FILE.json|-"),
       sheet_("sheet",
-             "Write the pictures of all runs, a third of their size, in a grid with each run's name and end. "
+             "Write the pictures of all runs, a third of their size, in a grid with each run's name and end; "
+             "for one SCENARIO over two --vary fields, on the grid of its map, the values along its edges. "
              "The pictures of a --summary's runs are kept beside it, for --resume.",
              "FILE.png"),
       checkpoint_("checkpoint", "Replace the --save output by the state every K steps.", "K"),

@@ -6,6 +6,7 @@
 #include "cli/exit_status.h"
 #include "cli/family_fixture.h"
 #include "cli/map_file.h"
+#include "cli/sheet.h"
 #include "families/summary.h"
 
 namespace quondel::cli {
@@ -160,6 +161,47 @@ TEST_F(FamilyTest, TheMapsPngHasTheLayoutsSizeAndItsCellsColours) {
   EXPECT_EQ(cells, 6);
   // The top left pixel is the background, white.
   EXPECT_EQ(image.pixel(0, 0), qRgb(255, 255, 255));
+}
+
+TEST_F(FamilyTest, ASheetOfTwoFieldsPutsEachPictureOnTheGridOfItsValuesWithTheValuesAlongItsEdges) {
+  Sheet sheet;
+  sheet.SetGrid({"A3", "D1", {"0", "1"}, {"-1", "0.5", "2"}});
+  const QRgb palette[] = {qRgb(0, 255, 0), qRgb(255, 0, 0), qRgb(0, 255, 255), qRgb(255, 255, 255)};
+  // Run 5 is missing, as from a share of the family; its place stays empty.
+  for (const std::uint64_t index : {6, 1, 2, 3, 4})
+    sheet.Add(index, "run " + std::to_string(index), "completed",
+              std::vector<std::uint8_t>(static_cast<std::size_t>(kThumbWidth) * kThumbHeight,
+                                        static_cast<std::uint8_t>(index % 4 + 1)));
+  sheet.Write(Path("sheet.png"));
+  const QImage image(QString::fromStdString(Path("sheet.png")));
+  const SheetLayout layout = SheetLayoutFor(SheetGrid{"A3", "D1", {"0", "1"}, {"-1", "0.5", "2"}});
+  ASSERT_EQ(image.width(), layout.width);
+  ASSERT_EQ(image.height(), layout.height);
+  EXPECT_EQ(layout.columns, 3);
+  EXPECT_EQ(layout.rows, 2);
+  // The fourth run starts the second row: A3=1, D1=-1.
+  EXPECT_EQ(layout.PictureX(3), layout.PictureX(0));
+  EXPECT_EQ(layout.PictureY(3), layout.PictureY(0) + layout.cell_height);
+  for (std::uint64_t index = 1; index <= 6; ++index) {
+    const std::size_t i = index - 1;
+    const QRgb centre =
+        image.pixel(layout.PictureX(i) + kThumbWidth / 2, layout.PictureY(i) + kThumbHeight / 2);
+    EXPECT_EQ(centre, index == 5 ? qRgb(48, 48, 48) : palette[index % 4]) << index;
+  }
+  // Text in the band above the pictures and in the one at their left.
+  const auto lit = [&](int x0, int y0, int w, int h) {
+    int n = 0;
+    for (int y = y0; y < y0 + h; ++y)
+      for (int x = x0; x < x0 + w; ++x) n += image.pixel(x, y) != qRgb(48, 48, 48);
+    return n;
+  };
+  for (std::size_t c = 0; c < 3; ++c)
+    EXPECT_GT(lit(layout.PictureX(c), SheetLayout::kGap + SheetLayout::kLabelHeight, kThumbWidth,
+                  SheetLayout::kLabelHeight),
+              5)
+        << c;
+  for (std::size_t r = 0; r < 2; ++r)
+    EXPECT_GT(lit(0, layout.PictureY(3 * r), layout.left, kThumbHeight), 5) << r;
 }
 
 }  // namespace
