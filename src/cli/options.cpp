@@ -34,7 +34,10 @@ constexpr const char* kDescription =
     "\n"
     "A family (--vary) runs every SCENARIO with every combination of values; each run is\n"
     "named after its scenario and values (System7 A3=0.25), its outputs take {name} (its\n"
-    "file-name form, System7_A3=0.25) or {index}, and --summary gathers one row per run.";
+    "file-name form, System7_A3=0.25) or {index}, and --summary gathers one row per run.\n"
+    "\n"
+    "quondel-run --map-from SUMMARY [--map-of MEASURE] FILE.png|FILE.svg draws the\n"
+    "stability map of a summary, running nothing.";
 
 constexpr const char* kExitStatuses =
     "\n"

@@ -137,6 +137,7 @@ double AddLegend(std::vector<MapShape>& out, const StabilityMap& map, double x, 
   double at = y;
   for (const LegendItem& item : LegendOf(map)) {
     AddCell(out, "legend", x, at, 16, item.look, item.end);
+    out.push_back(Rect("legend", x, at, 16, 16, std::nullopt, kGrey));
     out.push_back(Text("legend", x + 24, at + 12.5, item.text, kTickFont));
     at += 22;
   }
@@ -312,8 +313,42 @@ std::string Num(double v) {
   return s == "-0" ? "0" : s;
 }
 
+// The length of the UTF-8 sequence at text[at], or 0 when it is not a valid one.
+std::size_t Utf8Length(const std::string& text, std::size_t at) {
+  const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
+  const unsigned char lead = byte(at);
+  const std::size_t length = lead < 0x80                   ? 1
+                             : lead >= 0xC2 && lead < 0xE0 ? 2
+                             : lead >= 0xE0 && lead < 0xF0 ? 3
+                             : lead >= 0xF0 && lead < 0xF5 ? 4
+                                                           : 0;
+  if (length == 0 || at + length > text.size()) return 0;
+  for (std::size_t i = 1; i < length; ++i)
+    if ((byte(at + i) & 0xC0) != 0x80) return 0;
+  if (length == 3 && ((lead == 0xE0 && byte(at + 1) < 0xA0) || (lead == 0xED && byte(at + 1) >= 0xA0)))
+    return 0;
+  if (length == 4 && ((lead == 0xF0 && byte(at + 1) < 0x90) || (lead == 0xF4 && byte(at + 1) >= 0x90)))
+    return 0;
+  return length;
+}
+
+// Text as XML holds it: the five marks escaped, a control character as a blank, and a
+// byte that is no part of valid UTF-8 (a file name may hold one) as U+FFFD, so that
+// the document stays well formed, as the PNG shows such a byte.
 void AppendEscaped(std::string& out, const std::string& text) {
-  for (const char c : text) {
+  for (std::size_t at = 0; at < text.size();) {
+    const char c = text[at];
+    const std::size_t length = Utf8Length(text, at);
+    if (length == 0) {
+      out += "\xEF\xBF\xBD";
+      ++at;
+      continue;
+    }
+    if (length > 1) {
+      out += text.substr(at, length);
+      at += length;
+      continue;
+    }
     if (c == '&')
       out += "&amp;";
     else if (c == '<')
@@ -322,10 +357,11 @@ void AppendEscaped(std::string& out, const std::string& text) {
       out += "&gt;";
     else if (c == '"')
       out += "&quot;";
-    else if (static_cast<unsigned char>(c) < 0x20)
+    else if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F)
       out += ' ';
     else
       out += c;
+    ++at;
   }
 }
 

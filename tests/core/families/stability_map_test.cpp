@@ -234,10 +234,12 @@ TEST(MapSvg, HasARectPerCellAMarkPerStopAndFaultAndALegendThatNamesThem) {
 TEST(MapSvg, EscapesTextsAndDrawsOneFieldAsAPlotWithAPointPerRun) {
   const Family family({"System7"}, {}, {ParseVariation("B2=1:3:3")});
   std::string text = SummaryText(family, {{}, {RunEndKind::Stopped, StopKind::Apart, 2}, {}}, false);
-  text = std::regex_replace(text, std::regex(",System7,"), ",\"a<b&c\",");
+  // A scenario's name with XML's marks and a byte that is no UTF-8, as a file's name may be.
+  text = std::regex_replace(text, std::regex(",System7,"), ",\"a<b&c\xff\",");
   const std::string svg = MapSvg(LayOutMap(MapOfSummary(text, false, MapMeasure::Spread)));
-  EXPECT_GE(Count(svg, "a&lt;b&amp;c"), 1u);
+  EXPECT_GE(Count(svg, "a&lt;b&amp;c\xEF\xBF\xBD"), 1u);
   EXPECT_EQ(Count(svg, "a<b"), 0u);
+  EXPECT_EQ(Count(svg, "\xff"), 0u);
   EXPECT_EQ(Count(svg, "<rect class=\"point\""), 3u);
   EXPECT_EQ(Count(svg, "<polyline"), 1u);
   EXPECT_EQ(Count(svg, "<rect class=\"cell\""), 0u);
@@ -252,9 +254,10 @@ TEST(SummaryColumnKind, IsTheKindOfEveryCellThatTheSummaryWrites) {
     RunSettings settings;
     settings.stops = {1, 2, 3};
     const SummaryRow row = MakeSummaryRow(TwoFields(), TwoFields().Run(1), "System7", settings, result);
-    for (const SummaryField& f : row) {
-      if (f.kind != SummaryField::Kind::None) EXPECT_EQ(SummaryColumnKind(f.name), f.kind) << f.name;
-    }
+    for (const SummaryField& f : row)
+      if (f.kind != SummaryField::Kind::None) {
+        EXPECT_EQ(SummaryColumnKind(f.name), f.kind) << f.name;
+      }
   }
 }
 
