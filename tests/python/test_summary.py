@@ -125,6 +125,7 @@ def test_one_field_is_one_row_and_a_missing_run_is_nan(rows):
     (dict(x="A3", y="X1", value="chaos"), ValueError, "without --chaos"),
     (dict(x="A3", y="X1", value="heat"), ValueError, "'heat' is not end, steps"),
     (dict(x="A9", y="X1"), ValueError, "'A9' is not a field of its runs"),
+    (dict(x="A3", y="A3"), ValueError, "'A3' is given as both fields of the map"),
     (dict(x="A3", y=3), TypeError, "x and y must be the names of fields"),
     (dict(x="A3", value=None), TypeError, "value must be a text"),
 ])

@@ -126,6 +126,8 @@ StabilityMapMaker::StabilityMapMaker(std::vector<std::string> columns, MapMeasur
                         (measure == MapMeasure::Chaos ? ": its runs were made without --chaos" : ""));
     value_column_ = static_cast<std::size_t>(found - columns_.begin());
   }
+  if (wanted_.size() == 2 && wanted_[0] == wanted_[1])
+    throw FamilyError("'" + wanted_[0] + "' is given as both fields of the map");
   for (const std::string& name : wanted_) {
     const auto found = std::find(columns_.begin() + static_cast<std::ptrdiff_t>(scenario_) + 1,
                                  columns_.begin() + static_cast<std::ptrdiff_t>(structure), name);
