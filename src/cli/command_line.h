@@ -32,22 +32,24 @@ struct OutputNames {
 struct CommandLine {
   RunSettings settings;
   OutputNames outputs;
-  std::vector<std::string> scenarios;   // as given, then those of --scenarios
-  std::string scenario_list;            // --scenarios FILE, an input as the scenarios are
-  std::vector<FieldSetting> values;     // --set
-  std::vector<Variation> variations;    // --vary
-  int jobs = 1;                         // runs side by side
-  bool quiet = false;                   // no progress, no summary lines
-  bool dry_run = false;                 // the family's runs told, none run
-  std::string summary;                  // the family's table; "-": CSV on stdout
-  std::string sheet;                    // the pictures of all runs, as one PNG
-  std::int64_t checkpoint = 0;          // --save replaced every this many steps; 0: at the end only
-  std::int64_t picture_every = 0;       // a picture every this many steps; 0: at the end only
-  FamilyPart part;                      // the share of the family run here
-  bool resume = false;                  // only the runs that the summary lacks
-  std::string map;                      // the family's stability map, .png or .svg
-  MapMeasure map_of = MapMeasure::End;  // what the map's cells show
-  std::string map_from;                 // --map-from: the summary to draw the map from, running nothing
+  std::vector<std::string> scenarios;  // as given, then those of --scenarios
+  std::string scenario_list;           // --scenarios FILE, an input as the scenarios are
+  std::vector<FieldSetting> values;    // --set
+  std::vector<Variation> variations;   // --vary
+  int jobs = 1;                        // runs side by side
+  bool quiet = false;                  // no progress, no summary lines
+  bool dry_run = false;                // the family's runs told, none run
+  std::string summary;                 // the family's table; "-": CSV on stdout
+  std::string sheet;                   // the pictures of all runs, as one PNG
+  std::int64_t checkpoint = 0;         // --save replaced every this many steps; 0: at the end only
+  std::int64_t picture_every = 0;      // a picture every this many steps; 0: at the end only
+  FamilyPart part;                     // the share of the family run here
+  bool resume = false;                 // only the runs that the summary lacks
+
+  // The family's stability map, .png or .svg, and what its cells show.
+  std::string map;
+  MapMeasure map_of = MapMeasure::End;
+  std::string map_from;  // --map-from: the summary to draw the map from, running nothing
 };
 
 }  // namespace quondel::cli
