@@ -35,6 +35,7 @@ packages=(
   slurmd            # Slurm's node daemon, for that test
   slurm-client      # sbatch, squeue and scontrol, for that test
   python3-matplotlib  # the tests' PNG reader, and the plot of a trace in docs/python.md
+  python3-pandas      # read_summary as a DataFrame, and its test
   libtsan2          # ThreadSanitizer's run-time: the threaded tests run under it (scripts/test_threads.sh)
   clang-format      # the format check of the sources against .clang-format (scripts/check_format.sh)
 )

@@ -12,6 +12,7 @@
 #include <memory>
 
 #include "cli/exit_status.h"
+#include "cli/map_drawing.h"
 #include "cli/message_line.h"
 #include "cli/options.h"
 #include "cli/run_plan.h"
@@ -110,12 +111,22 @@ std::string SheetEnd(const RunReport& report) {
   return "";
 }
 
+// A family of one scenario over two fields lays its sheet out on the grid of its map.
+void SetSheetGrid(const FamilyPlan& plan, Sheet& sheet) {
+  const std::vector<Variation>& fields = plan.family.variations();
+  if (fields.size() != 2 || plan.scenarios.size() != 1) return;
+  SheetGrid grid{fields[0].name, fields[1].name, {}, {}};
+  for (const Extended v : fields[0].values) grid.row_ticks.push_back(ShortestText(v));
+  for (const Extended v : fields[1].values) grid.column_ticks.push_back(ShortestText(v));
+  sheet.SetGrid(std::move(grid));
+}
+
 // Each run's end told on stderr, put in the summary and on the sheet, and counted in
 // the exit status.
 class FamilyReport : public RunObserver {
  public:
-  FamilyReport(TerminalReport& terminal, SummaryOutput* summary, Sheet* sheet)
-      : terminal_(terminal), summary_(summary), sheet_(sheet) {}
+  FamilyReport(TerminalReport& terminal, SummaryOutput* summary, Sheet* sheet, FamilyMap* map)
+      : terminal_(terminal), summary_(summary), sheet_(sheet), map_(map) {}
 
   void Tick(const std::vector<RunUnderWay>& runs) override {
     terminal_.Tick(runs);
@@ -128,6 +139,7 @@ class FamilyReport : public RunObserver {
     if (sheet_ && !report.interrupted)
       sheet_->Add(plan.run.index, plan.run.name, SheetEnd(report), std::move(report.thumbnail));
     if (summary_) summary_->Add(plan, report);
+    if (map_) map_->Add(plan, report);
     if (report.fault && status < exit_status::kRunFaulted) status = exit_status::kRunFaulted;
     if (!report.failures.empty()) status = exit_status::kOutputFailed;
   }
@@ -138,6 +150,7 @@ class FamilyReport : public RunObserver {
   TerminalReport& terminal_;
   SummaryOutput* summary_;
   Sheet* sheet_;
+  FamilyMap* map_;
 };
 
 }  // namespace
@@ -147,8 +160,10 @@ int RunCommandLine(const std::vector<std::string>& arguments) {
   std::optional<FamilyPlan> plan;
   std::unique_ptr<SummaryOutput> summary;
   std::optional<Sheet> sheet;
+  std::optional<FamilyMap> map;
   try {
     parsed = ParseCommandLine(arguments);
+    if (parsed.request == Request::Map) return DrawMapFromSummary(parsed.command);
     if (parsed.request != Request::Run) {
       std::fputs(parsed.text.c_str(), stdout);
       return std::fflush(stdout) == 0 ? exit_status::kOk : exit_status::kOutputFailed;
@@ -159,8 +174,11 @@ int RunCommandLine(const std::vector<std::string>& arguments) {
       for (const std::string& note : plan->family.notes()) PrintLine(stderr, "quondel-run: " + note);
     if (!parsed.command.dry_run) {
       if (!parsed.command.sheet.empty()) sheet.emplace();
+      if (sheet) SetSheetGrid(*plan, *sheet);
+      if (!parsed.command.map.empty()) map.emplace(*plan, parsed.command);
       if (!parsed.command.summary.empty())
-        summary = std::make_unique<SummaryOutput>(*plan, parsed.command, sheet ? &*sheet : nullptr);
+        summary = std::make_unique<SummaryOutput>(*plan, parsed.command, sheet ? &*sheet : nullptr,
+                                                  map ? &*map : nullptr);
     }
   } catch (const BadInput& e) {
     return BadInputStatus(e.what());
@@ -183,12 +201,12 @@ int RunCommandLine(const std::vector<std::string>& arguments) {
   const bool terminal = ::isatty(STDERR_FILENO);
   const bool progress = !command.quiet && !WritesOnTerminal(command);
   const RunExtras extras{command.checkpoint, command.picture_every, sheet.has_value()};
-  const bool gathered = summary || sheet;
+  const bool gathered = summary || sheet || map;
   int status;
   std::string tally;
   {
     TerminalReport lines(runs, command.settings.steps, terminal, progress, command.quiet, stderr, gathered);
-    FamilyReport report(lines, summary.get(), sheet ? &*sheet : nullptr);
+    FamilyReport report(lines, summary.get(), sheet ? &*sheet : nullptr, map ? &*map : nullptr);
     std::uint64_t next = 0;  // the position in the share of the next run to look at
     const RunSource source = [&]() -> std::optional<RunPlan> {
       while (next < share) {
@@ -220,6 +238,13 @@ int RunCommandLine(const std::vector<std::string>& arguments) {
       failures.push_back("sheet " + command.sheet + ": " + e.what());
       unwritten.push_back("sheet " + command.sheet);
     }
+  }
+  // A map of a stopped family would show its missing runs as never made: none is written.
+  if (map && stop_requested.load()) unwritten.push_back("map " + command.map);
+  if (map && !stop_requested.load()) {
+    const std::optional<std::string> failure = map->Write();
+    (failure ? unwritten : written).push_back("map " + command.map);
+    if (failure) failures.push_back(*failure);
   }
   for (const std::string& failure : failures) PrintLine(stderr, "quondel-run: " + failure);
   // A resumed summary that lacked no run has nothing new to tell.

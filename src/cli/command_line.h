@@ -11,6 +11,7 @@
 #include "common/extended.h"
 #include "families/family.h"
 #include "families/run_settings.h"
+#include "families/stability_map.h"
 
 namespace quondel::cli {
 
@@ -45,6 +46,11 @@ struct CommandLine {
   FamilyPart part;                     // the share of the family run here
   bool resume = false;                 // only the runs that the summary lacks
   std::vector<std::string> merge;      // --merge: the shares' summaries, read into the --summary
+
+  // The family's stability map, .png or .svg, and what its cells show.
+  std::string map;
+  MapMeasure map_of = MapMeasure::End;
+  std::string map_from;  // --map-from: the summary to draw the map from, running nothing
 };
 
 }  // namespace quondel::cli

@@ -148,7 +148,8 @@ void ReadFamilyOptions(const OptionValues& options, CommandLine& c) {
                                         {"sheet", !c.sheet.empty()},
                                         {"picture", !c.outputs.picture.empty()},
                                         {"trace", !c.outputs.trace.empty()},
-                                        {"save", !c.outputs.save.empty()}})
+                                        {"save", !c.outputs.save.empty()},
+                                        {"map", options.IsSet("map")}})
       if (given)
         throw BadInput(std::string("--merge and --") + option +
                        ": --merge runs nothing and writes only the --summary");

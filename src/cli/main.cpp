@@ -21,9 +21,10 @@ void Messages(QtMsgType type, const QMessageLogContext& context, const QString& 
 }  // namespace
 
 int main(int argc, char** argv) {
-  // The sheet draws text, which needs a Gui application; one without a display.
+  // The sheet and the map draw text, which needs a Gui application; one without a display.
   bool sheet = false;
-  for (int i = 1; i < argc; ++i) sheet = sheet || std::strncmp(argv[i], "--sheet", 7) == 0;
+  for (int i = 1; i < argc; ++i)
+    sheet = sheet || std::strncmp(argv[i], "--sheet", 7) == 0 || std::strncmp(argv[i], "--map", 5) == 0;
   if (sheet) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     qInstallMessageHandler(Messages);

@@ -50,6 +50,12 @@ std::vector<std::string> OptionValues::Positional() const {
   return arguments;
 }
 
+std::vector<std::string> OptionValues::Given() const {
+  std::vector<std::string> names;
+  for (const QString& name : parser_.optionNames()) names.push_back(ArgumentBytes(name));
+  return names;
+}
+
 std::int64_t WholeNumber(OptionName option, const std::string& text, std::int64_t low, std::int64_t high) {
   if (const auto value = WholeNumberFromText(text, low, high)) return *value;
   throw BadInput("--" + option.text() + ": '" + text + "' is not a whole number from " + std::to_string(low) +

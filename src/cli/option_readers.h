@@ -31,6 +31,8 @@ class OptionValues {
   // The value of an output's option; given empty, it is bad input ("--picture: no file name").
   std::string FileName(OptionName option) const;
   std::vector<std::string> Positional() const;
+  // The long names of the options given, as the parser has them.
+  std::vector<std::string> Given() const;
 
  private:
   const QCommandLineParser& parser_;

@@ -67,8 +67,9 @@ inline constexpr OptionRow kOptionRows[] = {
      "measures, as CSV, or as JSON for a name ending in .json; - writes the CSV to stdout. One command at a "
      "time writes a summary: a second fails at once."},
     {"sheet", "", "FILE.png",
-     "Write the pictures of all runs, a third of their size, in a grid with each run's name and end. The "
-     "pictures of a --summary's runs are kept beside it, for --resume."},
+     "Write the pictures of all runs, a third of their size, in a grid with each run's name and end; for "
+     "one SCENARIO over two --vary fields, on the grid of its map, the values along its edges. The pictures "
+     "of a --summary's runs are kept beside it, for --resume."},
     {"checkpoint", "", "K", "Replace the --save output by the state every K steps."},
     {"picture-every", "", "K", "Write the --picture, whose name holds {step}, every K steps."},
     {"scenarios", "", "FILE", "Read more SCENARIOs from FILE, one a line (- for stdin)."},
@@ -78,6 +79,18 @@ inline constexpr OptionRow kOptionRows[] = {
     {"resume", "", "",
      "Run only the runs that the existing --summary lacks, and complete it: only a summary of the very same "
      "settings and version."},
+    {"map", "", "FILE.png|FILE.svg",
+     "Draw the family's stability map after its runs, as PNG or SVG: with two --vary fields a grid of cells, "
+     "the first field down and the second across; with one, the measure against the value. The cells are "
+     "coloured by --map-of, and a run that stopped or faulted is marked by a stroke that does not rest on "
+     "colour alone."},
+    {"map-of", "", "MEASURE",
+     "What the map's cells show: end (how each run ended, the default), steps (steps made), spread, closest, "
+     "farthest (the summary's measures), or chaos (the summary's chaos_exponent)."},
+    {"map-from", "", "SUMMARY.csv|SUMMARY.json",
+     "Draw the map of a summary that quondel-run wrote (after --resume, or of shares put together) into the "
+     "FILE given after the options, running nothing; its fields are those whose values differ from row to "
+     "row."},
     {"merge", "", "SHARE...",
      "Run nothing: put the summaries of the shares (--part) of this command line's family together into "
      "--summary, the whole family's in its order, as if it had run in one piece. Every run must be in one "
@@ -99,7 +112,10 @@ inline constexpr const char* kHelpDescription =
     "\n"
     "A family (--vary) runs every SCENARIO with every combination of values; each run is\n"
     "named after its scenario and values (System7 A3=0.25), its outputs take {name} (its\n"
-    "file-name form, System7_A3=0.25) or {index}, and --summary gathers one row per run.";
+    "file-name form, System7_A3=0.25) or {index}, and --summary gathers one row per run.\n"
+    "\n"
+    "quondel-run --map-from SUMMARY [--map-of MEASURE] FILE.png|FILE.svg draws the\n"
+    "stability map of a summary, running nothing.";
 inline constexpr const char* kHelpScenario = "A scenario file, start-up, or System1 to System9.";
 inline constexpr const char* kHelpExitStatuses =
     "\n"

@@ -7,6 +7,7 @@
 #include <thread>
 
 #include "cli/family_options.h"
+#include "cli/map_options.h"
 #include "cli/merge_words.h"
 #include "cli/option_readers.h"
 #include "cli/option_table.h"
@@ -71,6 +72,11 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
   }
 
   CommandLine& c = result.command;
+  if (DrawsMapFromSummary(options)) {
+    result.request = Request::Map;
+    ReadMapDrawing(options, c);
+    return result;
+  }
   RunSettings& s = c.settings;
   if (!options.IsSet("steps")) throw BadInput("--steps N is required");
   constexpr std::int64_t kMost = std::numeric_limits<std::int64_t>::max();
@@ -93,6 +99,7 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
   c.quiet = options.IsSet("quiet");
   c.scenarios = options.Positional();
   ReadFamilyOptions(options, c);
+  ReadMapOptions(options, c);
   return result;
 }
 

@@ -9,11 +9,11 @@
 
 namespace quondel::cli {
 
-enum class Request { Run, Help, Version };
+enum class Request { Run, Help, Version, Map };
 
 struct ParsedCommandLine {
   Request request = Request::Run;
-  CommandLine command;  // for Run
+  CommandLine command;  // for Run, and Map: its map, map_of and map_from
   std::string text;     // for Help and Version: what to print
 };
 

@@ -63,6 +63,7 @@ class OutputCheck {
     }
     if (!command.summary.empty() && !IsStandardOutput(command.summary)) fixed_ += 3;
     if (!command.sheet.empty()) ++fixed_;
+    if (!command.map.empty()) ++fixed_;
   }
 
   std::shared_ptr<const OutputGuard> Run() {
@@ -78,7 +79,8 @@ class OutputCheck {
       if (reach.reach == Reach::File) hashes.push_back(reach.key.Hash() & ~kInputBit);
       // The summary's companions follow the summary's own way of writing (in place where
       // the folder takes no new file): only the summary's writability is told.
-      const bool companion = index == 0 && name != command_.summary && name != command_.sheet;
+      const bool companion =
+          index == 0 && name != command_.summary && name != command_.sheet && name != command_.map;
       if (!problem && !companion)
         if (const auto why = Unwritable(identities, name, reach))
           problem = "--" + std::string(option) + " " + name + ": " + *why;
@@ -126,6 +128,7 @@ class OutputCheck {
       }
     }
     if (!command_.sheet.empty()) visit("sheet", command_.sheet, 0);
+    if (!command_.map.empty()) visit("map", command_.map, 0);
     if (runs_.empty()) return;
     const FrameSteps frames{command_.settings.steps, command_.picture_every};
     for (std::uint64_t index = 1; index <= plan_.family.size(); ++index) {
@@ -241,7 +244,8 @@ std::shared_ptr<const OutputGuard> CheckOutputs(const CommandLine& command, cons
   for (const auto& [option, name] : {std::pair{"trace", &command.outputs.trace},
                                      {"save", &command.outputs.save},
                                      {"summary", &command.summary},
-                                     {"sheet", &command.sheet}})
+                                     {"sheet", &command.sheet},
+                                     {"map", &command.map}})
     if (name->find(kStepField) != std::string::npos)
       throw BadInput("--" + std::string(option) + " " + *name +
                      ": only the names of --picture take {step}, the step of each picture");

@@ -28,19 +28,38 @@ std::uint8_t PaletteIndex(Rgb colour) {
   return 0;
 }
 
+// The names of the grid's fields and their values, along the top and the left.
+void DrawGridEdges(QPainter& painter, const SheetLayout& layout, const SheetGrid& grid) {
+  const int gap = SheetLayout::kGap, line = SheetLayout::kLabelHeight;
+  const auto text = [](const std::string& s) {
+    return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size()));
+  };
+  painter.drawText(QRect(layout.left, gap, layout.width - layout.left, line),
+                   Qt::AlignLeft | Qt::AlignVCenter, text(grid.column_name + " \u2192"));
+  for (std::size_t c = 0; c < grid.column_ticks.size(); ++c)
+    painter.drawText(QRect(layout.PictureX(c), gap + line, kThumbWidth, line),
+                     Qt::AlignHCenter | Qt::AlignVCenter, text(grid.column_ticks[c]));
+  painter.drawText(QRect(gap, gap + line, layout.left - 2 * gap, line), Qt::AlignLeft | Qt::AlignVCenter,
+                   text(grid.row_name + " \u2193"));
+  for (std::size_t r = 0; r < grid.row_ticks.size(); ++r)
+    painter.drawText(QRect(gap, layout.PictureY(r * static_cast<std::size_t>(layout.columns)),
+                           layout.left - 2 * gap, kThumbHeight),
+                     Qt::AlignRight | Qt::AlignVCenter, text(grid.row_ticks[r]));
+}
+
+}  // namespace
+
 // Text needs the font database of a Gui application; a program without one (a test)
 // gets one that needs no display.
 void EnsureGuiApplication() {
   if (qobject_cast<QGuiApplication*>(QCoreApplication::instance())) return;
-  if (QCoreApplication::instance()) throw std::runtime_error("The sheet needs the program's fonts");
+  if (QCoreApplication::instance()) throw std::runtime_error("The pictures need the program's fonts");
   static int argc = 1;
   static char name[] = "quondel-run";
   static char* argv[] = {name, nullptr};
   qputenv("QT_QPA_PLATFORM", "offscreen");
   static QGuiApplication app(argc, argv);
 }
-
-}  // namespace
 
 std::vector<std::uint8_t> SheetThumbnail(const FieldImage& field) {
   std::vector<std::uint8_t> out(static_cast<std::size_t>(kThumbWidth) * kThumbHeight, 0);
@@ -70,13 +89,27 @@ SheetLayout SheetLayoutFor(std::size_t runs) {
   return l;
 }
 
+SheetLayout SheetLayoutFor(const SheetGrid& grid) {
+  SheetLayout l = SheetLayoutFor(std::size_t{1});
+  l.columns = static_cast<int>(std::max<std::size_t>(grid.column_ticks.size(), 1));
+  l.rows = static_cast<int>(std::max<std::size_t>(grid.row_ticks.size(), 1));
+  std::size_t longest = grid.row_name.size() + 2;
+  for (const std::string& tick : grid.row_ticks) longest = std::max(longest, tick.size());
+  // 7 pixels a character of the 11-pixel font, with room to spare.
+  l.left = SheetLayout::kGap + 7 * static_cast<int>(longest) + SheetLayout::kGap;
+  l.top = SheetLayout::kGap + 2 * SheetLayout::kLabelHeight;
+  l.width = l.left + l.columns * l.cell_width;
+  l.height = l.top + l.rows * l.cell_height;
+  return l;
+}
+
 void Sheet::Add(std::uint64_t index, std::string name, std::string end, std::vector<std::uint8_t> thumbnail) {
   runs_[index] = {std::move(name), std::move(end), std::move(thumbnail)};
 }
 
 void Sheet::Write(const std::string& path) const {
   EnsureGuiApplication();
-  const SheetLayout layout = SheetLayoutFor(runs_.size());
+  const SheetLayout layout = grid_ ? SheetLayoutFor(*grid_) : SheetLayoutFor(runs_.size());
   QImage image(layout.width, layout.height, QImage::Format_RGB32);
   image.fill(kBackground);
   QPainter painter(&image);
@@ -85,8 +118,13 @@ void Sheet::Write(const std::string& path) const {
   painter.setFont(font);
   painter.setPen(QColor(kTextColour));
   const QFontMetrics metrics(font);
+  if (grid_) DrawGridEdges(painter, layout, *grid_);
   std::size_t i = 0;
   for (const auto& [index, entry] : runs_) {
+    // On a grid a run's place is its index's; a share's runs leave the others' places empty.
+    if (grid_) i = static_cast<std::size_t>(index - 1);
+    if (grid_ && i >= static_cast<std::size_t>(layout.columns) * static_cast<std::size_t>(layout.rows))
+      continue;
     const int x0 = layout.PictureX(i), y0 = layout.PictureY(i);
     if (entry.thumbnail.size() == static_cast<std::size_t>(kThumbWidth) * kThumbHeight)
       for (int y = 0; y < kThumbHeight; ++y) {

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -23,23 +24,43 @@ inline constexpr int kMostSheetColumns = 10;
 // where the block is black. One byte a pixel, an index into the taons' colours.
 std::vector<std::uint8_t> SheetThumbnail(const FieldImage& field);
 
+// Text needs the font database of a Gui application; a program without one (a test)
+// gets one that needs no display. For every picture with text: the sheet, the map.
+void EnsureGuiApplication();
+
 // Where things go on a sheet of this many runs.
 struct SheetLayout {
   int columns, rows;
   int cell_width, cell_height;  // a picture, its two lines of text and the gaps
   int width, height;
-  int PictureX(std::size_t i) const { return kGap + static_cast<int>(i % columns) * cell_width; }
-  int PictureY(std::size_t i) const { return kGap + static_cast<int>(i / columns) * cell_height; }
+  int left = kGap, top = kGap;  // the corner of the first picture
+  int PictureX(std::size_t i) const { return left + static_cast<int>(i % columns) * cell_width; }
+  int PictureY(std::size_t i) const { return top + static_cast<int>(i / columns) * cell_height; }
   static constexpr int kGap = 8;
-  static constexpr int kTextHeight = 30;  // two lines under each picture
+  static constexpr int kTextHeight = 30;   // two lines under each picture
+  static constexpr int kLabelHeight = 16;  // a line of a grid's edge
 };
 SheetLayout SheetLayoutFor(std::size_t runs);
+
+// The grid of a family of one scenario and two varied fields, as its map lays it out:
+// the first field's values down, the second's across, each as the summary writes it.
+struct SheetGrid {
+  std::string row_name, column_name;
+  std::vector<std::string> row_ticks, column_ticks;
+};
+// Where things go on the sheet of such a grid: run i + 1 (the first field changes
+// slowest) at PictureX(i), PictureY(i); above the pictures a line with the second
+// field's name and one with its values, at their left the first field's values and
+// name.
+SheetLayout SheetLayoutFor(const SheetGrid& grid);
 
 class Sheet {
  public:
   // end: how the run ended, one short line.
   void Add(std::uint64_t index, std::string name, std::string end, std::vector<std::uint8_t> thumbnail);
   std::size_t size() const { return runs_.size(); }
+  // Lays the pictures out on the grid of the family's two fields.
+  void SetGrid(SheetGrid grid) { grid_ = std::move(grid); }
   // Draws the sheet with the set-up's fonts and writes it as PNG the safe way. Throws FileError.
   void Write(const std::string& path) const;
 
@@ -51,6 +72,7 @@ class Sheet {
 
  private:
   std::map<std::uint64_t, Entry> runs_;  // by index: the family's order
+  std::optional<SheetGrid> grid_;
 };
 
 }  // namespace quondel::cli

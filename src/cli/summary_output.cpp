@@ -94,13 +94,14 @@ std::string DifferenceText(const RowDifference& d, std::uint64_t index, const st
 
 }  // namespace
 
-SummaryOutput::SummaryOutput(const FamilyPlan& plan, const CommandLine& command, Sheet* sheet)
+SummaryOutput::SummaryOutput(const FamilyPlan& plan, const CommandLine& command, Sheet* sheet, FamilyMap* map)
     : plan_(plan),
       command_(command),
       format_(ToStdout(command.summary) ? SummaryFormat::Csv : SummaryFormatOf(command.summary)),
       table_(format_, SummaryColumns(plan.family), plan.family.size()),
       next_(std::chrono::steady_clock::now()),
-      sheet_(nullptr) {
+      sheet_(nullptr),
+      map_(map) {
   if (ToStdout(command.summary)) return;
   struct stat st;
   const bool device = ::stat(command.summary.c_str(), &st) == 0 && !S_ISREG(st.st_mode);
@@ -158,6 +159,7 @@ bool SummaryOutput::ReadRows(const std::string& path, const std::string& option,
         throw BadInput(what + DifferenceText({false, "", "", "", "it is there twice"}, stored.index, verb));
       if (merging) here[stored.index] = true;
       table_.Add(stored.index, format == format_ ? stored.text : as_written(row, format_));
+      if (map_) map_->Add(stored);
       if (sheet_ && kept) kept->push_back({stored.index, stored.name, RowHash(stored.text)});
     });
   } catch (const FamilyError& e) {

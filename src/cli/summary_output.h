@@ -9,6 +9,7 @@
 #include <optional>
 #include <string>
 
+#include "cli/map_drawing.h"
 #include "cli/options.h"
 #include "cli/run.h"
 #include "cli/run_plan.h"
@@ -29,8 +30,10 @@ class SummaryOutput {
   //
   // With a sheet, the pictures of the summary's runs are kept beside it (SheetStoreName),
   // written before each replacement of the summary, and a resumed summary gives the
-  // sheet the pictures of the rows it holds; BadInput when one was not kept.
-  SummaryOutput(const FamilyPlan& plan, const CommandLine& command, Sheet* sheet = nullptr);
+  // sheet the pictures of the rows it holds; BadInput when one was not kept. With a map,
+  // a resumed summary gives it the rows it holds.
+  SummaryOutput(const FamilyPlan& plan, const CommandLine& command, Sheet* sheet = nullptr,
+                FamilyMap* map = nullptr);
 
   // The rows of a share of the family (--merge): each as --resume takes a summary's,
   // and none that the table holds already. BadInput on the first that is not.
@@ -71,6 +74,7 @@ class SummaryOutput {
   std::optional<std::string> failure_;
   std::optional<FileLock> lock_;
   Sheet* sheet_;
+  FamilyMap* map_;                                     // with --map: gets the rows a resumed summary holds
   std::map<std::uint64_t, std::uint64_t> row_hashes_;  // with a sheet: each row's RowHash, by index
   bool sheet_pending_ = false;                         // pictures added since the store was written
 };

@@ -6,6 +6,7 @@
 #include "python/family.h"
 #include "python/run.h"
 #include "python/scenario.h"
+#include "python/summary.h"
 
 namespace py = pybind11;
 
@@ -16,4 +17,5 @@ PYBIND11_MODULE(_quondel, m) {
   quondel::python::BindScenario(m);
   quondel::python::BindRun(m);
   quondel::python::BindFamily(m);
+  quondel::python::BindSummary(m);
 }

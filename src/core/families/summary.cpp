@@ -118,6 +118,16 @@ std::vector<std::string> SummaryColumns(const Family& family) {
   return columns;
 }
 
+SummaryField::Kind SummaryColumnKind(std::string_view column) {
+  for (const char* text : {"name", "scenario", "structure", "law", "end", "stop", "fault", "version"})
+    if (column == text) return Kind::Text;
+  for (const char* whole :
+       {"index", "brake", "scale", "steps", "steps_made", "checkpoint_step", "closest_other", "end_other"})
+    if (column == whole) return Kind::Whole;
+  if (column != "time_step" && (column.ends_with("_step") || column.ends_with("_taon"))) return Kind::Whole;
+  return Kind::Number;
+}
+
 SummaryRow SettingsCells(const Family& family, const FamilyRun& run, const std::string& scenario_label,
                          const RunSettings& settings, Structure structure, Extended time_step) {
   SummaryRow row;

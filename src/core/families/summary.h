@@ -36,6 +36,13 @@ using SummaryRow = std::vector<SummaryField>;
 // (the wall-clock time of the run), version.
 std::vector<std::string> SummaryColumns(const Family& family);
 
+// What a column of the summary holds, as MakeSummaryRow writes it: Text for name,
+// scenario, structure, law, end, stop, fault and version; Whole for index, brake,
+// scale, steps, steps_made, checkpoint_step and every step, taon and other; Number for
+// the rest (each field, threshold, measure and final value, and the wall time). A cell
+// of any column may be empty.
+SummaryField::Kind SummaryColumnKind(std::string_view column);
+
 // The row of one run of the family, in the order of SummaryColumns.
 SummaryRow MakeSummaryRow(const Family& family, const FamilyRun& run, const std::string& scenario_label,
                           const RunSettings& settings, const RunResult& result);
@@ -84,5 +91,12 @@ std::vector<StoredRow> ReadSummary(std::string_view text, SummaryFormat format,
 // The same, each row handed to each as it is read.
 void ReadSummary(std::string_view text, SummaryFormat format, const std::vector<std::string>& columns,
                  const std::function<void(const StoredRow&)>& each);
+
+// A summary of any family, its columns read from its header (CSV) or from its first
+// row (JSON) into columns: they must be those of a summary this program wrote, and
+// every row must have them. Throws FamilyError; a JSON table of no rows has no columns
+// and is "an empty table".
+void ReadAnySummary(std::string_view text, SummaryFormat format, std::vector<std::string>& columns,
+                    const std::function<void(const StoredRow&)>& each);
 
 }  // namespace quondel

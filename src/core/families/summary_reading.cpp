@@ -1,5 +1,6 @@
-// ReadSummary: a summary this program wrote, read back for --resume. The JSON reader
-// knows only what JsonObject writes: objects of strings, numbers and nulls.
+// ReadSummary: a summary this program wrote, read back for --resume and for the front
+// ends that draw or show it. The JSON reader knows only what JsonObject writes: objects
+// of strings, numbers and nulls.
 #include <charconv>
 #include <functional>
 #include <optional>
@@ -29,6 +30,33 @@ void CheckColumns(const std::vector<std::string>& stored, const std::vector<std:
         "its columns are those of another version of quondel-run, whose summaries this one cannot resume");
   throw FamilyError("not the columns of this family");
 }
+
+// The columns wanted: those given, or, when none are given, those of the first row
+// (or header), which must be the columns of some family of this program.
+class ColumnRule {
+ public:
+  ColumnRule(const std::vector<std::string>* columns, std::vector<std::string>* found)
+      : columns_(columns), found_(found) {}
+  void Check(const std::vector<std::string>& stored) {
+    if (columns_) return CheckColumns(stored, *columns_);
+    if (!found_->empty()) {
+      if (stored != *found_) throw FamilyError("a row of other columns than the first");
+      return;
+    }
+    const bool leading = stored.size() > 3 && stored[0] == "name" && stored[1] == "index" &&
+                         stored[2] == "scenario" && stored.back() == "version";
+    bool trailing = false;
+    for (const std::string& name : stored) trailing = trailing || name == "structure";
+    if (!leading || !trailing) throw FamilyError("not the columns of a summary that quondel-run writes");
+    *found_ = stored;
+  }
+  std::size_t width() const { return columns_ ? columns_->size() : found_->size(); }
+  bool any() const { return !columns_; }
+
+ private:
+  const std::vector<std::string>* columns_;
+  std::vector<std::string>* found_;
+};
 
 std::uint64_t IndexOf(std::string_view text) {
   std::uint64_t index = 0;
@@ -82,7 +110,7 @@ class JsonReader {
  public:
   explicit JsonReader(std::string_view text) : text_(text) {}
 
-  void Rows(const std::vector<std::string>& columns, const std::function<void(const StoredRow&)>& each) {
+  void Rows(ColumnRule& columns, const std::function<void(const StoredRow&)>& each) {
     Expect('[');
     if (Peek() == ']') return ++at_, End();
     for (;;) {
@@ -99,7 +127,7 @@ class JsonReader {
     if (at_ != text_.size()) throw FamilyError("text after the array");
   }
 
-  StoredRow Object(const std::vector<std::string>& columns) {
+  StoredRow Object(ColumnRule& columns) {
     SkipBlanks();
     const std::size_t start = at_;
     Expect('{');
@@ -119,7 +147,7 @@ class JsonReader {
         Expect(',');
       }
     Expect('}');
-    CheckColumns(keys, columns);
+    columns.Check(keys);
     row.text = text_.substr(start, at_ - start);
     return row;
   }
@@ -182,18 +210,20 @@ class JsonReader {
 
 }  // namespace
 
-void ReadSummary(std::string_view text, SummaryFormat format, const std::vector<std::string>& columns,
-                 const std::function<void(const StoredRow&)>& each) {
+namespace {
+
+void ReadRows(std::string_view text, SummaryFormat format, ColumnRule columns,
+              const std::function<void(const StoredRow&)>& each) {
   if (format == SummaryFormat::Json) return JsonReader(text).Rows(columns, each);
   bool header = true;
   StoredRow row;
   CsvRecords(text, [&](CsvRecordRead& record) {
     if (header) {
-      CheckColumns(record.fields, columns);
+      columns.Check(record.fields);
       header = false;
       return;
     }
-    if (record.fields.size() != columns.size()) throw FamilyError("a row of another width");
+    if (record.fields.size() != columns.width()) throw FamilyError("a row of another width");
     row.index = IndexOf(record.fields[1]);
     row.name = record.fields[0];
     row.text = std::move(record.text);
@@ -201,7 +231,23 @@ void ReadSummary(std::string_view text, SummaryFormat format, const std::vector<
                      std::make_move_iterator(record.fields.end()));
     each(row);
   });
-  if (header) throw FamilyError("not the columns of this family");
+  if (header)
+    throw FamilyError(columns.any() ? "an empty file, with no header line"
+                                    : "not the columns of this family");
+}
+
+}  // namespace
+
+void ReadSummary(std::string_view text, SummaryFormat format, const std::vector<std::string>& columns,
+                 const std::function<void(const StoredRow&)>& each) {
+  ReadRows(text, format, ColumnRule(&columns, nullptr), each);
+}
+
+void ReadAnySummary(std::string_view text, SummaryFormat format, std::vector<std::string>& columns,
+                    const std::function<void(const StoredRow&)>& each) {
+  columns.clear();
+  ReadRows(text, format, ColumnRule(nullptr, &columns), each);
+  if (columns.empty()) throw FamilyError("an empty table, of no columns");
 }
 
 std::vector<StoredRow> ReadSummary(std::string_view text, SummaryFormat format,
