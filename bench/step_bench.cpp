@@ -9,9 +9,9 @@
 // - each trick of the step switched on and off in turn, the rest on: the tail bounds
 //   and absorption of a profile's sum, the next step's law started ahead, each taon
 //   moved by the thread that finishes its sums, the next step's law started by the
-//   thread that moves the last taon, the poll of the machine's load (on a machine that
-//   other threads keep busy).
-//   A trick has to gain 3 per cent on a row where it is meant to help.
+//   thread that moves the last taon, each worker's first unit fixed to it, the poll of the machine's load (on
+//   a machine that other threads keep busy). A trick has to gain 3 per cent on a row where it is meant to
+//   help.
 // Each figure compares two variants that take turns in slices of a few milliseconds
 // within one run, so that the load of a shared machine touches both alike; the tables
 // give the median over the repetitions.
@@ -60,7 +60,7 @@ const char* const kDirectScenarios[] = {"TableOfData-PES", "TableOfData-PESE", "
 
 constexpr int kThreadCounts[] = {1, 2, 4, 6, 8, 10, 12, 14, StepThreads::kAutomatic};
 
-enum class Trick { TailBounds, StartAhead, WorkersMove, WorkersStart, LoadPoll };
+enum class Trick { TailBounds, StartAhead, WorkersMove, WorkersStart, FixedUnits, LoadPoll };
 enum class Busy { None, Half, All };  // of the cores that other threads keep busy
 struct TrickRow {
   Trick trick;
@@ -69,8 +69,8 @@ struct TrickRow {
   Busy load = Busy::None;
 };
 const char* TrickName(Trick trick) {
-  constexpr const char* kNames[] = {"tail bounds", "start ahead", "workers move", "workers start",
-                                    "load poll"};
+  constexpr const char* kNames[] = {"tail bounds",   "start ahead", "workers move",
+                                    "workers start", "fixed units", "load poll"};
   return kNames[static_cast<int>(trick)];
 }
 // The rows where each trick is meant to help.
@@ -93,6 +93,12 @@ const TrickRow kTrickRows[] = {
     {Trick::WorkersStart, "System7", 8},
     {Trick::WorkersStart, "System7", 14},
     {Trick::WorkersStart, "System7", StepThreads::kAutomatic},
+    {Trick::FixedUnits, "TableOfData-E", 8},
+    {Trick::FixedUnits, "TableOfData-PES", 14},
+    {Trick::FixedUnits, "TableOfData-PESE", 14},
+    {Trick::FixedUnits, "System7", 8},
+    {Trick::FixedUnits, "System7", 14},
+    {Trick::FixedUnits, "System7", StepThreads::kAutomatic},
     {Trick::LoadPoll, "TableOfData-PES", StepThreads::kAutomatic, Busy::Half},
     {Trick::LoadPoll, "System7", StepThreads::kAutomatic, Busy::Half},
     {Trick::LoadPoll, "TableOfData-PES", StepThreads::kAutomatic, Busy::All},
@@ -116,6 +122,7 @@ StepTricks WithOff(Trick trick) {
     case Trick::StartAhead: tricks.start_ahead = false; break;
     case Trick::WorkersMove: tricks.workers_move = false; break;
     case Trick::WorkersStart: tricks.workers_start = false; break;
+    case Trick::FixedUnits: tricks.fixed_units = false; break;
     case Trick::LoadPoll: tricks.load_poll = false; break;
   }
   return tricks;
