@@ -130,6 +130,7 @@ TEST_F(ThreadedStepTest, EachTrickSwitchedOff) {
       {"load poll", [](StepTricks& t) { t.load_poll = false; }},
       {"workers move", [](StepTricks& t) { t.workers_move = false; }},
       {"workers start", [](StepTricks& t) { t.workers_start = false; }},
+      {"fixed units", [](StepTricks& t) { t.fixed_units = false; }},
   };
   for (const auto& c : cases) {
     tricks = {};
