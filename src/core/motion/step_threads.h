@@ -16,6 +16,7 @@
 
 #include "common/controls.h"
 #include "law/step_forces.h"
+#include "law/step_units.h"
 #include "motion/cores.h"
 
 namespace quondel {
@@ -31,7 +32,8 @@ struct StepTricks {
   bool workers_move = true;   // each taon moved by the thread that finishes its sums
   bool workers_start = true;  // the next step's law started by the thread that moves the last taon
   bool fixed_units = true;    // each worker's first unit of a step fixed to it, off the shared claims
-  bool load_poll = true;      // the automatic choice looks at the machine's load
+  int heavy_parts = StepUnits::kHeavyParts;  // units per moving taon under PES and PESE
+  bool load_poll = true;                     // the automatic choice looks at the machine's load
 };
 
 class StepThreads {
