@@ -49,8 +49,6 @@ class StepUnits {
   // The units of a step that moves taons 1 to moving under the structure and function.
   static int CountFor(Structure structure, LawForm function, int moving, int heavy_parts = kHeavyParts);
   int count() const { return parts_ * moving_; }
-  // The first of taon k's units; those of taon k + 1 follow them.
-  int FirstOf(int k) const { return (k - 1) * parts_; }
   // Computes one unit, 0 to count() - 1, with the thread's own source factors. Returns
   // the taon whose last unit this was, its sums made, or 0: that thread may read what
   // the taon's units left, and publishes it with Publish.

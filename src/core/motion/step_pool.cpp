@@ -42,14 +42,6 @@ int StepPool::Claims::Next() {
     return unit;
   }
   if (taken_ >= limit_) return -1;
-  const bool fixed = lane_ > 0 && pool_.fixed_units_;
-  if (fixed) {
-    const int unit = Fixed(false);
-    if (unit >= 0) {
-      ++taken_;
-      return unit;
-    }
-  }
   std::uint64_t word = pool_.claim_.load(std::memory_order_acquire);
   for (;;) {
     const int next = static_cast<int>(word >> 16 & 0xFFFF);
@@ -61,68 +53,23 @@ int StepPool::Claims::Next() {
       return next;
     }
   }
-  if (fixed) {
-    const int unit = Fixed(true);
-    if (unit >= 0) {
-      ++taken_;
-      return unit;
-    }
-  }
   return -1;
 }
 
-// The lane's own unit first, on its own line; then, with nothing left in the shared
-// claims, the fixed units of lanes that are late. A job cancelled meanwhile has cleared
-// the word of fixed units before it looked at this lane's flag, raised before the take:
-// seen unchanged afterwards, the job still waits for this lane; changed, the unit is
-// dropped.
-int StepPool::Claims::Fixed(bool others) {
-  const std::uint64_t word = pool_.fixed_.load(std::memory_order_acquire);
-  const std::uint64_t job = word >> 24;
-  const int first = static_cast<int>(word >> 8 & 0xFFFF), count = static_cast<int>(word & 0xFF);
-  if ((job & kEpochMask) != epoch_) return -1;
-  const int own = lane_ - 1;
-  if (count == 0 || (!others && own >= count)) return -1;
-  for (int n = 0; n < (others ? count : 1); ++n) {
-    const int index = (own + n) % count, unit = first + index;
-    if (unit >= below_ || !pool_.TakeFixed(index, Ticket(job, unit))) continue;
-    return pool_.fixed_.load(std::memory_order_seq_cst) >> 24 == job ? unit : -1;
-  }
-  return -1;
-}
-
-// New units are fixed to lanes only when every unit before them has been taken, each
-// lane's fixed one included, so that each lane's tickets are taken in order.
-bool StepPool::Claims::Extend(int more, bool after_all) {
+bool StepPool::Claims::Extend(int more) {
   std::uint64_t word = pool_.claim_.load(std::memory_order_acquire);
-  int count = 0, fixed = 0;
   for (;;) {
-    const int next = static_cast<int>(word >> 16 & 0xFFFF);
-    count = static_cast<int>(word & 0xFFFF);
+    const int count = static_cast<int>(word & 0xFFFF);
     if ((word >> 32) != epoch_ || more < 0 || count + more > kMaxUnits) return false;
-    const int wanted = pool_.wanted_.load(std::memory_order_relaxed);
-    fixed = after_all && next == count ? pool_.FixedCount(wanted, more) : 0;
-    const std::uint64_t raised =
-        Word(epoch_, count + fixed, count + more);  // the fixed units are not in the shared claims
-    if (pool_.claim_.compare_exchange_weak(word, raised, std::memory_order_acq_rel,
-                                           std::memory_order_acquire))
+    if (pool_.claim_.compare_exchange_weak(word, word + static_cast<std::uint64_t>(more),
+                                           std::memory_order_acq_rel, std::memory_order_acquire))
       break;
-  }
-  if (fixed > 0) {
-    // Unless the job has been cancelled meanwhile, which clears the word.
-    std::uint64_t old = pool_.fixed_.load(std::memory_order_acquire);
-    const std::uint64_t job = old >> 24;
-    if ((job & kEpochMask) == epoch_)
-      pool_.fixed_.compare_exchange_strong(old, FixedWord(job, count, fixed), std::memory_order_seq_cst);
   }
   pool_.Raise(pool_.wanted_.load(std::memory_order_relaxed));
   return true;
 }
 
-StepPool::StepPool(int workers, bool fixed_units)
-    : fixed_units_(fixed_units),
-      beds_(new Bed[static_cast<std::size_t>(workers > 0 ? workers : 0)]),
-      lanes_(new Lane[static_cast<std::size_t>(workers > 0 ? workers : 0)]) {
+StepPool::StepPool(int workers) : beds_(new Bed[static_cast<std::size_t>(workers > 0 ? workers : 0)]) {
   // The workers compute with the caller's rounding and precision, whatever the system's
   // default for a new thread.
   std::fenv_t env;
@@ -150,25 +97,18 @@ StepPool::~StepPool() {
   for (std::thread& t : workers_) t.join();
 }
 
-int StepPool::FixedCount(int wanted, int units) const {
-  if (!fixed_units_) return 0;
-  const int fixed = wanted < units ? wanted : units;
-  return fixed < 0xFF ? fixed : 0xFF;
-}
-
 void StepPool::Start(int helpers, int units, Task task, void* context) {
   if (busy_) Cancel();
   task_ = task;
   context_ = context;
-  job_ = ++job_number_;
-  epoch_ = job_ & kEpochMask;
+  taken_by_caller_ = 0;
+  done_.store(0, std::memory_order_relaxed);
+  ++job_number_;
+  epoch_ = job_number_ & kEpochMask;
   busy_ = true;
   const int wanted = helpers < 0 ? 0 : helpers < workers() ? helpers : workers();
   const int count = units < 0 ? 0 : units > kMaxUnits ? kMaxUnits : units;
-  const int fixed = FixedCount(wanted, count);
-  // A worker that sees the job's claims sees its fixed units.
-  fixed_.store(FixedWord(job_, 0, fixed), std::memory_order_seq_cst);
-  claim_.store(Word(epoch_, fixed, count), std::memory_order_release);
+  claim_.store(Word(epoch_, 0, count), std::memory_order_release);
   wanted_.store(wanted, std::memory_order_relaxed);
   Raise(wanted);
 }
@@ -185,74 +125,39 @@ void StepPool::Raise(int wanted) {
 // With every unit claimed, none can be added: the units in the word are all there are.
 void StepPool::Finish() {
   if (!busy_) return;
-  for (bool more = true; more;) {
-    more = TakePart(kMaxUnits, kMaxUnits);
-    const std::uint64_t word = fixed_.load(std::memory_order_acquire);
-    const int first = static_cast<int>(word >> 8 & 0xFFFF), count = static_cast<int>(word & 0xFF);
-    for (int i = 0; i < count; ++i) more = TakeOver(first + i) || more;
-  }
-  AwaitLanes();  // the last are in the workers' hands
+  TakePart(kMaxUnits, kMaxUnits);
+  const int units = static_cast<int>(claim_.load(std::memory_order_acquire) & 0xFFFF);
+  AwaitDone(units - taken_by_caller_);  // the last are in the workers' hands
   busy_ = false;
 }
 
 // The word takes an epoch of its own: from then on no unit is claimed and no unit added.
-// The fixed units that no one has taken are closed: their lanes' tickets raised past them.
 void StepPool::Cancel() {
   if (!busy_) return;
   ++job_number_;
-  claim_.exchange(Word(job_number_ & kEpochMask, 0, 0), std::memory_order_seq_cst);
-  const std::uint64_t word = fixed_.exchange(0, std::memory_order_seq_cst);
-  const int count = static_cast<int>(word & 0xFF);
-  for (int i = 0; i < count; ++i) TakeFixed(i, Ticket(job_, 0xFFFF));
-  AwaitLanes();
+  const std::uint64_t word = claim_.exchange(Word(job_number_ & kEpochMask, 0, 0), std::memory_order_acq_rel);
+  const int next = static_cast<int>(word >> 16 & 0xFFFF), count = static_cast<int>(word & 0xFFFF);
+  AwaitDone((next < count ? next : count) - taken_by_caller_);
   busy_ = false;
 }
 
 bool StepPool::HelpOnce(int below) {
   if (!busy_) return false;
-  return TakePart(1, below);
+  const int before = taken_by_caller_;
+  TakePart(1, below);
+  return taken_by_caller_ > before;
 }
 
-bool StepPool::TakeOver(int unit) {
-  if (!busy_) return false;
-  const std::uint64_t word = fixed_.load(std::memory_order_acquire);
-  const int index = unit - static_cast<int>(word >> 8 & 0xFFFF);
-  if (word >> 24 != job_ || index < 0 || index >= static_cast<int>(word & 0xFF) ||
-      !TakeFixed(index, Ticket(job_, unit)))
-    return false;
-  Claims claims(*this, 0, epoch_, 1);
-  claims.first_ = unit;
-  claims.taken_ = 1;
-  task_(context_, claims);
-  return true;
-}
-
-// A lane's tickets only rise: whoever raises the lane's word to a unit's ticket computes
-// that unit, or, cancelling, drops it.
-bool StepPool::TakeFixed(int index, std::uint64_t ticket) {
-  std::atomic<std::uint64_t>& fixed = lanes_[static_cast<std::size_t>(index)].fixed;
-  std::uint64_t t = fixed.load(std::memory_order_acquire);
-  while (t < ticket)
-    if (fixed.compare_exchange_weak(t, ticket, std::memory_order_seq_cst, std::memory_order_acquire))
-      return true;
-  return false;
-}
-
-bool StepPool::TakePart(int limit, int below) {
+void StepPool::TakePart(int limit, int below) {
   Claims claims(*this, 0, epoch_, limit, below);
-  if (!claims.Ready()) return false;
-  task_(context_, claims);
-  return true;
+  if (claims.Ready()) task_(context_, claims);
+  taken_by_caller_ += claims.taken_;
 }
 
-// No unit can be claimed any more: the last are in the hands of the workers whose flags
-// are raised, and take a few microseconds at most.
-void StepPool::AwaitLanes() {
-  for (int i = 0; i < workers(); ++i) {
-    const std::atomic<bool>& in_job = lanes_[static_cast<std::size_t>(i)].in_job;
-    Backoff backoff;
-    while (in_job.load(std::memory_order_seq_cst)) backoff.Pause();
-  }
+// The last units are in the workers' hands and take a few microseconds at most.
+void StepPool::AwaitDone(int units) {
+  Backoff backoff;
+  while (done_.load(std::memory_order_acquire) < units) backoff.Pause();
 }
 
 void StepPool::Work(int index) {
@@ -261,14 +166,12 @@ void StepPool::Work(int index) {
   for (;;) {
     WaitForJob(bed, index, seen);
     if (stop_.load(std::memory_order_acquire)) return;
-    // The flag goes up before any claim: a job that ends after a claim waits for it.
-    Lane& lane = lanes_[static_cast<std::size_t>(index)];
-    lane.in_job.store(true, std::memory_order_seq_cst);
     // The job of the epoch the word holds now: one that has ended gives no unit.
-    Claims claims(*this, index + 1, claim_.load(std::memory_order_seq_cst) >> 32, kMaxUnits);
+    Claims claims(*this, index + 1, claim_.load(std::memory_order_acquire) >> 32, kMaxUnits);
+    if (!claims.Ready()) continue;
     // A claimed unit keeps the job open, so its task and context are still the job's.
-    if (claims.Ready()) task_(context_, claims);
-    lane.in_job.store(false, std::memory_order_release);
+    task_(context_, claims);
+    done_.fetch_add(claims.taken_, std::memory_order_release);
   }
 }
 

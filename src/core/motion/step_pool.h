@@ -13,14 +13,6 @@
 //   extend a unit in progress adds units to its own job (the next step's law, started
 //          by the thread that ends a step's law), numbered on from the last; the job
 //          then goes on until the caller cancels it or finishes it
-//   fixed  the first units of a job, and of an extension made from its last unit, one
-//          for each wanted worker, lane by lane: a worker takes its own on a word of its
-//          own line (its ticket, the job's number and the unit), not through the shared
-//          word, which hands out only the rest. A worker that is late leaves its fixed
-//          unit to the caller, who takes it over once it has waited a while for it
-//          (TakeOver), and to Finish; Cancel closes the fixed units no one has taken
-//   in job each worker's flag, in its own line, raised while it may hold a unit: the end
-//          of a job is each flag down, not a count that every worker adds to
 //   sleep  a worker with no job spins for a bounded time after its last job, then
 //          sleeps in the kernel (a futex wait, through std::atomic::wait) on a word of
 //          its own, and uses no CPU
@@ -54,9 +46,8 @@ class StepPool {
     int lane() const { return lane_; }
     // From inside a unit: `more` units added to the job, numbered on from its last,
     // their context ready; false, and nothing added, once the job has ended or when
-    // the units would be too many for the word of claims. `after_all`: this unit ends
-    // after every other unit of the job, so that the new units may be fixed to lanes.
-    bool Extend(int more, bool after_all = false);
+    // the units would be too many for the word of claims.
+    bool Extend(int more);
 
    private:
     friend class StepPool;
@@ -65,9 +56,6 @@ class StepPool {
         : pool_(pool), lane_(lane), epoch_(epoch), limit_(limit), below_(below) {}
     // A unit is claimed for the task to begin with.
     bool Ready();
-    // The lane's fixed unit of the job's newest units, or with `others` any lane's, if
-    // no one has taken it; -1 if none.
-    int Fixed(bool others);
 
     StepPool& pool_;
     const int lane_;
@@ -81,8 +69,7 @@ class StepPool {
   using Task = void (*)(void* context, Claims& claims);
 
   // Starts up to `workers` threads besides the caller's; fewer if the system refuses.
-  // Without fixed_units every unit is claimed through the shared word (for its benchmark).
-  explicit StepPool(int workers, bool fixed_units = true);
+  explicit StepPool(int workers);
   ~StepPool();  // cancels the job in progress and joins the workers
   StepPool(const StepPool&) = delete;
   StepPool& operator=(const StepPool&) = delete;
@@ -97,9 +84,6 @@ class StepPool {
   // The caller computes one unit of the job numbered below `below`, if one is left;
   // false if none is.
   bool HelpOnce(int below = kMaxUnits);
-  // The caller computes `unit` if it is a lane's fixed unit that no one has taken; false
-  // if it is not.
-  bool TakeOver(int unit);
   // No unit is started any more; returns when those already started are done.
   void Cancel();
   bool busy() const { return busy_; }
@@ -114,7 +98,6 @@ class StepPool {
   class Backoff {
    public:
     bool Pause();  // false once the spin has lasted long enough to sleep instead, if one can
-    std::chrono::steady_clock::duration waited() const { return std::chrono::steady_clock::now() - start_; }
 
    private:
     std::chrono::steady_clock::time_point start_ = std::chrono::steady_clock::now();
@@ -126,52 +109,34 @@ class StepPool {
     std::atomic<std::uint32_t> call{0};  // raised to wake it
     std::atomic<bool> asleep{false};
   };
-  // One cache line per worker, written by the worker itself on every job, so that the
-  // caller's look at the beds in Raise finds the beds' lines unchanged.
-  struct alignas(64) Lane {
-    std::atomic<std::uint64_t> fixed{0};  // the ticket of the lane's last fixed unit taken or closed
-    std::atomic<bool> in_job{false};
-  };
 
   void Work(int index);
   void WaitForJob(Bed& bed, int index, std::uint32_t& seen);
   bool Wanted(int index) const;
   void Call(Bed& bed);
   void Raise(int wanted);
-  bool TakePart(int limit, int below);
-  bool TakeFixed(int index, std::uint64_t ticket);
-  void AwaitLanes();
+  void TakePart(int limit, int below);
+  void AwaitDone(int units);
 
   static std::uint64_t Word(std::uint64_t epoch, int next, int count) {
     return epoch << 32 | static_cast<std::uint64_t>(next) << 16 | static_cast<std::uint64_t>(count);
   }
-  // The fixed units: job (40 bits) | first (16) | how many (8); job 0 is none.
-  static std::uint64_t FixedWord(std::uint64_t job, int first, int count) {
-    return job << 24 | static_cast<std::uint64_t>(first) << 8 | static_cast<std::uint64_t>(count);
-  }
-  static std::uint64_t Ticket(std::uint64_t job, int unit) {
-    return job << 16 | static_cast<std::uint64_t>(unit);
-  }
-  // How many of `units` are fixed to the `wanted` workers.
-  int FixedCount(int wanted, int units) const;
 
   // epoch (32 bits) | next unit (16) | units (16): a unit is claimed by raising next
   // while the epoch is that of the job.
   alignas(64) std::atomic<std::uint64_t> claim_{0};
   // What a worker reads to join a job, in one cache line that the caller writes once per job.
   alignas(64) std::atomic<std::uint32_t> signal_{0};  // raised for each job, spun on by the workers
-  std::atomic<std::uint64_t> fixed_{0};               // the job's newest fixed units (FixedWord)
   std::atomic<bool> stop_{false};
   std::atomic<int> wanted_{0};  // workers 0 to wanted - 1 take part in the job
   Task task_ = nullptr;         // read by a worker only after it has claimed a unit
   void* context_ = nullptr;
-  const bool fixed_units_;
+  alignas(64) std::atomic<int> done_{0};  // units finished by the workers
   std::uint64_t epoch_ = 0;
-  std::uint64_t job_ = 0;         // the number of the job in progress
   std::uint64_t job_number_ = 0;  // rises with each job and never wraps
+  int taken_by_caller_ = 0;
   bool busy_ = false;
   std::unique_ptr<Bed[]> beds_;
-  std::unique_ptr<Lane[]> lanes_;
   std::vector<std::thread> workers_;
 };
 

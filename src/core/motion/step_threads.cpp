@@ -29,7 +29,7 @@ StepThreads::StepThreads(int threads, int cores, StepTricks tricks)
       budget_(automatic_ && tricks.load_poll ? Budget(1, cores_) : limit_),
       assessed_(std::chrono::steady_clock::now()) {
   if (limit_ <= 1) return;
-  pool_ = std::make_unique<StepPool>(limit_ - 1, tricks.fixed_units);
+  pool_ = std::make_unique<StepPool>(limit_ - 1);
   limit_ = pool_->workers() + 1;
   if (limit_ > 1)
     law_ = std::make_unique<ThreadedLaw>(*pool_, tricks.law, tricks.start_ahead, tricks.workers_move,

@@ -31,7 +31,6 @@ struct StepTricks {
   bool start_ahead = true;    // the next step's law started while this one draws
   bool workers_move = true;   // each taon moved by the thread that finishes its sums
   bool workers_start = true;  // the next step's law started by the thread that moves the last taon
-  bool fixed_units = true;    // each worker's first unit of a step fixed to it, off the shared claims
   int heavy_parts = StepUnits::kHeavyParts;  // units per moving taon under PES and PESE
   bool load_poll = true;                     // the automatic choice looks at the machine's load
 };

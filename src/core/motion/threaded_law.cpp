@@ -60,27 +60,13 @@ void ThreadedLaw::Idle() {
   ahead_.reset();
 }
 
-// A worker takes its fixed unit within a microsecond of the start of the units, unless
-// the system has put it to sleep or given its core to another program: past this the
-// caller takes that unit over.
-constexpr auto kTakeOverAfter = std::chrono::microseconds(4);
-
 void ThreadedLaw::AwaitTaon(int k) {
   const StepUnits& units = *works_[static_cast<std::size_t>(current_)].units;
   // The caller helps with this step's units, not with the next step's.
-  const int first = current_step_ * units_per_step_;
-  const int below = first + units_per_step_;
+  const int below = (current_step_ + 1) * units_per_step_;
   StepPool::Backoff backoff;
-  while (!units.Done(k)) {
-    if (pool_.HelpOnce(below)) continue;
-    if (backoff.waited() > kTakeOverAfter) {
-      bool took = false;
-      for (int unit = units.FirstOf(k); unit < units.FirstOf(k + 1); ++unit)
-        took = pool_.TakeOver(first + unit) || took;
-      if (took) continue;
-    }
-    backoff.Pause();
-  }
+  while (!units.Done(k))
+    if (!pool_.HelpOnce(below)) backoff.Pause();
 }
 
 void ThreadedLaw::StartNext(const TaonTable& table, int moving, int threads) {
@@ -241,7 +227,7 @@ bool ThreadedLaw::StartChained(const Work& work, int step, StepPool::Claims& cla
   s.Different = t.Different;
   CopyParams(t, s);
   Prepare(next, work.motion);
-  return claims.Extend(units_per_step_, true);  // every other unit of this step is done
+  return claims.Extend(units_per_step_);
 }
 
 }  // namespace quondel

@@ -131,7 +131,6 @@ TEST(StepPool, HelpOnceTakesOneUnit) {
 struct Rounds {
   int per_round = 0;
   int rounds = 0;
-  bool after_all = false;         // each round's units fixed to the lanes
   std::atomic<bool> stop{false};  // no more rounds are added once it is set
   std::array<std::atomic<int>, 1024> runs{};
   std::array<std::atomic<int>, 256> left{};  // [round]: units not yet done
@@ -143,7 +142,7 @@ struct Rounds {
       r.runs[static_cast<std::size_t>(u)]++;
       const int round = u / r.per_round;
       if (r.left[static_cast<std::size_t>(round)].fetch_sub(1) != 1) continue;
-      if (round + 1 < r.rounds && !r.stop.load() && claims.Extend(r.per_round, r.after_all)) r.added++;
+      if (round + 1 < r.rounds && !r.stop.load() && claims.Extend(r.per_round)) r.added++;
     }
   }
   void Reset(int per, int count) {
@@ -154,83 +153,24 @@ struct Rounds {
 };
 
 TEST(StepPool, AJobExtendedFromInsideDoesEveryUnitOnce) {
-  const struct {
-    int helpers;
-    bool fixed_units, after_all;
-  } cases[] = {{0, true, true}, {1, true, true}, {4, true, true}, {4, true, false}, {4, false, true}};
-  for (const auto& c : cases) {
-    StepPool pool(4, c.fixed_units);
+  StepPool pool(4);
+  for (const int helpers : {0, 1, 4}) {
     for (int job = 0; job < 50; ++job) {
       Rounds r;
       r.Reset(5, 12);
-      r.after_all = c.after_all;
-      pool.Start(c.helpers, 5, &Rounds::Task, &r);
+      pool.Start(helpers, 5, &Rounds::Task, &r);
       // With workers, the caller helps only with the first round; alone, it does them all.
-      const int below = c.helpers > 0 ? 5 : StepPool::kMaxUnits;
+      const int below = helpers > 0 ? 5 : StepPool::kMaxUnits;
       ASSERT_TRUE(Eventually([&] {
         pool.HelpOnce(below);
         return r.left[11].load() == 0;
-      })) << c.helpers
-          << " helpers, fixed units " << c.fixed_units << ", after all " << c.after_all << ", job " << job;
+      })) << helpers
+          << " helpers, job " << job;
       pool.Finish();
       EXPECT_EQ(r.added.load(), 11);
       for (int u = 0; u < 60; ++u) ASSERT_EQ(r.runs[static_cast<std::size_t>(u)].load(), 1) << u;
     }
   }
-}
-
-// A worker that stays in its unit after it has added the next round, as one that the
-// system deschedules there, leaves its fixed unit of that round to the other workers:
-// the round ends without it, and without the caller's help.
-TEST(StepPool, ALateWorkersFixedUnitIsTakenByTheOthers) {
-  struct Late {
-    std::atomic<int> left{2};    // units of the first round not yet done
-    std::atomic<int> second{0};  // units of the second round done
-    std::atomic<bool> stuck{false}, released{false};
-    std::array<std::atomic<int>, 4> runs{};
-    static void Task(void* context, StepPool::Claims& claims) {
-      Late& l = *static_cast<Late*>(context);
-      for (int u = claims.Next(); u >= 0; u = claims.Next()) {
-        l.runs[static_cast<std::size_t>(u)]++;
-        if (u >= 2) {
-          l.second++;
-          continue;
-        }
-        if (l.left.fetch_sub(1) != 1 || !claims.Extend(2, true)) continue;
-        l.stuck = true;
-        Eventually([&] { return l.released.load(); });
-      }
-    }
-  };
-  StepPool pool(2);
-  for (int job = 0; job < 100; ++job) {
-    Late late;
-    pool.Start(2, 2, &Late::Task, &late);
-    const bool ended = Eventually([&] { return late.stuck.load() && late.second.load() == 2; });
-    late.released = true;
-    pool.Finish();
-    ASSERT_TRUE(ended) << "job " << job;
-    for (int u = 0; u < 4; ++u) ASSERT_EQ(late.runs[static_cast<std::size_t>(u)].load(), 1) << u;
-  }
-}
-
-// The caller may take over any fixed unit while the workers take theirs: each unit is
-// computed once, whoever takes it, and a unit that is not fixed is not taken over.
-TEST(StepPool, FixedUnitsTakenOverAreDoneOnce) {
-  StepPool pool(4);
-  for (int job = 0; job < 300; ++job) {
-    Tally tally;
-    pool.Start(4, 10, &Tally::Task, &tally);
-    int over = 0;
-    for (int u = job % 4; u >= 0; --u) over += pool.TakeOver(u) ? 1 : 0;
-    EXPECT_FALSE(pool.TakeOver(4)) << "shared";
-    EXPECT_FALSE(pool.TakeOver(9)) << "shared";
-    pool.Finish();
-    ASSERT_EQ(tally.total.load(), 10) << "job " << job;
-    for (int u = 0; u < 10; ++u) ASSERT_EQ(tally.runs[static_cast<std::size_t>(u)].load(), 1) << u;
-    EXPECT_LE(over, tally.lanes[0].load());
-  }
-  EXPECT_FALSE(pool.TakeOver(0)) << "no job";
 }
 
 TEST(StepPool, AJobGrowsNoFurtherThanItsWordHolds) {
@@ -265,10 +205,9 @@ TEST(StepPool, HelpOnceBelowLeavesTheLaterUnits) {
 // A cancelled job can no longer be extended by the units still under way.
 TEST(StepPool, ACancelledJobGrowsNoMore) {
   StepPool pool(2);
-  for (int job = 0; job < 200; ++job) {
+  for (int job = 0; job < 100; ++job) {
     Rounds r;
     r.Reset(3, 200);
-    r.after_all = job % 2 == 0;
     pool.Start(2, 3, &Rounds::Task, &r);
     std::this_thread::sleep_for(std::chrono::microseconds(job % 10 * 20));
     pool.Cancel();

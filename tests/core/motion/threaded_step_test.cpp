@@ -131,7 +131,6 @@ TEST_F(ThreadedStepTest, EachTrickSwitchedOff) {
       {"load poll", [](StepTricks& t) { t.load_poll = false; }},
       {"workers move", [](StepTricks& t) { t.workers_move = false; }},
       {"workers start", [](StepTricks& t) { t.workers_start = false; }},
-      {"fixed units", [](StepTricks& t) { t.fixed_units = false; }},
       {"21 units", [](StepTricks& t) { t.heavy_parts = 3; }},
       {"42 units", [](StepTricks& t) { t.heavy_parts = kTaonCount - 1; }},
   };
