@@ -10,7 +10,7 @@
 //   and absorption of a profile's sum, the next step's law started ahead, each taon
 //   moved by the thread that finishes its sums, the next step's law started by the
 //   thread that moves the last taon, the poll of the machine's load (on a machine that
-//   other threads keep busy).
+//   other threads keep busy); and finer units under PES and PESE, 21 and 42 against 14.
 //   A trick has to gain 3 per cent on a row where it is meant to help.
 // Each figure compares two variants that take turns in slices of a few milliseconds
 // within one run, so that the load of a shared machine touches both alike; the tables
@@ -60,7 +60,7 @@ const char* const kDirectScenarios[] = {"TableOfData-PES", "TableOfData-PESE", "
 
 constexpr int kThreadCounts[] = {1, 2, 4, 6, 8, 10, 12, 14, StepThreads::kAutomatic};
 
-enum class Trick { TailBounds, StartAhead, WorkersMove, WorkersStart, LoadPoll };
+enum class Trick { TailBounds, StartAhead, WorkersMove, WorkersStart, Units21, Units42, LoadPoll };
 enum class Busy { None, Half, All };  // of the cores that other threads keep busy
 struct TrickRow {
   Trick trick;
@@ -70,7 +70,7 @@ struct TrickRow {
 };
 const char* TrickName(Trick trick) {
   constexpr const char* kNames[] = {"tail bounds", "start ahead", "workers move", "workers start",
-                                    "load poll"};
+                                    "21 units",    "42 units",    "load poll"};
   return kNames[static_cast<int>(trick)];
 }
 // The rows where each trick is meant to help.
@@ -93,6 +93,14 @@ const TrickRow kTrickRows[] = {
     {Trick::WorkersStart, "System7", 8},
     {Trick::WorkersStart, "System7", 14},
     {Trick::WorkersStart, "System7", StepThreads::kAutomatic},
+    {Trick::Units21, "TableOfData-PES", 14},
+    {Trick::Units21, "TableOfData-PESE", 14},
+    {Trick::Units21, "System7", 14},
+    {Trick::Units21, "System7", StepThreads::kAutomatic},
+    {Trick::Units42, "TableOfData-PES", 14},
+    {Trick::Units42, "TableOfData-PESE", 14},
+    {Trick::Units42, "System7", 14},
+    {Trick::Units42, "System7", StepThreads::kAutomatic},
     {Trick::LoadPoll, "TableOfData-PES", StepThreads::kAutomatic, Busy::Half},
     {Trick::LoadPoll, "System7", StepThreads::kAutomatic, Busy::Half},
     {Trick::LoadPoll, "TableOfData-PES", StepThreads::kAutomatic, Busy::All},
@@ -109,6 +117,14 @@ const Scenario& ScenarioNamed(const std::string& name) {
   return kScenarios[0];
 }
 
+// Finer units are "on" against the step's own units "off".
+StepTricks WithOn(Trick trick) {
+  StepTricks tricks;
+  if (trick == Trick::Units21) tricks.heavy_parts = 3;
+  if (trick == Trick::Units42) tricks.heavy_parts = kTaonCount - 1;
+  return tricks;
+}
+
 StepTricks WithOff(Trick trick) {
   StepTricks tricks;
   switch (trick) {
@@ -116,6 +132,8 @@ StepTricks WithOff(Trick trick) {
     case Trick::StartAhead: tricks.start_ahead = false; break;
     case Trick::WorkersMove: tricks.workers_move = false; break;
     case Trick::WorkersStart: tricks.workers_start = false; break;
+    case Trick::Units21:
+    case Trick::Units42: break;
     case Trick::LoadPoll: tricks.load_poll = false; break;
   }
   return tricks;
@@ -197,7 +215,8 @@ class Runner {
     const int moving = MovingTaonCount(scenario_.structure);
     return variant_.direct
                ? 1
-               : threads_.ForStep(moving, StepUnits::CountFor(scenario_.structure, scenario_.law, moving));
+               : threads_.ForStep(moving, StepUnits::CountFor(scenario_.structure, scenario_.law, moving,
+                                                              variant_.tricks.heavy_parts));
   }
 
  private:
@@ -355,7 +374,8 @@ int main(int argc, char** argv) {
       if (count != 1) pair(ThreadsKey(s.name, count), s, OnThreads(count), OnThreads(1));
   for (const TrickRow& row : kTrickRows) {
     const Scenario& s = ScenarioNamed(row.scenario);
-    const Variant on = OnThreads(row.threads), off = OnThreads(row.threads, WithOff(row.trick));
+    const Variant on = OnThreads(row.threads, WithOn(row.trick)),
+                  off = OnThreads(row.threads, WithOff(row.trick));
     pair(TrickKey(row, "off"), s, on, off, row.load);
     if (row.load != Busy::None) {
       pair(TrickKey(row, "1-on"), s, on, OnThreads(1), row.load);

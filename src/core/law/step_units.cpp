@@ -8,11 +8,11 @@ namespace {
 
 // Under E and PE a profile is a few exponentials: the six of a taon make one unit, for a
 // unit must outweigh the cache lines that go from core to core to hand it out. Under PES
-// and PESE, with their shells, three make one.
-int PartsPerTaon(Structure structure, LawForm function) {
+// and PESE, with their shells, fewer make one.
+int PartsPerTaon(Structure structure, LawForm function, int heavy_parts) {
   const bool light =
       structure == Structure::TableOfData && (function == LawForm::E || function == LawForm::PE);
-  return light ? 1 : 2;
+  return light ? 1 : heavy_parts < 1 ? 1 : heavy_parts > kTaonCount - 1 ? kTaonCount - 1 : heavy_parts;
 }
 
 }  // namespace
@@ -30,12 +30,14 @@ StepForces::Source& StepUnits::LaneSources::Of(const TaonTable& t, int i) {
   return *e.source;
 }
 
-int StepUnits::CountFor(Structure structure, LawForm function, int moving) {
-  return PartsPerTaon(structure, function) * moving;
+int StepUnits::CountFor(Structure structure, LawForm function, int moving, int heavy_parts) {
+  return PartsPerTaon(structure, function, heavy_parts) * moving;
 }
 
-StepUnits::StepUnits(StepForces& forces, int moving)
-    : forces_(forces), moving_(moving), parts_(PartsPerTaon(forces.structure_, forces.function_)) {
+StepUnits::StepUnits(StepForces& forces, int moving, int heavy_parts)
+    : forces_(forces),
+      moving_(moving),
+      parts_(PartsPerTaon(forces.structure_, forces.function_, heavy_parts)) {
   for (int k = 1; k <= moving; ++k) {
     TaonSlot& taon = taons_[static_cast<std::size_t>(k - 1)];
     taon.parts_left.store(parts_, std::memory_order_relaxed);
@@ -48,7 +50,7 @@ void StepUnits::Reset() {
     TaonSlot& taon = taons_[static_cast<std::size_t>(k - 1)];
     taon.parts_left.store(parts_, std::memory_order_relaxed);
     taon.done.store(false, std::memory_order_relaxed);
-    taon.complete[0] = taon.complete[1] = false;
+    taon.complete.fill(false);
     for (bool& have : taon.ahead.have) have = false;
     taon.ahead.clean[0] = taon.ahead.clean[1] = false;
   }
@@ -72,10 +74,12 @@ int StepUnits::Compute(int unit, LaneSources& sources) {
     ahead.have[i - 1] = true;
     ahead.distances[i - 1] = pair.distance.d();
   }
-  taon.complete[part] = complete;
+  taon.complete[static_cast<std::size_t>(part)] = complete;
   // The other part's values are visible here once the count reaches 0.
   if (taon.parts_left.fetch_sub(1, std::memory_order_acq_rel) != 1) return 0;
-  if (taon.complete[0] && (parts_ == 1 || taon.complete[1])) SumAhead(k);
+  bool all = true;
+  for (int p = 0; p < parts_; ++p) all = all && taon.complete[static_cast<std::size_t>(p)];
+  if (all) SumAhead(k);
   return k;
 }
 

@@ -33,9 +33,13 @@ class StepUnits {
     std::array<Entry, kTaonCount> entries_;
   };
 
+  // Units per moving taon under PES and PESE, whose shells make a pair's profile heavy:
+  // 2, 3 or 6 (a unit for each pair); under E and PE one.
+  static constexpr int kHeavyParts = 2;
+
   // The units of taons 1 to moving; `forces` reads what they leave once they are done,
   // and must not outlive them.
-  StepUnits(StepForces& forces, int moving);
+  StepUnits(StepForces& forces, int moving, int heavy_parts = kHeavyParts);
   StepUnits(const StepUnits&) = delete;
   StepUnits& operator=(const StepUnits&) = delete;
 
@@ -43,7 +47,7 @@ class StepUnits {
   void Reset();
 
   // The units of a step that moves taons 1 to moving under the structure and function.
-  static int CountFor(Structure structure, LawForm function, int moving);
+  static int CountFor(Structure structure, LawForm function, int moving, int heavy_parts = kHeavyParts);
   int count() const { return parts_ * moving_; }
   // Computes one unit, 0 to count() - 1, with the thread's own source factors. Returns
   // the taon whose last unit this was, its sums made, or 0: that thread may read what
@@ -63,7 +67,7 @@ class StepUnits {
   struct alignas(64) TaonSlot {
     std::atomic<int> parts_left{0};
     std::atomic<bool> done{false};
-    bool complete[2] = {};  // each part computed every profile of its share
+    std::array<bool, kTaonCount - 1> complete{};  // [part]: it computed every profile of its share
     StepForces::Ahead ahead;
   };
 

@@ -18,12 +18,13 @@ bool AllSameBits(const ExtendedPerTaon& a, const ExtendedPerTaon& b) {
 }  // namespace
 
 ThreadedLaw::ThreadedLaw(StepPool& pool, StepForces::Shortcuts shortcuts, bool start_ahead, bool workers_move,
-                         bool workers_start)
+                         bool workers_start, int heavy_parts)
     : pool_(pool),
       shortcuts_(shortcuts),
       start_ahead_(start_ahead),
       workers_move_(workers_move),
       workers_start_(start_ahead && workers_move && workers_start),
+      heavy_parts_(heavy_parts),
       lanes_(static_cast<std::size_t>(pool.workers() + 1)) {}
 
 ThreadedLaw::~ThreadedLaw() { pool_.Cancel(); }
@@ -125,7 +126,7 @@ void ThreadedLaw::Start(int index, const TaonTable& table, const Basis& basis, i
     for (Work& w : works_) {
       w.units.reset();
       w.forces.emplace(w.snapshot, basis.structure, basis.function, shortcuts_);
-      w.units.emplace(*w.forces, basis.moving);
+      w.units.emplace(*w.forces, basis.moving, heavy_parts_);
     }
     built_ = true;
   }

@@ -33,9 +33,9 @@ class ThreadedLaw {
  public:
   // Without start_ahead each step starts its own law, without workers_move the caller
   // moves every taon, without workers_start the caller starts each next step (for
-  // their benchmarks).
+  // their benchmarks); heavy_parts: the units per moving taon under PES and PESE.
   ThreadedLaw(StepPool& pool, StepForces::Shortcuts shortcuts, bool start_ahead = true,
-              bool workers_move = true, bool workers_start = true);
+              bool workers_move = true, bool workers_start = true, int heavy_parts = StepUnits::kHeavyParts);
   ~ThreadedLaw();
   ThreadedLaw(const ThreadedLaw&) = delete;
   ThreadedLaw& operator=(const ThreadedLaw&) = delete;
@@ -113,6 +113,7 @@ class ThreadedLaw {
   const bool start_ahead_;
   const bool workers_move_;
   const bool workers_start_;
+  const int heavy_parts_;
   std::array<Work, 2> works_;
   std::vector<StepUnits::LaneSources> lanes_;  // [lane]: kept from step to step
 

@@ -119,7 +119,8 @@ TEST_F(ThreadedStepTest, TheTableOfDataUnderEachLaw) {
   }
 }
 
-// Each trick switched off gives the same runs: off, a step does the work it saves.
+// Each trick switched off gives the same runs: off, a step does the work it saves. So do
+// finer units, a pair's share of its taon's law computed apart.
 TEST_F(ThreadedStepTest, EachTrickSwitchedOff) {
   const struct {
     const char* name;
@@ -130,6 +131,8 @@ TEST_F(ThreadedStepTest, EachTrickSwitchedOff) {
       {"load poll", [](StepTricks& t) { t.load_poll = false; }},
       {"workers move", [](StepTricks& t) { t.workers_move = false; }},
       {"workers start", [](StepTricks& t) { t.workers_start = false; }},
+      {"21 units", [](StepTricks& t) { t.heavy_parts = 3; }},
+      {"42 units", [](StepTricks& t) { t.heavy_parts = kTaonCount - 1; }},
   };
   for (const auto& c : cases) {
     tricks = {};
