@@ -17,10 +17,10 @@
 #include "cli/options.h"
 #include "cli/run.h"
 #include "cli/side_by_side.h"
-#include "families/headless_controls.h"
-#include "families/scenario_source.h"
 #include "motion/cores.h"
 #include "motion/time_step.h"
+#include "runs/headless_controls.h"
+#include "runs/scenario_source.h"
 #include "temp_folder.h"
 
 namespace quondel::cli {

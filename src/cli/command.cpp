@@ -66,11 +66,11 @@ int BadInputStatus(const std::string& message) {
 }
 
 // One line a run: its index, its name, and every value its scenario gets.
-int DryRun(const FamilyPlan& plan, const FamilyPart& part) {
-  const std::uint64_t runs = part.Count(plan.family.size());
+int DryRun(const FamilyPlan& plan, const FamilyShare& share) {
+  const std::uint64_t runs = share.Count(plan.family.size());
   std::string out;
   for (std::uint64_t i = 0; i < runs; ++i) {
-    const std::uint64_t index = part.Index(i);
+    const std::uint64_t index = share.Index(i);
     const FamilyRun run = plan.family.Run(index);
     out += std::to_string(index) + "\t" + ShownText(run.name) + "\t";
     for (std::size_t v = 0; v < run.values.size(); ++v)
@@ -87,10 +87,10 @@ int DryRun(const FamilyPlan& plan, const FamilyPart& part) {
 // A share beyond the family's size is no error: a scheduler may give a family fewer runs
 // than it has machines. It runs nothing and says so.
 void TellEmptyShare(const CommandLine& command, std::uint64_t size) {
-  if (command.quiet || command.part.Count(size) > 0) return;
+  if (command.quiet || command.share.Count(size) > 0) return;
   std::fprintf(stderr, "quondel-run: --part %llu/%llu: the family has %llu run%s, so this share holds none\n",
-               static_cast<unsigned long long>(command.part.k),
-               static_cast<unsigned long long>(command.part.n), static_cast<unsigned long long>(size),
+               static_cast<unsigned long long>(command.share.k),
+               static_cast<unsigned long long>(command.share.n), static_cast<unsigned long long>(size),
                size == 1 ? "" : "s");
 }
 
@@ -166,17 +166,17 @@ int RunCommandLine(const std::vector<std::string>& arguments) {
     return BadInputStatus("--summary " + parsed.command.summary + ": " + e.what());
   }
   TellEmptyShare(parsed.command, plan->family.size());
-  if (parsed.command.dry_run) return DryRun(*plan, parsed.command.part);
+  if (parsed.command.dry_run) return DryRun(*plan, parsed.command.share);
 
   stop_requested.store(false);
   stop_signal = 0;
   InstallSignals();
   const CommandLine& command = parsed.command;
   const std::uint64_t size = plan->family.size();
-  const std::uint64_t share = command.part.Count(size);
+  const std::uint64_t share = command.share.Count(size);
   auto wanted = [&](std::uint64_t index) { return !summary || !summary->Has(index); };
   std::uint64_t runs = 0;
-  for (std::uint64_t i = 0; i < share; ++i) runs += wanted(command.part.Index(i));
+  for (std::uint64_t i = 0; i < share; ++i) runs += wanted(command.share.Index(i));
 
   const bool terminal = ::isatty(STDERR_FILENO);
   const bool progress = !command.quiet && !WritesOnTerminal(command);
@@ -190,7 +190,7 @@ int RunCommandLine(const std::vector<std::string>& arguments) {
     std::uint64_t next = 0;  // the position in the share of the next run to look at
     const RunSource source = [&]() -> std::optional<RunPlan> {
       while (next < share) {
-        const std::uint64_t index = command.part.Index(next++);
+        const std::uint64_t index = command.share.Index(next++);
         if (wanted(index)) return PlanRun(*plan, index);
       }
       return std::nullopt;

@@ -46,7 +46,7 @@ std::int64_t Every(const std::string& option, const std::string& text) {
 }
 
 // N is bounded by the largest family, so that no index of a share can pass 2^64.
-FamilyPart Part(const std::string& text) {
+FamilyShare Share(const std::string& text) {
   const std::size_t slash = text.find('/');
   constexpr auto kMostShares = static_cast<std::int64_t>(kMostFamilyRuns);
   const auto n =
@@ -198,7 +198,7 @@ void FamilyOptions::Read(const QCommandLineParser& parser, CommandLine& c) const
       throw BadInput("--picture-every needs --picture with {step} in its name");
     c.picture_every = Every("picture-every", Text(parser.value(picture_every_)));
   }
-  if (parser.isSet(part_)) c.part = Part(Text(parser.value(part_)));
+  if (parser.isSet(part_)) c.share = Share(Text(parser.value(part_)));
   c.resume = parser.isSet(resume_);
   if (c.resume && (c.summary.empty() || c.summary == "-"))
     throw BadInput("--resume needs --summary FILE, the table to complete");

@@ -11,10 +11,10 @@
 #include "common/errors.h"
 #include "common/number_text.h"
 #include "common/version.h"
-#include "families/control_names.h"
 #include "motion/cores.h"
 #include "motion/step_threads.h"
 #include "motion/threads_variable.h"
+#include "runs/control_names.h"
 
 namespace quondel::cli {
 

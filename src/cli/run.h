@@ -10,7 +10,7 @@
 
 #include "cli/options.h"
 #include "cli/run_plan.h"
-#include "families/family_run.h"
+#include "runs/headless_run.h"
 
 namespace quondel::cli {
 

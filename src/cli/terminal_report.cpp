@@ -9,7 +9,7 @@
 #include <cmath>
 
 #include "cli/message_line.h"
-#include "families/control_names.h"
+#include "runs/control_names.h"
 
 namespace quondel::cli {
 

@@ -8,11 +8,11 @@
 
 #include "common/number_text.h"
 #include "families/family.h"
-#include "families/family_run.h"
 #include "families/summary.h"
 #include "python/constructed.h"
 #include "python/run.h"
 #include "python/values.h"
+#include "runs/headless_run.h"
 
 namespace quondel::python {
 

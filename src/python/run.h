@@ -8,14 +8,14 @@
 #include <memory>
 #include <optional>
 
-#include "families/headless_controls.h"
-#include "families/run_measures.h"
-#include "families/run_steps.h"
-#include "families/stop_conditions.h"
 #include "motion/step_threads.h"
 #include "motion/time_step.h"
 #include "python/constructed.h"
 #include "python/scenario.h"
+#include "runs/headless_controls.h"
+#include "runs/run_measures.h"
+#include "runs/run_steps.h"
+#include "runs/stop_conditions.h"
 
 namespace quondel::python {
 

@@ -11,7 +11,7 @@
 
 #include "common/controls.h"
 #include "common/extended.h"
-#include "families/control_names.h"
+#include "runs/control_names.h"
 
 namespace quondel::python {
 

@@ -10,9 +10,9 @@
 #include "cli/run.h"
 #include "cli/sheet.h"
 #include "cli/terminal_report.h"
-#include "families/headless_controls.h"
 #include "families/summary.h"
 #include "motion/time_step.h"
+#include "runs/headless_controls.h"
 #include "state/taon_record.h"
 
 namespace quondel::cli {

@@ -17,7 +17,7 @@
 #include <vector>
 
 #include "common/extended.h"
-#include "families/field_names.h"
+#include "runs/field_names.h"
 
 namespace quondel {
 
@@ -28,21 +28,6 @@ class FamilyError : public std::invalid_argument {
 };
 
 inline constexpr std::uint64_t kMostFamilyRuns = 1'000'000;
-
-// One field given one value: NAME=VALUE. In a Family, value is the value that acts
-// (ActingValue): an A to 15 significant digits.
-struct FieldSetting {
-  ScenarioField field;
-  std::string name;  // as written
-  Extended value = 0;
-};
-
-// One field given each of several values in turn.
-struct Variation {
-  ScenarioField field;
-  std::string name;
-  std::vector<Extended> values;
-};
 
 // "NAME=VALUE": VALUE a number with "." in any locale, its nearest 80-bit value. Throws
 // FamilyError ("--set A9=1: 'A9' is not a field: A1..A7, ...").
@@ -105,16 +90,6 @@ class Family {
   std::vector<Variation> variations_;
   std::vector<std::string> notes_;
   std::uint64_t grid_ = 1, size_ = 0;
-};
-
-// The runs of share K of N (K from 1 to N, N from 1): indices K, K + N, K + 2N, ... up
-// to size. A share whose K is beyond the size holds no run. Walked by position, i from
-// 0 to Count(size) - 1, an index never passes the size, however large N is.
-struct FamilyPart {
-  std::uint64_t k = 1, n = 1;
-  bool Holds(std::uint64_t index) const { return (index - 1) % n == k - 1; }
-  std::uint64_t Count(std::uint64_t size) const { return k > size ? 0 : (size - k) / n + 1; }
-  std::uint64_t Index(std::uint64_t i) const { return k + i * n; }
 };
 
 }  // namespace quondel

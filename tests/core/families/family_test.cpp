@@ -5,8 +5,8 @@
 #include <gtest/gtest.h>
 
 #include "common/number_text.h"
-#include "families/family_run.h"
-#include "families/scenario_source.h"
+#include "runs/headless_run.h"
+#include "runs/scenario_source.h"
 
 namespace quondel {
 namespace {
@@ -254,12 +254,6 @@ TEST(Family, AFieldSetAndVariedATooLargeFamilyAndPartsAreTold) {
   }
   EXPECT_EQ(Family({"S"}, {}, {ParseVariation("A1=0:1:1000"), ParseVariation("A2=0:1:1000")}).size(),
             1'000'000u);
-
-  const FamilyPart part{2, 3};
-  std::vector<std::uint64_t> held;
-  for (std::uint64_t i = 1; i <= 10; ++i)
-    if (part.Holds(i)) held.push_back(i);
-  EXPECT_EQ(held, (std::vector<std::uint64_t>{2, 5, 8}));
 }
 
 }  // namespace

@@ -6,12 +6,12 @@
 #include <cstdint>
 #include <vector>
 
-#include "families/family.h"
-#include "families/headless_controls.h"
-#include "families/run_measures.h"
-#include "families/run_settings.h"
-#include "families/run_steps.h"
-#include "families/scenario_source.h"
+#include "runs/field_names.h"
+#include "runs/headless_controls.h"
+#include "runs/run_measures.h"
+#include "runs/run_settings.h"
+#include "runs/run_steps.h"
+#include "runs/scenario_source.h"
 #include "state/taon_table.h"
 
 namespace quondel {

@@ -1,5 +1,5 @@
 // LoadScenarioWithValues and RunFamilyMember.
-#include "families/family_run.h"
+#include "runs/headless_run.h"
 
 #include <chrono>
 
