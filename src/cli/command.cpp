@@ -15,6 +15,7 @@
 #include "cli/message_line.h"
 #include "cli/options.h"
 #include "cli/run_plan.h"
+#include "cli/setting_message.h"
 #include "cli/sheet.h"
 #include "cli/side_by_side.h"
 #include "cli/standard_output.h"
@@ -154,7 +155,8 @@ int RunCommandLine(const std::vector<std::string>& arguments) {
     }
     plan = PlanFamily(parsed.command);
     if (!parsed.command.quiet)
-      for (const std::string& note : plan->family.notes()) PrintLine(stderr, "quondel-run: " + note);
+      for (const FamilyNote& note : plan->family.notes())
+        PrintLine(stderr, "quondel-run: " + OptionNote(note));
     if (!parsed.command.dry_run) {
       if (!parsed.command.sheet.empty()) sheet.emplace();
       if (!parsed.command.summary.empty())

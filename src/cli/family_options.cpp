@@ -2,14 +2,13 @@
 // checkpoints, the pictures along the way, lists of scenarios, parts and --resume.
 #include "cli/family_options.h"
 
-#include <cctype>
 #include <cerrno>
-#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <limits>
 
+#include "cli/setting_message.h"
 #include "common/errors.h"
 #include "common/number_text.h"
 
@@ -21,22 +20,14 @@ namespace {
 std::string Text(const QString& s) { return s.toLatin1().toStdString(); }
 std::string FileName(const QString& name) { return Text(name); }
 
-bool HasBlankEnd(const std::string& text) {
-  return !text.empty() && (std::isspace(static_cast<unsigned char>(text.front())) ||
-                           std::isspace(static_cast<unsigned char>(text.back())));
-}
-
-Extended PositiveDistance(const std::string& option, const std::string& what, const std::string& text) {
-  Extended value = 0;
+// A setting of the core's table read from the option's text, worded as the option.
+template <typename Read>
+auto Reading(Read read) {
   try {
-    if (!HasBlankEnd(text)) value = TextToValue(text, ".");
-  } catch (const ConvertError& e) {
-    if (e.beyond_range()) throw BadInput("--" + option + ": " + what + " '" + text + "' " + NumberProblem(e));
+    return read();
+  } catch (const SettingError& e) {
+    throw BadInput(OptionMessage(e));
   }
-  if (!(value > 0) || !std::isfinite(value))
-    throw BadInput("--" + option + ": " + what + " '" + text + "' is not a positive finite number" +
-                   (option == "stop-outside" ? " or field" : ""));
-  return value;
 }
 
 std::int64_t Every(const std::string& option, const std::string& text) {
@@ -161,29 +152,20 @@ void FamilyOptions::Read(const QCommandLineParser& parser, CommandLine& c) const
   // known to be no larger than a family may be.
   const QStringList variations = parser.values(vary_);
   std::vector<std::uint64_t> counts;
-  try {
+  Reading([&] {
     for (const QString& text : parser.values(set_)) c.values.push_back(ParseSetting(Text(text)));
     for (const QString& text : variations) counts.push_back(VariationSize(Text(text)));
-  } catch (const FamilyError& e) {
-    throw BadInput(e.what());
-  }
+  });
   for (const FieldSetting& s : c.values)
     if (s.field.different && c.settings.time_step)
       throw BadInput("--set Different and --time-step: both give the time step");
   c.dry_run = parser.isSet(dry_run_);
 
-  StopConditions& stops = c.settings.stops;
-  if (parser.isSet(stop_outside_)) {
-    const std::string r = Text(parser.value(stop_outside_));
-    if (r == "field")
-      c.settings.stop_outside_field = true;
-    else
-      stops.outside = PositiveDistance("stop-outside", "R", r);
-  }
-  if (parser.isSet(stop_closer_))
-    stops.closer = PositiveDistance("stop-closer", "D", Text(parser.value(stop_closer_)));
-  if (parser.isSet(stop_apart_))
-    stops.apart = PositiveDistance("stop-apart", "R", Text(parser.value(stop_apart_)));
+  for (const auto& [setting, option] : {std::pair{Setting::StopOutside, &stop_outside_},
+                                        {Setting::StopCloser, &stop_closer_},
+                                        {Setting::StopApart, &stop_apart_}})
+    if (parser.isSet(*option))
+      Reading([&] { ReadSetting(c.settings, setting, Text(parser.value(*option))); });
 
   c.summary = FileName(parser.value(summary_));
   c.sheet = FileName(parser.value(sheet_));
@@ -210,10 +192,12 @@ void FamilyOptions::Read(const QCommandLineParser& parser, CommandLine& c) const
     throw BadInput("no SCENARIO given: a scenario file, start-up, or System1 to System9");
   try {
     CheckFamilySize(c.scenarios.size(), counts);
-    for (const QString& text : variations) c.variations.push_back(ParseVariation(Text(text)));
   } catch (const FamilyError& e) {
     throw BadInput(e.what());
   }
+  Reading([&] {
+    for (const QString& text : variations) c.variations.push_back(ParseVariation(Text(text)));
+  });
 }
 
 }  // namespace quondel::cli

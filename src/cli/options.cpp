@@ -3,18 +3,16 @@
 
 #include <QCommandLineParser>
 #include <algorithm>
-#include <cctype>
 #include <limits>
 #include <thread>
 
 #include "cli/family_options.h"
+#include "cli/setting_message.h"
 #include "common/errors.h"
 #include "common/number_text.h"
 #include "common/version.h"
 #include "motion/cores.h"
-#include "motion/step_threads.h"
 #include "motion/threads_variable.h"
-#include "runs/control_names.h"
 
 namespace quondel::cli {
 
@@ -70,35 +68,23 @@ std::int64_t WholeNumber(const std::string& option, const std::string& text, std
                  " to " + std::to_string(high));
 }
 
-Structure StructureOption(const std::string& name) {
-  if (const auto structure = StructureNamed(name)) return *structure;
-  throw BadInput("--structure: '" + name + "' is not TableOfData or System1 to System9");
-}
-
-LawForm LawOption(const std::string& name) {
-  if (const auto law = LawNamed(name)) return *law;
-  throw BadInput("--law: '" + name + "' is not E, PE, PES or PESE");
-}
-
-// No number of the command line has blanks around it; the window's boxes take them.
-Extended TimeStep(const std::string& text) {
+// A setting of the core's table, when its option is given, worded as the option.
+void ReadOption(RunSettings& settings, Setting setting, const QCommandLineParser& parser,
+                const QCommandLineOption& option) {
+  if (!parser.isSet(option)) return;
   try {
-    if (!text.empty() && (std::isspace(static_cast<unsigned char>(text.front())) ||
-                          std::isspace(static_cast<unsigned char>(text.back()))))
-      throw ConvertError(text);
-    return TextToValue(text, ".");
-  } catch (const ConvertError& e) {
-    throw BadInput(std::string("--time-step: ") +
-                   (e.beyond_range() ? "'" + text + "' " + NumberProblem(e) : std::string(e.what())));
+    ReadSetting(settings, setting, ValueOf(parser, option));
+  } catch (const SettingError& e) {
+    throw BadInput(OptionMessage(e));
   }
 }
 
-int StepThreadsOption(const QCommandLineParser& parser, const QCommandLineOption& threads) {
-  if (parser.isSet(threads))
-    return static_cast<int>(WholeNumber("threads", ValueOf(parser, threads), 1, StepThreads::kMaxThreads));
+void StepThreadsOption(RunSettings& settings, const QCommandLineParser& parser,
+                       const QCommandLineOption& threads) {
+  if (parser.isSet(threads)) return ReadOption(settings, Setting::Threads, parser, threads);
   const ThreadsVariable variable = ReadThreadsVariable();
   if (variable.problem) throw BadInput(*variable.problem);
-  return variable.threads;
+  settings.threads = variable.threads;
 }
 
 }  // namespace
@@ -172,14 +158,13 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
   RunSettings& s = c.settings;
   if (!parser.isSet(steps)) throw BadInput("--steps N is required");
   constexpr std::int64_t kMost = std::numeric_limits<std::int64_t>::max();
-  s.steps = WholeNumber("steps", ValueOf(parser, steps), 0, kMost);
-  if (parser.isSet(structure)) s.structure = StructureOption(ValueOf(parser, structure));
-  if (parser.isSet(law)) s.law = LawOption(ValueOf(parser, law));
-  if (parser.isSet(brake))
-    s.brake = static_cast<Brake>(WholeNumber("brake", ValueOf(parser, brake), 1, 5) - 1);
-  if (parser.isSet(scale))
-    s.scale = static_cast<Scale>(WholeNumber("scale", ValueOf(parser, scale), 1, 7) - 1);
-  if (parser.isSet(time_step)) s.time_step = TimeStep(ValueOf(parser, time_step));
+  for (const auto& [setting, option] : {std::pair{Setting::Steps, &steps},
+                                        {Setting::Structure, &structure},
+                                        {Setting::Law, &law},
+                                        {Setting::Brake, &brake},
+                                        {Setting::Scale, &scale},
+                                        {Setting::TimeStep, &time_step}})
+    ReadOption(s, setting, parser, *option);
   if (parser.isSet(every)) {
     if (!parser.isSet(trace)) throw BadInput("--every needs --trace");
     s.every = WholeNumber("every", ValueOf(parser, every), 1, kMost);
@@ -190,7 +175,7 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
     if (parser.isSet(option) && name.empty()) throw BadInput(std::string("--") + option + ": no file name");
   c.jobs = parser.isSet(jobs) ? static_cast<int>(WholeNumber("jobs", ValueOf(parser, jobs), 1, 4096))
                               : FreeCores();
-  s.threads = StepThreadsOption(parser, threads);
+  StepThreadsOption(s, parser, threads);
   c.quiet = parser.isSet(quiet);
   for (const QString& scenario : parser.positionalArguments()) c.scenarios.push_back(Bytes(scenario));
   family.Read(parser, c);

@@ -21,11 +21,10 @@ def _type_name(value: Any) -> str:
 def _scenario_of(scenario: Union[Scenario, str, os.PathLike], what: str) -> Scenario:
     if isinstance(scenario, Scenario):
         return scenario
-    if isinstance(scenario, str) and scenario == "start-up":
-        return Scenario.start_up()
-    if isinstance(scenario, str) and scenario.startswith("System") and scenario[6:].isdigit():
-        return Scenario.preset(scenario)
-    if isinstance(scenario, (str, bytes, os.PathLike)):
+    if isinstance(scenario, str):
+        # start-up, a preset's name, else a file: as quondel-run reads its SCENARIO words.
+        return _quondel._scenario_of_word(scenario)
+    if isinstance(scenario, (bytes, os.PathLike)):
         return Scenario.open(scenario)
     raise TypeError(f"{what} must be a quondel.Scenario, a preset's name or a path, not {_type_name(scenario)}")
 

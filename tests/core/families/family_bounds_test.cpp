@@ -22,12 +22,12 @@ TEST(VariationSize, CountsTheValuesWithoutMakingThemAndRefusesAsParseVariationDo
     std::string parsed, counted;
     try {
       ParseVariation(text);
-    } catch (const FamilyError& e) {
+    } catch (const SettingError& e) {
       parsed = e.what();
     }
     try {
       VariationSize(text);
-    } catch (const FamilyError& e) {
+    } catch (const SettingError& e) {
       counted = e.what();
     }
     EXPECT_FALSE(counted.empty()) << text;
