@@ -89,9 +89,9 @@ void BM_RunAgainstStep(benchmark::State& state, std::string scenario) {
   state.counters["ratio"] = alone / run;
 }
 
-class Quiet : public RunObserver {
+class Quiet : public SideBySideObserver {
  public:
-  void Tick(const std::vector<RunUnderWay>&) override {}
+  void Tick(const std::vector<UnderWay>&) override {}
   void Ended(const RunPlan&, RunReport& report) override {
     if (report.fault || !report.failures.empty()) std::abort();
   }

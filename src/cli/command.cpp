@@ -112,12 +112,12 @@ std::string SheetEnd(const RunReport& report) {
 
 // Each run's end told on stderr, put in the summary and on the sheet, and counted in
 // the exit status.
-class FamilyReport : public RunObserver {
+class FamilyReport : public SideBySideObserver {
  public:
   FamilyReport(TerminalReport& terminal, SummaryOutput* summary, Sheet* sheet)
       : terminal_(terminal), summary_(summary), sheet_(sheet) {}
 
-  void Tick(const std::vector<RunUnderWay>& runs) override {
+  void Tick(const std::vector<UnderWay>& runs) override {
     terminal_.Tick(runs);
     if (summary_) summary_->Tick();
   }
@@ -182,7 +182,7 @@ int RunCommandLine(const std::vector<std::string>& arguments) {
 
   const bool terminal = ::isatty(STDERR_FILENO);
   const bool progress = !command.quiet && !WritesOnTerminal(command);
-  const RunExtras extras{command.checkpoint, command.picture_every, sheet.has_value()};
+  const OutputSettings extras{command.checkpoint, command.picture_every, sheet.has_value()};
   const bool gathered = summary || sheet;
   int status;
   std::string tally;
