@@ -2,7 +2,6 @@
 #include "runs/headless_run.h"
 
 #include <chrono>
-#include <memory>
 
 #include "common/errors.h"
 #include "scenarios/open_scenario.h"
@@ -42,20 +41,20 @@ RunResult RunFamilyMember(const Scenario& scenario, const std::vector<FieldSetti
   const Clock::time_point start = Clock::now();
   RunResult result;
   result.structure = settings.structure.value_or(scenario.OwnStructure());
-  const auto run = std::make_unique<HeadlessRun>(controls, settings.threads, settings.cores);
+  HeadlessRun run(controls, settings.threads, settings.cores);
   try {
-    run->Load(scenario, values, result.structure, settings.time_step);
-    result.time_step = run->table().Different;
-    if (watcher) watcher->Starting(run->table());
-    result.end = run->Step(settings.steps, RunStopConditions(settings), watcher, progress);
+    run.Load(scenario, values, result.structure, settings.time_step);
+    result.time_step = run.table().Different;
+    if (watcher) watcher->Starting(run.table());
+    result.end = run.Step(settings.steps, RunStopConditions(settings), watcher, progress);
   } catch (const QuondelError& e) {
     result.end.kind = RunEndKind::Faulted;
     result.end.fault = e.what();
     result.end.fault_step = 0;
-    result.time_step = run->table().Different;
+    result.time_step = run.table().Different;
   }
-  result.measures = run->measures();
-  result.table = run->table();
+  result.measures = run.measures();
+  result.table = run.table();
   result.steps_done = result.table.TimeCount;
   result.seconds = std::chrono::duration<double>(Clock::now() - start).count();
   return result;
