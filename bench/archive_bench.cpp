@@ -17,8 +17,8 @@
 #include <memory>
 #include <string>
 
-#include "families/headless_controls.h"
 #include "motion/time_step.h"
+#include "runs/headless_controls.h"
 #include "scenarios/refresh.h"
 #include "state/run_archive.h"
 #include "state/taon_record.h"

@@ -9,10 +9,10 @@
 #include <chrono>
 #include <cstdlib>
 
-#include "families/family_run.h"
-#include "families/run_steps.h"
-#include "families/scenario_source.h"
 #include "runs/chaos_twin.h"
+#include "runs/headless_run.h"
+#include "runs/run_steps.h"
+#include "runs/scenario_source.h"
 
 namespace quondel {
 namespace {

@@ -17,10 +17,10 @@
 #include "cli/options.h"
 #include "cli/run.h"
 #include "cli/side_by_side.h"
-#include "families/headless_controls.h"
-#include "families/scenario_source.h"
 #include "motion/cores.h"
 #include "motion/time_step.h"
+#include "runs/headless_controls.h"
+#include "runs/scenario_source.h"
 #include "temp_folder.h"
 
 namespace quondel::cli {
@@ -89,9 +89,9 @@ void BM_RunAgainstStep(benchmark::State& state, std::string scenario) {
   state.counters["ratio"] = alone / run;
 }
 
-class Quiet : public RunObserver {
+class Quiet : public SideBySideObserver {
  public:
-  void Tick(const std::vector<RunUnderWay>&) override {}
+  void Tick(const std::vector<UnderWay>&) override {}
   void Ended(const RunPlan&, RunReport& report) override {
     if (report.fault || !report.failures.empty()) std::abort();
   }

@@ -8,10 +8,10 @@
 
 #include <chrono>
 
-#include "families/family_run.h"
-#include "families/run_steps.h"
-#include "families/scenario_source.h"
 #include "motion/time_step.h"
+#include "runs/headless_run.h"
+#include "runs/run_steps.h"
+#include "runs/scenario_source.h"
 
 namespace quondel {
 namespace {

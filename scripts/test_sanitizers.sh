@@ -5,7 +5,7 @@
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 build="$root/build-asan"
-programs=(common_tests state_tests law_tests motion_tests scenarios_tests view_tests families_tests runs_tests cli_tests)
+programs=(common_tests state_tests law_tests motion_tests scenarios_tests view_tests runs_tests families_tests cli_tests)
 # The preset asan adds float-cast-overflow, which GCC's undefined leaves out and the
 # program's many conversions of extended values to pixels and counts need.
 cmake -S "$root" --preset asan >/dev/null

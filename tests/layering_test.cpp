@@ -21,8 +21,8 @@ struct Layer {
   std::set<std::string> may_include;  // besides itself
 };
 
-// The order, bottom up: common <- state <- law, view <- motion, scenarios <- families <-
-// the front ends. picture is the PNG encoder that the Qt programs share; the Python
+// The order, bottom up: common <- state <- law, view <- motion, scenarios <- runs <-
+// families <- the front ends. picture is the PNG encoder that the Qt programs share; the Python
 // module holds the core alone. CMakeLists.txt links each core folder's library to the
 // same folders, so that a use running up a layer also fails to build.
 const std::vector<Layer> kLayers = {
@@ -32,12 +32,12 @@ const std::vector<Layer> kLayers = {
     {"core/view", {"common", "state"}},
     {"core/motion", {"common", "state", "law", "view"}},
     {"core/scenarios", {"common", "state", "law", "view"}},
-    {"core/families", {"common", "state", "law", "view", "motion", "scenarios"}},
-    {"core/runs", {"common", "state", "law", "view", "motion", "scenarios", "families"}},
+    {"core/runs", {"common", "state", "law", "view", "motion", "scenarios"}},
+    {"core/families", {"common", "state", "law", "view", "motion", "scenarios", "runs"}},
     {"picture", {"common", "state", "view"}},
-    {"cli", {"common", "state", "law", "view", "motion", "scenarios", "families", "picture"}},
-    {"ui", {"common", "state", "law", "view", "motion", "scenarios", "families", "picture"}},
-    {"python", {"common", "state", "law", "view", "motion", "scenarios", "families"}},
+    {"cli", {"common", "state", "law", "view", "motion", "scenarios", "runs", "families", "picture"}},
+    {"ui", {"common", "state", "law", "view", "motion", "scenarios", "runs", "families", "picture"}},
+    {"python", {"common", "state", "law", "view", "motion", "scenarios", "runs", "families"}},
 };
 
 // The folder name an include starts with, as in "motion/time_step.h".

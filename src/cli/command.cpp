@@ -16,6 +16,7 @@
 #include "cli/message_line.h"
 #include "cli/options.h"
 #include "cli/run_plan.h"
+#include "cli/setting_message.h"
 #include "cli/share_merge.h"
 #include "cli/sheet.h"
 #include "cli/side_by_side.h"
@@ -68,11 +69,11 @@ int BadInputStatus(const std::string& message) {
 }
 
 // One line a run: its index, its name, and every value its scenario gets.
-int DryRun(const FamilyPlan& plan, const FamilyPart& part) {
-  const std::uint64_t runs = part.Count(plan.family.size());
+int DryRun(const FamilyPlan& plan, const FamilyShare& share) {
+  const std::uint64_t runs = share.Count(plan.family.size());
   std::string out;
   for (std::uint64_t i = 0; i < runs; ++i) {
-    const std::uint64_t index = part.Index(i);
+    const std::uint64_t index = share.Index(i);
     const FamilyRun run = plan.family.Run(index);
     out += std::to_string(index) + "\t" + ShownText(run.name) + "\t";
     for (std::size_t v = 0; v < run.values.size(); ++v)
@@ -89,10 +90,10 @@ int DryRun(const FamilyPlan& plan, const FamilyPart& part) {
 // A share beyond the family's size is no error: a scheduler may give a family fewer runs
 // than it has machines. It runs nothing and says so.
 void TellEmptyShare(const CommandLine& command, std::uint64_t size) {
-  if (command.quiet || command.part.Count(size) > 0) return;
+  if (command.quiet || command.share.Count(size) > 0) return;
   std::fprintf(stderr, "quondel-run: --part %llu/%llu: the family has %llu run%s, so this share holds none\n",
-               static_cast<unsigned long long>(command.part.k),
-               static_cast<unsigned long long>(command.part.n), static_cast<unsigned long long>(size),
+               static_cast<unsigned long long>(command.share.k),
+               static_cast<unsigned long long>(command.share.n), static_cast<unsigned long long>(size),
                size == 1 ? "" : "s");
 }
 
@@ -123,12 +124,12 @@ void SetSheetGrid(const FamilyPlan& plan, Sheet& sheet) {
 
 // Each run's end told on stderr, put in the summary and on the sheet, and counted in
 // the exit status.
-class FamilyReport : public RunObserver {
+class FamilyReport : public SideBySideObserver {
  public:
   FamilyReport(TerminalReport& terminal, SummaryOutput* summary, Sheet* sheet, FamilyMap* map)
       : terminal_(terminal), summary_(summary), sheet_(sheet), map_(map) {}
 
-  void Tick(const std::vector<RunUnderWay>& runs) override {
+  void Tick(const std::vector<UnderWay>& runs) override {
     terminal_.Tick(runs);
     if (summary_) summary_->Tick();
   }
@@ -171,7 +172,8 @@ int RunCommandLine(const std::vector<std::string>& arguments) {
     plan = PlanFamily(parsed.command);
     if (!parsed.command.merge.empty()) return MergeShares(*plan, parsed.command);
     if (!parsed.command.quiet)
-      for (const std::string& note : plan->family.notes()) PrintLine(stderr, "quondel-run: " + note);
+      for (const FamilyNote& note : plan->family.notes())
+        PrintLine(stderr, "quondel-run: " + OptionNote(note));
     if (!parsed.command.dry_run) {
       if (!parsed.command.sheet.empty()) sheet.emplace();
       if (sheet) SetSheetGrid(*plan, *sheet);
@@ -186,21 +188,21 @@ int RunCommandLine(const std::vector<std::string>& arguments) {
     return BadInputStatus("--summary " + parsed.command.summary + ": " + e.what());
   }
   TellEmptyShare(parsed.command, plan->family.size());
-  if (parsed.command.dry_run) return DryRun(*plan, parsed.command.part);
+  if (parsed.command.dry_run) return DryRun(*plan, parsed.command.share);
 
   stop_requested.store(false);
   stop_signal = 0;
   InstallSignals();
   const CommandLine& command = parsed.command;
   const std::uint64_t size = plan->family.size();
-  const std::uint64_t share = command.part.Count(size);
+  const std::uint64_t share = command.share.Count(size);
   auto wanted = [&](std::uint64_t index) { return !summary || !summary->Has(index); };
   std::uint64_t runs = 0;
-  for (std::uint64_t i = 0; i < share; ++i) runs += wanted(command.part.Index(i));
+  for (std::uint64_t i = 0; i < share; ++i) runs += wanted(command.share.Index(i));
 
   const bool terminal = ::isatty(STDERR_FILENO);
   const bool progress = !command.quiet && !WritesOnTerminal(command);
-  const RunExtras extras{command.checkpoint, command.picture_every, sheet.has_value()};
+  const OutputSettings extras{command.checkpoint, command.picture_every, sheet.has_value()};
   const bool gathered = summary || sheet || map;
   int status;
   std::string tally;
@@ -210,7 +212,7 @@ int RunCommandLine(const std::vector<std::string>& arguments) {
     std::uint64_t next = 0;  // the position in the share of the next run to look at
     const RunSource source = [&]() -> std::optional<RunPlan> {
       while (next < share) {
-        const std::uint64_t index = command.part.Index(next++);
+        const std::uint64_t index = command.share.Index(next++);
         if (wanted(index)) return PlanRun(*plan, index);
       }
       return std::nullopt;

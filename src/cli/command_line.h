@@ -7,11 +7,12 @@
 #include <string>
 #include <vector>
 
+#include "cli/family_share.h"
 #include "common/choices.h"
 #include "common/extended.h"
 #include "families/family.h"
-#include "families/run_settings.h"
 #include "families/stability_map.h"
+#include "runs/run_settings.h"
 
 namespace quondel::cli {
 
@@ -43,7 +44,7 @@ struct CommandLine {
   std::string sheet;                   // the pictures of all runs, as one PNG
   std::int64_t checkpoint = 0;         // --save replaced every this many steps; 0: at the end only
   std::int64_t picture_every = 0;      // a picture every this many steps; 0: at the end only
-  FamilyPart part;                     // the share of the family run here
+  FamilyShare share;                   // the share of the family run here
   bool resume = false;                 // only the runs that the summary lacks
   std::vector<std::string> merge;      // --merge: the shares' summaries, read into the --summary
 

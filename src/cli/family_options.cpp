@@ -3,12 +3,12 @@
 #include "cli/family_options.h"
 
 #include <cerrno>
-#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <limits>
 
+#include "cli/setting_message.h"
 #include "common/errors.h"
 #include "common/number_text.h"
 
@@ -16,21 +16,18 @@ namespace quondel::cli {
 
 namespace {
 
-Extended PositiveDistance(const std::string& option, const std::string& what, const std::string& text) {
-  Extended value = 0;
+// A setting of the core's table read from the option's text, worded as the option.
+template <typename Read>
+auto Reading(Read read) {
   try {
-    if (!HasBlankEnd(text)) value = TextToValue(text, ".");
-  } catch (const ConvertError& e) {
-    if (e.beyond_range()) throw BadInput("--" + option + ": " + what + " '" + text + "' " + NumberProblem(e));
+    return read();
+  } catch (const SettingError& e) {
+    throw BadInput(OptionMessage(e));
   }
-  if (!(value > 0) || !std::isfinite(value))
-    throw BadInput("--" + option + ": " + what + " '" + text + "' is not a positive finite number" +
-                   (option == "stop-outside" ? " or field" : ""));
-  return value;
 }
 
 // N is bounded by the largest family, so that no index of a share can pass 2^64.
-FamilyPart Part(const std::string& text) {
+FamilyShare Share(const std::string& text) {
   const std::size_t slash = text.find('/');
   constexpr auto kMostShares = static_cast<std::int64_t>(kMostFamilyRuns);
   const auto n =
@@ -94,29 +91,19 @@ void ReadFamilyOptions(const OptionValues& options, CommandLine& c) {
   // known to be no larger than a family may be.
   const std::vector<std::string> variations = options.Values("vary");
   std::vector<std::uint64_t> counts;
-  try {
+  Reading([&] {
     for (const std::string& text : options.Values("set")) c.values.push_back(ParseSetting(text));
     for (const std::string& text : variations) counts.push_back(VariationSize(text));
-  } catch (const FamilyError& e) {
-    throw BadInput(e.what());
-  }
+  });
   for (const FieldSetting& s : c.values)
     if (s.field.different && c.settings.time_step)
       throw BadInput("--set Different and --time-step: both give the time step");
   c.dry_run = options.IsSet("dry-run");
 
-  StopConditions& stops = c.settings.stops;
-  if (options.IsSet("stop-outside")) {
-    const std::string r = options.Value("stop-outside");
-    if (r == "field")
-      c.settings.stop_outside_field = true;
-    else
-      stops.outside = PositiveDistance("stop-outside", "R", r);
-  }
-  if (options.IsSet("stop-closer"))
-    stops.closer = PositiveDistance("stop-closer", "D", options.Value("stop-closer"));
-  if (options.IsSet("stop-apart"))
-    stops.apart = PositiveDistance("stop-apart", "R", options.Value("stop-apart"));
+  for (const auto& [setting, option] : {std::pair{Setting::StopOutside, OptionName("stop-outside")},
+                                        {Setting::StopCloser, OptionName("stop-closer")},
+                                        {Setting::StopApart, OptionName("stop-apart")}})
+    if (options.IsSet(option)) Reading([&] { ReadSetting(c.settings, setting, options.Value(option)); });
 
   constexpr std::int64_t kMost = std::numeric_limits<std::int64_t>::max();
   c.summary = options.FileName("summary");
@@ -130,7 +117,7 @@ void ReadFamilyOptions(const OptionValues& options, CommandLine& c) {
       throw BadInput("--picture-every needs --picture with {step} in its name");
     c.picture_every = WholeNumber("picture-every", options.Value("picture-every"), 1, kMost);
   }
-  if (options.IsSet("part")) c.part = Part(options.Value("part"));
+  if (options.IsSet("part")) c.share = Share(options.Value("part"));
   c.resume = options.IsSet("resume");
   if (c.resume && (c.summary.empty() || c.summary == "-"))
     throw BadInput("--resume needs --summary FILE, the table to complete");
@@ -162,10 +149,12 @@ void ReadFamilyOptions(const OptionValues& options, CommandLine& c) {
     throw BadInput("no SCENARIO given: a scenario file, start-up, or System1 to System9");
   try {
     CheckFamilySize(c.scenarios.size(), counts);
-    for (const std::string& text : variations) c.variations.push_back(ParseVariation(text));
   } catch (const FamilyError& e) {
     throw BadInput(e.what());
   }
+  Reading([&] {
+    for (const std::string& text : variations) c.variations.push_back(ParseVariation(text));
+  });
 }
 
 }  // namespace quondel::cli

@@ -10,7 +10,7 @@
 #include "cli/command_line.h"
 #include "cli/output_guard.h"
 #include "families/family.h"
-#include "families/scenario_source.h"
+#include "runs/scenario_source.h"
 
 namespace quondel::cli {
 

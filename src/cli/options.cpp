@@ -11,10 +11,10 @@
 #include "cli/merge_words.h"
 #include "cli/option_readers.h"
 #include "cli/option_table.h"
+#include "cli/setting_message.h"
 #include "common/errors.h"
 #include "common/number_text.h"
 #include "common/version.h"
-#include "families/control_names.h"
 #include "motion/cores.h"
 #include "motion/step_threads.h"
 #include "motion/threads_variable.h"
@@ -23,32 +23,21 @@ namespace quondel::cli {
 
 namespace {
 
-Structure StructureOption(const std::string& name) {
-  if (const auto structure = StructureNamed(name)) return *structure;
-  throw BadInput("--structure: '" + name + "' is not TableOfData or System1 to System9");
-}
-
-LawForm LawOption(const std::string& name) {
-  if (const auto law = LawNamed(name)) return *law;
-  throw BadInput("--law: '" + name + "' is not E, PE, PES or PESE");
-}
-
-Extended TimeStep(const std::string& text) {
+// A setting of the core's table, when its option is given, worded as the option.
+void ReadOption(RunSettings& settings, Setting setting, const OptionValues& options, OptionName option) {
+  if (!options.IsSet(option)) return;
   try {
-    if (HasBlankEnd(text)) throw ConvertError(text);
-    return TextToValue(text, ".");
-  } catch (const ConvertError& e) {
-    throw BadInput(std::string("--time-step: ") +
-                   (e.beyond_range() ? "'" + text + "' " + NumberProblem(e) : std::string(e.what())));
+    ReadSetting(settings, setting, options.Value(option));
+  } catch (const SettingError& e) {
+    throw BadInput(OptionMessage(e));
   }
 }
 
-int StepThreadsOption(const OptionValues& options) {
-  if (options.IsSet("threads"))
-    return static_cast<int>(WholeNumber("threads", options.Value("threads"), 1, StepThreads::kMaxThreads));
+void StepThreadsOption(RunSettings& settings, const OptionValues& options) {
+  if (options.IsSet("threads")) return ReadOption(settings, Setting::Threads, options, "threads");
   const ThreadsVariable variable = ReadThreadsVariable();
   if (variable.problem) throw BadInput(*variable.problem);
-  return variable.threads;
+  settings.threads = variable.threads;
 }
 
 }  // namespace
@@ -80,14 +69,13 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
   RunSettings& s = c.settings;
   if (!options.IsSet("steps")) throw BadInput("--steps N is required");
   constexpr std::int64_t kMost = std::numeric_limits<std::int64_t>::max();
-  s.steps = WholeNumber("steps", options.Value("steps"), 0, kMost);
-  if (options.IsSet("structure")) s.structure = StructureOption(options.Value("structure"));
-  if (options.IsSet("law")) s.law = LawOption(options.Value("law"));
-  if (options.IsSet("brake"))
-    s.brake = static_cast<Brake>(WholeNumber("brake", options.Value("brake"), 1, 5) - 1);
-  if (options.IsSet("scale"))
-    s.scale = static_cast<Scale>(WholeNumber("scale", options.Value("scale"), 1, 7) - 1);
-  if (options.IsSet("time-step")) s.time_step = TimeStep(options.Value("time-step"));
+  for (const auto& [setting, option] : {std::pair{Setting::Steps, OptionName("steps")},
+                                        {Setting::Structure, OptionName("structure")},
+                                        {Setting::Law, OptionName("law")},
+                                        {Setting::Brake, OptionName("brake")},
+                                        {Setting::Scale, OptionName("scale")},
+                                        {Setting::TimeStep, OptionName("time-step")}})
+    ReadOption(s, setting, options, option);
   if (options.IsSet("every")) {
     if (!options.IsSet("trace")) throw BadInput("--every needs --trace");
     s.every = WholeNumber("every", options.Value("every"), 1, kMost);
@@ -95,7 +83,7 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
   c.outputs = {options.FileName("picture"), options.FileName("trace"), options.FileName("save")};
   c.jobs = options.IsSet("jobs") ? static_cast<int>(WholeNumber("jobs", options.Value("jobs"), 1, 4096))
                                  : FreeCores();
-  s.threads = StepThreadsOption(options);
+  StepThreadsOption(s, options);
   c.quiet = options.IsSet("quiet");
   c.scenarios = options.Positional();
   ReadFamilyOptions(options, c);

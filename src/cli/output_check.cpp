@@ -30,7 +30,7 @@ struct Input {
   std::string what;  // "the scenario x.elec,", as the message puts it
 };
 
-struct RunOutput {
+struct OutputPattern {
   const char* option;
   const std::string* pattern;
   bool frames;  // one name for each picture step
@@ -133,7 +133,7 @@ class OutputCheck {
     const FrameSteps frames{command_.settings.steps, command_.picture_every};
     for (std::uint64_t index = 1; index <= plan_.family.size(); ++index) {
       const std::string file_name = needs_name_ ? plan_.family.Run(index).file_name : std::string();
-      for (const RunOutput& o : runs_) {
+      for (const OutputPattern& o : runs_) {
         const std::string name = OutputName(*o.pattern, file_name, index);
         if (!o.frames) {
           visit(o.option, name, index);
@@ -233,7 +233,7 @@ class OutputCheck {
   const CommandLine& command_;
   const FamilyPlan& plan_;
   std::vector<Input> inputs_;
-  std::vector<RunOutput> runs_;
+  std::vector<OutputPattern> runs_;
   bool needs_name_ = false, guard_frames_ = false;
   std::uint64_t per_run_ = 0, fixed_ = 0;
 };

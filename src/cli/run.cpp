@@ -37,7 +37,7 @@ void WriteOutput(RunReport& report, const char* what, const std::string& name, W
 // The outputs written while the run goes: trace rows, pictures, checkpoints.
 class RunOutputs : public StepWatcher {
  public:
-  RunOutputs(const RunPlan& plan, const RunSettings& settings, const RunExtras& extras,
+  RunOutputs(const RunPlan& plan, const RunSettings& settings, const OutputSettings& extras,
              const HeadlessControls& controls, const std::atomic<bool>& stop, RunReport& report)
       : plan_(plan),
         settings_(settings),
@@ -94,7 +94,7 @@ class RunOutputs : public StepWatcher {
  private:
   const RunPlan& plan_;
   const RunSettings& settings_;
-  const RunExtras& extras_;
+  const OutputSettings& extras_;
   const HeadlessControls& controls_;
   const std::atomic<bool>& stop_;
   RunReport& report_;
@@ -104,7 +104,7 @@ class RunOutputs : public StepWatcher {
 }  // namespace
 
 RunReport RunScenario(const RunPlan& plan, const RunSettings& settings, RunWatch& watch,
-                      const std::atomic<bool>& stop, const RunExtras& extras) {
+                      const std::atomic<bool>& stop, const OutputSettings& extras) {
   const Clock::time_point start = Clock::now();
   watch.started_ns.store(
       std::chrono::duration_cast<std::chrono::nanoseconds>(start.time_since_epoch()).count());

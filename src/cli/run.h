@@ -10,7 +10,7 @@
 
 #include "cli/options.h"
 #include "cli/run_plan.h"
-#include "families/family_run.h"
+#include "runs/headless_run.h"
 
 namespace quondel::cli {
 
@@ -40,7 +40,7 @@ struct alignas(64) RunWatch {
 };
 
 // What a run writes besides its end-of-run outputs.
-struct RunExtras {
+struct OutputSettings {
   std::int64_t checkpoint = 0;     // --save replaced every this many steps
   std::int64_t picture_every = 0;  // a picture every this many steps
   bool thumbnail = false;          // the field kept small for the sheet
@@ -52,6 +52,6 @@ struct RunExtras {
 // complete step. stop is looked at before every step; once it is set the run ends and
 // writes nothing more.
 RunReport RunScenario(const RunPlan& plan, const RunSettings& settings, RunWatch& watch,
-                      const std::atomic<bool>& stop, const RunExtras& extras = {});
+                      const std::atomic<bool>& stop, const OutputSettings& extras = {});
 
 }  // namespace quondel::cli

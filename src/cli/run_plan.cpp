@@ -3,6 +3,7 @@
 
 #include "cli/file_identity.h"
 #include "cli/output_check.h"
+#include "cli/setting_message.h"
 #include "cli/sheet.h"
 #include "cli/standard_output.h"
 #include "common/errors.h"
@@ -30,6 +31,8 @@ FamilyPlan PlanFamily(const CommandLine& command) {
   FamilyPlan plan{std::move(scenarios), Family({}, {}, {}), command.outputs};
   try {
     plan.family = Family(std::move(names), command.values, command.variations);
+  } catch (const SettingError& e) {
+    throw BadInput(OptionMessage(e));
   } catch (const FamilyError& e) {
     throw BadInput(e.what());
   }

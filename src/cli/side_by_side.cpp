@@ -13,7 +13,8 @@
 namespace quondel::cli {
 
 void RunSideBySide(const RunSource& source, std::uint64_t total, const RunSettings& settings,
-                   const RunExtras& extras, int jobs, const std::atomic<bool>& stop, RunObserver& observer) {
+                   const OutputSettings& extras, int jobs, const std::atomic<bool>& stop,
+                   SideBySideObserver& observer) {
   const std::size_t threads = static_cast<std::size_t>(std::max(jobs, 1));
   std::vector<RunWatch> watches(threads);
   std::vector<std::string> labels(threads);
@@ -71,7 +72,7 @@ void RunSideBySide(const RunSource& source, std::uint64_t total, const RunSettin
     for (auto& [plan, report] : batch) observer.Ended(plan, report);
     if (done) break;
     if (std::chrono::steady_clock::now() >= next_tick) {
-      std::vector<RunUnderWay> runs;
+      std::vector<UnderWay> runs;
       {
         const std::lock_guard lock(mutex);
         for (std::size_t t = 0; t < threads; ++t)
@@ -88,12 +89,12 @@ void RunSideBySide(const RunSource& source, std::uint64_t total, const RunSettin
 }
 
 std::vector<RunReport> RunSideBySide(const std::vector<RunPlan>& plans, const RunSettings& settings, int jobs,
-                                     const std::atomic<bool>& stop, RunObserver& observer) {
+                                     const std::atomic<bool>& stop, SideBySideObserver& observer) {
   // Each plan's place, found again from its index in the family.
-  class Collect : public RunObserver {
+  class Collect : public SideBySideObserver {
    public:
-    Collect(RunObserver& inner, std::vector<RunReport>& reports) : inner_(inner), reports_(reports) {}
-    void Tick(const std::vector<RunUnderWay>& runs) override { inner_.Tick(runs); }
+    Collect(SideBySideObserver& inner, std::vector<RunReport>& reports) : inner_(inner), reports_(reports) {}
+    void Tick(const std::vector<UnderWay>& runs) override { inner_.Tick(runs); }
     void NeverStarted(std::uint64_t count, std::uint64_t of) override { inner_.NeverStarted(count, of); }
     void Ended(const RunPlan& plan, RunReport& report) override {
       inner_.Ended(plan, report);
@@ -101,7 +102,7 @@ std::vector<RunReport> RunSideBySide(const std::vector<RunPlan>& plans, const Ru
     }
 
    private:
-    RunObserver& inner_;
+    SideBySideObserver& inner_;
     std::vector<RunReport>& reports_;
   };
   std::vector<RunReport> reports(plans.size());

@@ -14,18 +14,18 @@
 namespace quondel::cli {
 
 // A run under way, as the thread that reports sees it.
-struct RunUnderWay {
+struct UnderWay {
   std::string label;
   std::int64_t steps_done = 0;
   std::int64_t started_ns = 0;  // steady clock
 };
 
 // Told, on the thread that runs them all, how the runs go.
-class RunObserver {
+class SideBySideObserver {
  public:
-  virtual ~RunObserver() = default;
+  virtual ~SideBySideObserver() = default;
   // About twice a second while runs last.
-  virtual void Tick(const std::vector<RunUnderWay>& runs) = 0;
+  virtual void Tick(const std::vector<UnderWay>& runs) = 0;
   // As each run ends, in the order they end.
   virtual void Ended(const RunPlan& plan, RunReport& report) = 0;
   // At the end, when a stop came before some runs began: how many of them all.
@@ -41,10 +41,11 @@ using RunSource = std::function<std::optional<RunPlan>()>;
 // they run: the core keeps its state in each run's table and controls, and the
 // floating-point unit's flags are per thread.
 void RunSideBySide(const RunSource& source, std::uint64_t total, const RunSettings& settings,
-                   const RunExtras& extras, int jobs, const std::atomic<bool>& stop, RunObserver& observer);
+                   const OutputSettings& extras, int jobs, const std::atomic<bool>& stop,
+                   SideBySideObserver& observer);
 
 // The same for a list of plans, with their reports in the plans' order.
 std::vector<RunReport> RunSideBySide(const std::vector<RunPlan>& plans, const RunSettings& settings, int jobs,
-                                     const std::atomic<bool>& stop, RunObserver& observer);
+                                     const std::atomic<bool>& stop, SideBySideObserver& observer);
 
 }  // namespace quondel::cli

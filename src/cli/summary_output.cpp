@@ -1,4 +1,4 @@
-// SummaryOutput: rows through SummaryTable, the file through the safe writer.
+// SummaryOutput: rows through SummarySpool, the file through the safe writer.
 #include "cli/summary_output.h"
 
 #include <fcntl.h>
@@ -14,11 +14,11 @@
 
 #include "cli/sheet_store.h"
 #include "cli/standard_output.h"
+#include "cli/summary_check.h"
 #include "common/errors.h"
 #include "common/file_bytes.h"
 #include "common/file_descriptor.h"
 #include "families/summary.h"
-#include "families/summary_check.h"
 
 namespace quondel::cli {
 
@@ -218,8 +218,8 @@ void SummaryOutput::RemoveStaleTemporariesOfFamily() const {
     // As above, for the summary's own links.
   }
   const OutputNames& patterns = plan_.patterns;
-  for (std::uint64_t i = 0; i < command_.part.Count(plan_.family.size()); ++i) {
-    const std::uint64_t index = command_.part.Index(i);
+  for (std::uint64_t i = 0; i < command_.share.Count(plan_.family.size()); ++i) {
+    const std::uint64_t index = command_.share.Index(i);
     const std::string file_name = plan_.family.Run(index).file_name;
     for (const std::string* pattern : {&patterns.picture, &patterns.trace, &patterns.save})
       if (!pattern->empty()) add(OutputName(*pattern, file_name, index));

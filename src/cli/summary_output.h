@@ -14,8 +14,8 @@
 #include "cli/run.h"
 #include "cli/run_plan.h"
 #include "cli/sheet.h"
+#include "cli/summary_spool.h"
 #include "common/file_lock.h"
-#include "families/summary_table.h"
 
 namespace quondel::cli {
 
@@ -68,7 +68,7 @@ class SummaryOutput {
   const FamilyPlan& plan_;
   const CommandLine& command_;
   SummaryFormat format_;
-  SummaryTable table_;
+  SummarySpool table_;
   std::chrono::steady_clock::time_point next_;  // of the next replacement; the first row's is at once
   bool pending_ = false;                        // rows added since
   std::optional<std::string> failure_;

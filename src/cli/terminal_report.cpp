@@ -9,7 +9,7 @@
 #include <cmath>
 
 #include "cli/message_line.h"
-#include "families/control_names.h"
+#include "runs/control_names.h"
 
 namespace quondel::cli {
 
@@ -44,7 +44,7 @@ std::int64_t NowNs() {
       .count();
 }
 
-std::string ProgressLine(const RunUnderWay& run, std::int64_t steps) {
+std::string ProgressLine(const UnderWay& run, std::int64_t steps) {
   const std::int64_t done = run.steps_done;
   const double seconds = static_cast<double>(NowNs() - run.started_ns) * 1e-9;
   std::string line = run.label + ": " + std::to_string(done) + " of " + std::to_string(steps) + " steps";
@@ -97,12 +97,11 @@ std::vector<std::string> EndLines(const std::string& label, const RunReport& rep
   return lines;
 }
 
-std::vector<std::string> BoardLines(const std::vector<RunUnderWay>& going, std::uint64_t waiting,
+std::vector<std::string> BoardLines(const std::vector<UnderWay>& going, std::uint64_t waiting,
                                     std::int64_t steps, std::size_t rows, std::size_t columns) {
   std::vector<std::string> lines;
   // Shown before it is cut, so that no line is wider than the terminal.
-  for (const RunUnderWay& run : going)
-    lines.push_back(ShownText(ProgressLine(run, steps)).substr(0, columns));
+  for (const UnderWay& run : going) lines.push_back(ShownText(ProgressLine(run, steps)).substr(0, columns));
   if (lines.size() + (waiting > 0) <= rows) {
     if (waiting > 0) lines.push_back(std::to_string(waiting) + " more waiting");
     return lines;
@@ -136,9 +135,9 @@ void TerminalReport::ClearBoard() {
   std::fflush(out_);
 }
 
-std::string TerminalReport::FamilyLine(const std::vector<RunUnderWay>& runs) const {
+std::string TerminalReport::FamilyLine(const std::vector<UnderWay>& runs) const {
   std::int64_t steps = steps_of_done_;
-  for (const RunUnderWay& run : runs) steps += run.steps_done;
+  for (const UnderWay& run : runs) steps += run.steps_done;
   const double seconds = static_cast<double>(NowNs() - start_ns_) * 1e-9;
   std::string line = "family: " + std::to_string(done_) + " of " + std::to_string(runs_) + " runs done";
   if (seconds > 0 && steps > 0) {
@@ -164,7 +163,7 @@ std::string FamilyEndLine(const std::string& tally, const std::vector<std::strin
   return line;
 }
 
-void TerminalReport::Tick(const std::vector<RunUnderWay>& runs) {
+void TerminalReport::Tick(const std::vector<UnderWay>& runs) {
   if (!progress_) return;
   const struct winsize size = TerminalSize(out_);
   const std::size_t columns = static_cast<std::size_t>(std::max(size.ws_col - 1, 20));

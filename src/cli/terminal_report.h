@@ -29,13 +29,13 @@ std::string FamilyEndLine(const std::string& tally, const std::vector<std::strin
 // The progress of the runs going and of those waiting, in at most rows lines of at most
 // columns bytes: a line for each run going, then how many wait; when they do not fit,
 // the last line counts those left out. Each line is shown text (ShownText).
-std::vector<std::string> BoardLines(const std::vector<RunUnderWay>& going, std::uint64_t waiting,
+std::vector<std::string> BoardLines(const std::vector<UnderWay>& going, std::uint64_t waiting,
                                     std::int64_t steps, std::size_t rows, std::size_t columns);
 
 // "42 ms", "3.4 s", "2 min 05 s", "1 h 02 min"
 std::string Duration(double seconds);
 
-class TerminalReport : public RunObserver {
+class TerminalReport : public SideBySideObserver {
  public:
   // runs: how many this command line makes. terminal: out is a terminal, whose lines
   // may be cleared. progress: the progress is shown there, redrawn in place, within the
@@ -45,7 +45,7 @@ class TerminalReport : public RunObserver {
                  std::FILE* out, bool gathered = false);
   ~TerminalReport() override;
 
-  void Tick(const std::vector<RunUnderWay>& runs) override;
+  void Tick(const std::vector<UnderWay>& runs) override;
   void Ended(const RunPlan& plan, RunReport& report) override;
   void NeverStarted(std::uint64_t count, std::uint64_t of) override;
 
@@ -54,7 +54,7 @@ class TerminalReport : public RunObserver {
 
  private:
   void ClearBoard();
-  std::string FamilyLine(const std::vector<RunUnderWay>& runs) const;
+  std::string FamilyLine(const std::vector<UnderWay>& runs) const;
 
   std::uint64_t runs_;
   std::int64_t steps_;

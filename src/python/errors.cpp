@@ -4,7 +4,7 @@
 #include <cerrno>
 #include <optional>
 
-#include "families/scenario_source.h"
+#include "runs/scenario_source.h"
 
 namespace quondel::python {
 

@@ -8,11 +8,12 @@
 
 #include "common/number_text.h"
 #include "families/family.h"
-#include "families/family_run.h"
 #include "families/summary.h"
 #include "python/constructed.h"
+#include "python/keywords.h"
 #include "python/run.h"
 #include "python/values.h"
+#include "runs/headless_run.h"
 
 namespace quondel::python {
 
@@ -45,6 +46,8 @@ PyFamily MakeFamily(std::vector<std::string> names, std::vector<std::string> set
   try {
     Family family(names, ParseAll(sets, ParseSetting), ParseAll(varies, ParseVariation));
     return {std::move(names), std::move(sets), std::move(varies), std::move(family)};
+  } catch (const SettingError& e) {
+    throw py::value_error(KeywordMessage(e));
   } catch (const FamilyError& e) {
     throw py::value_error(e.what());
   }
@@ -85,22 +88,21 @@ py::dict RowDict(const SummaryRow& row) {
   return out;
 }
 
+// The settings of run_family's keywords, each read by its row of the table: the
+// structure, the time step and the stops given None keep their defaults.
 RunSettings SettingsFrom(const py::dict& d) {
   RunSettings s;
-  s.steps = ToWhole(d["steps"], "steps", 0, std::numeric_limits<std::int64_t>::max());
-  if (!d["structure"].is_none()) s.structure = ToStructure(d["structure"], "structure");
-  s.law = ToLaw(d["law"]);
-  s.brake = ToBrake(d["brake"]);
-  s.scale = ToScale(d["scale"]);
-  if (!d["time_step"].is_none()) s.time_step = ToExtended(d["time_step"], "time_step");
-  s.threads = static_cast<int>(ToWhole(d["threads"], "threads", 1, StepThreads::kMaxThreads));
-  const py::object outside = d["stop_outside"];
-  if (!outside.is_none()) {
-    s.stops.outside = ToStopOutside(outside);
-    s.stop_outside_field = !s.stops.outside;
+  for (const SettingRow& row : kSettingTable) {
+    if (!row.read) continue;
+    const py::object value = d[py::str(std::string(row.name))];
+    const bool may_be_none = row.setting == Setting::Structure || row.setting == Setting::TimeStep ||
+                             row.setting == Setting::StopOutside || row.setting == Setting::StopCloser ||
+                             row.setting == Setting::StopApart;
+    if (may_be_none)
+      ReadKeywordUnlessNone(s, row.setting, value);
+    else
+      ReadKeyword(s, row.setting, value);
   }
-  if (!d["stop_closer"].is_none()) s.stops.closer = ToDistance(d["stop_closer"], "stop_closer");
-  if (!d["stop_apart"].is_none()) s.stops.apart = ToDistance(d["stop_apart"], "stop_apart");
   return s;
 }
 
@@ -128,7 +130,14 @@ void BindFamily(py::module_& m) {
       .def_property_readonly("size", [](const PyFamily& f) { return f.family.size(); })
       .def_property_readonly("columns", [](const PyFamily& f) { return SummaryColumns(f.family); })
       .def_property_readonly(
-          "notes", [](const PyFamily& f) { return f.family.notes(); },
+          "notes",
+          [](const PyFamily& f) {
+            std::vector<std::string> lines;
+            for (const FamilyNote& note : f.family.notes())
+              lines.push_back("vary[" + py::repr(py::str(note.field)).cast<std::string>() +
+                              "]: " + note.text);
+            return lines;
+          },
           "A line for each variation of which two values act as one.")
       .def(
           "run",

@@ -10,6 +10,7 @@
 
 #include "motion/time_step.h"
 #include "python/errors.h"
+#include "python/keywords.h"
 #include "python/values.h"
 #include "state/taon_record.h"
 
@@ -66,44 +67,22 @@ class PyRun::Busy {
   PyRun& run_;
 };
 
-// A distance of a stop condition: a positive finite number.
-Extended ToDistance(const py::object& value, const std::string& what) {
-  const Extended d = ToExtended(value, what);
-  if (!(d > 0) || d > std::numeric_limits<Extended>::max())
-    throw py::value_error(what + " must be a positive finite number, not " +
-                          py::repr(value).cast<std::string>());
-  return d;
-}
-
-std::optional<Extended> ToStopOutside(const py::object& value) {
-  if (py::isinstance<py::str>(value) && value.cast<std::string>() == "field") return std::nullopt;
-  try {
-    return ToDistance(value, "stop_outside");
-  } catch (const py::value_error&) {
-    throw py::value_error("stop_outside must be \"field\" or a positive finite number, not " +
-                          py::repr(value).cast<std::string>());
-  }
-}
-
-PyRun::PyRun(PyScenario scenario, const RunOptions& options)
+PyRun::PyRun(PyScenario scenario, const RunSettings& settings)
     : scenario_(std::move(scenario)),
-      options_(options),
-      structure_(options.structure.value_or(scenario_.structure)),
-      controls_(scenario_.source.OwnStructure(), options.law, options.brake, options.scale) {
+      settings_(settings),
+      structure_(settings.structure.value_or(scenario_.structure)),
+      controls_(scenario_.source.OwnStructure(), settings.law, settings.brake, settings.scale),
+      run_(controls_, settings.threads) {
   try {
-    // As a run of a family starts: the load, the structure checked, the time step.
-    LoadScenario(scenario_.ForRun(), table_, controls_);
-    controls_.Check(structure_);
-    if (options.time_step) table_.Different = *options.time_step;
+    run_.Load(scenario_.ForRun(), {}, structure_, settings.time_step);
   } catch (const QuondelError& e) {
     RaiseLoadError(e);
   }
-  threads_ = std::make_unique<StepThreads>(options.threads);
 }
 
 const TaonTable& PyRun::table() const {
   const Busy busy(*this);
-  return table_;
+  return run_.table();
 }
 
 const FieldImage& PyRun::field() const {
@@ -164,22 +143,23 @@ class PythonWatcher : public StepWatcher {
 py::object PyRun::Step(std::int64_t n, std::int64_t every, const StopConditions& stops) {
   const Busy busy(*this);
   // The count of a run never wraps: it holds at most the most steps quondel-run makes.
-  const std::int64_t room = std::numeric_limits<std::int64_t>::max() - table_.TimeCount;
+  const TaonTable& table = run_.table();
+  const std::int64_t room = std::numeric_limits<std::int64_t>::max() - table.TimeCount;
   if (n > room)
     throw py::value_error("n must be from 0 to " + std::to_string(room) + " (the run has made " +
-                          std::to_string(table_.TimeCount) + " steps), not " + std::to_string(n));
+                          std::to_string(table.TimeCount) + " steps), not " + std::to_string(n));
   TraceRows trace{moving(), {}, {}, {}, {}, {}};
-  const std::int64_t first = table_.TimeCount;
+  const std::int64_t first = table.TimeCount;
   // The traces of calls one after another join into one, each row once.
-  if (every > 0 && first != traced_) trace.Add(first, table_);
+  if (every > 0 && first != traced_) trace.Add(first, table);
   PythonWatcher watcher(trace, first, every);
   std::exception_ptr failure;
   RunEnd end;
   {
     py::gil_scoped_release release;
     try {
-      end = MakeSteps(table_, controls_, *threads_, n, stops, measures_, &watcher);
-      if (end.kind != RunEndKind::Interrupted) watcher.Finish(table_, first);
+      end = run_.Step(n, stops, &watcher);
+      if (end.kind != RunEndKind::Interrupted) watcher.Finish(table, first);
     } catch (...) {
       failure = std::current_exception();
     }
@@ -204,9 +184,10 @@ py::dict PyRun::Measures() const {
     return py::dict(py::arg("distance") = LongDouble(e.distance), py::arg("taon") = e.taon,
                     py::arg("step") = e.step);
   };
-  const PairExtreme& c = measures_.closest;
+  const RunMeasures& measures = run_.measures();
+  const PairExtreme& c = measures.closest;
   py::dict m;
-  m["steps"] = measures_.steps;
+  m["steps"] = measures.steps;
   m["end"] = RunEndName(end_.kind);
   m["stop"] = py::none();
   if (end_.stop) {
@@ -219,8 +200,8 @@ py::dict PyRun::Measures() const {
   m["fault"] = end_.kind == RunEndKind::Faulted
                    ? py::object(py::dict(py::arg("message") = end_.fault, py::arg("step") = end_.fault_step))
                    : py::object(py::none());
-  m["farthest"] = taon(measures_.farthest);
-  m["spread"] = taon(measures_.spread);
+  m["farthest"] = taon(measures.farthest);
+  m["spread"] = taon(measures.spread);
   m["closest"] =
       c.taon == 0
           ? py::object(py::none())
@@ -233,9 +214,9 @@ PyScenario PyRun::StateScenario() const {
   const Busy busy(*this);
   Scenario source = scenario_.source;
   source.kind = ScenarioKind::File;
-  source.record = PackStateRecord(table_);
+  source.record = PackStateRecord(run_.table());
   PyScenario state = PyScenario::FromSource(source, structure_);
-  state.step = table_.TimeCount;
+  state.step = run_.table().TimeCount;
   return state;
 }
 
@@ -243,7 +224,7 @@ py::tuple PyRun::PickleState() const {
   const FieldImage& image = field();
   std::string pixels(static_cast<std::size_t>(image.width() * image.height()) * 4, '\0');
   std::memcpy(pixels.data(), image.data(), pixels.size());
-  const RunOptions& o = options_;
+  const RunSettings& o = settings_;
   return py::make_tuple(
       py::cast(scenario_), py::cast(StateScenario()),
       py::make_tuple(o.structure ? py::cast(StructureName(*o.structure)) : py::none(), LawName(o.law),
@@ -271,12 +252,13 @@ std::unique_ptr<PyRun> PyRun::FromPickle(py::handle pickled) {
   if (!py::isinstance<py::tuple>(state[2]) || py::len(state[2]) != 6)
     NotARunState("its settings are not a tuple of 6");
   const auto o = py::reinterpret_borrow<py::tuple>(state[2]);
-  RunOptions options;
-  if (!o[0].is_none()) options.structure = ToStructure(o[0], "structure");
-  options.law = ToLaw(o[1]);
-  options.brake = ToBrake(o[2]);
-  options.scale = ToScale(o[3]);
-  if (!o[4].is_none()) options.time_step = ToExtended(o[4], "time_step");
+  RunSettings options;
+  ReadKeywordUnlessNone(options, Setting::Structure, o[0]);
+  ReadKeyword(options, Setting::Law, o[1]);
+  ReadKeyword(options, Setting::Brake, o[2]);
+  ReadKeyword(options, Setting::Scale, o[3]);
+  ReadKeywordUnlessNone(options, Setting::TimeStep, o[4]);
+  // 0: chosen for each step, as a run made with threads=None keeps it.
   options.threads = static_cast<int>(ToWhole(o[5], "threads", 0, StepThreads::kMaxThreads));
   const PyScenario& started_from = StateScenarioAt(state, 0);
   const PyScenario& state_scenario = StateScenarioAt(state, 1);
@@ -285,13 +267,13 @@ std::unique_ptr<PyRun> PyRun::FromPickle(py::handle pickled) {
   if (!py::isinstance<py::bytes>(state[3])) NotARunState("its field is not bytes");
   const std::string pixels = py::reinterpret_borrow<py::bytes>(state[3]);
   // The state goes on bit for bit from its record: the time step is the record's.
-  RunOptions restored = options;
+  RunSettings restored = options;
   restored.structure = state_scenario.structure;
   restored.time_step.reset();
   auto run = std::make_unique<PyRun>(state_scenario, restored);
   run->scenario_ = started_from;
-  run->options_ = options;
-  run->table_.TimeCount = state_scenario.step;
+  run->settings_ = options;
+  run->run_.table().TimeCount = state_scenario.step;
   const FieldImage& image = run->controls_.field();
   if (pixels.size() != static_cast<std::size_t>(image.width() * image.height()) * 4)
     NotARunState("its field is not " + std::to_string(image.width()) + " x " +

@@ -8,34 +8,22 @@
 #include <memory>
 #include <optional>
 
-#include "families/headless_controls.h"
-#include "families/run_measures.h"
-#include "families/run_steps.h"
-#include "families/stop_conditions.h"
-#include "motion/step_threads.h"
 #include "motion/time_step.h"
 #include "python/constructed.h"
 #include "python/scenario.h"
+#include "runs/headless_controls.h"
+#include "runs/headless_run.h"
+#include "runs/run_settings.h"
 
 namespace quondel::python {
 
 namespace py = pybind11;
 
-// The settings of a run, as quondel-run's options give them.
-struct RunOptions {
-  std::optional<Structure> structure;  // none: the scenario's own
-  LawForm law = LawForm::PES;
-  Brake brake = Brake::Brake1;
-  Scale scale = Scale::Sc3;
-  std::optional<Extended> time_step;  // none: the scenario's own
-  int threads = StepThreads::kAutomatic;
-};
-
-// Its own cache lines: what a step writes shares none with the threads of the step, which
-// the heap may place next to it.
-class alignas(64) PyRun {
+class PyRun {
  public:
-  PyRun(PyScenario scenario, const RunOptions& options);
+  // settings: the buttons, the time step and the threads; its steps and stops are not
+  // the run's but each call's of Step.
+  PyRun(PyScenario scenario, const RunSettings& settings);
 
   // Up to n steps, ending after one that meets a stop condition; the trace (when
   // every > 0) as quondel.Trace, else None. The trace begins with the state the steps
@@ -46,7 +34,7 @@ class alignas(64) PyRun {
   py::dict Measures() const;
 
   const PyScenario& started_from() const { return scenario_; }
-  const RunOptions& options() const { return options_; }
+  const RunSettings& settings() const { return settings_; }
   Structure structure() const { return structure_; }
   int moving() const { return MovingTaonCount(structure_); }
   const TaonTable& table() const;
@@ -64,23 +52,15 @@ class alignas(64) PyRun {
   class Busy;
 
   PyScenario scenario_;
-  RunOptions options_;
+  RunSettings settings_;
   Structure structure_;
-  alignas(64) TaonTable table_;
   HeadlessControls controls_;
-  std::unique_ptr<StepThreads> threads_;
-  alignas(64) RunMeasures measures_;
+  HeadlessRun run_;
   RunEnd end_;                     // of the last Step that was not interrupted
   StopConditions end_conditions_;  // the stop conditions of that Step
   std::int64_t traced_ = -1;       // the step of the last row a trace gave; -1: none yet
   std::atomic<bool> busy_{false};
 };
-
-// A distance of a stop condition: a positive finite number; ValueError naming what.
-Extended ToDistance(const py::object& value, const std::string& what);
-// stop_outside: "field" (none: the edge of the picture at the run's scale) or a distance;
-// ValueError saying that either is allowed.
-std::optional<Extended> ToStopOutside(const py::object& value);
 
 void BindRun(py::module_& m);
 

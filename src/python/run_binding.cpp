@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "motion/threads_variable.h"
+#include "python/keywords.h"
 #include "python/run.h"
 #include "python/values.h"
 
@@ -41,16 +42,17 @@ constructor (Run.__new__) raises TypeError on every use.)")
       .def(py::init([](const PyScenario& scenario, const py::object& structure, const py::object& law,
                        const py::object& brake, const py::object& scale, const py::object& time_step,
                        const py::object& threads) {
-             RunOptions o;
-             if (!structure.is_none()) o.structure = ToStructure(structure, "structure");
-             o.law = ToLaw(law);
-             o.brake = ToBrake(brake);
-             o.scale = ToScale(scale);
-             if (!time_step.is_none()) o.time_step = ToExtended(time_step, "time_step");
-             o.threads = threads.is_none()
-                             ? ThreadsFromEnvironment()
-                             : static_cast<int>(ToWhole(threads, "threads", 1, StepThreads::kMaxThreads));
-             return std::make_unique<PyRun>(scenario, o);
+             RunSettings s;
+             ReadKeywordUnlessNone(s, Setting::Structure, structure);
+             ReadKeyword(s, Setting::Law, law);
+             ReadKeyword(s, Setting::Brake, brake);
+             ReadKeyword(s, Setting::Scale, scale);
+             ReadKeywordUnlessNone(s, Setting::TimeStep, time_step);
+             if (threads.is_none())
+               s.threads = ThreadsFromEnvironment();
+             else
+               ReadKeyword(s, Setting::Threads, threads);
+             return std::make_unique<PyRun>(scenario, s);
            }),
            py::arg("scenario"), py::arg("structure") = py::none(), py::arg("law") = "PES",
            py::arg("brake") = 1, py::arg("scale") = 3, py::arg("time_step") = py::none(),
@@ -62,12 +64,12 @@ constructor (Run.__new__) raises TypeError on every use.)")
             constexpr std::int64_t kMost = std::numeric_limits<std::int64_t>::max();
             const std::int64_t steps = ToWhole(n, "n", 0, kMost);
             const std::int64_t rows = every.is_none() ? 0 : ToWhole(every, "every", 1, kMost);
-            StopConditions stops;
-            if (!stop_outside.is_none())
-              stops.outside = ToStopOutside(stop_outside).value_or(FieldHalfWidth(run.options().scale));
-            if (!stop_closer.is_none()) stops.closer = ToDistance(stop_closer, "stop_closer");
-            if (!stop_apart.is_none()) stops.apart = ToDistance(stop_apart, "stop_apart");
-            return run.Step(steps, rows, stops);
+            RunSettings settings = run.settings();
+            settings.stops = {};
+            ReadKeywordUnlessNone(settings, Setting::StopOutside, stop_outside);
+            ReadKeywordUnlessNone(settings, Setting::StopCloser, stop_closer);
+            ReadKeywordUnlessNone(settings, Setting::StopApart, stop_apart);
+            return run.Step(steps, rows, RunStopConditions(settings));
           },
           py::arg("n"), py::arg("every") = py::none(), py::arg("stop_outside") = py::none(),
           py::arg("stop_closer") = py::none(), py::arg("stop_apart") = py::none(),

@@ -292,6 +292,20 @@ raises TypeError on every use.)");
   scenario.attr("__hash__") = py::none();
   m.def("_scenario_from_state", &ScenarioFromState, py::arg("state"),
         "The Scenario of a pickle's state, every field checked as Open checks a file.");
+  m.def(
+      "_scenario_of_word",
+      [](const py::str& word) {
+        const std::string text = ToPath(word);
+        Scenario source;
+        try {
+          source = ScenarioFromArgument(text);
+        } catch (const FileError& e) {
+          RaiseFileError(e, word);
+        }
+        return Loaded(source, source.OwnStructure());
+      },
+      py::arg("word"),
+      "The scenario of a SCENARIO word as quondel-run takes it: start-up, System1 to System9, else a file.");
 
   for (const ArrayName& a : kArrays) {
     const Box box = a.box;

@@ -9,8 +9,8 @@
 #include <string>
 
 #include "common/controls.h"
-#include "families/scenario_source.h"
 #include "python/constructed.h"
+#include "runs/scenario_source.h"
 #include "state/taon_table.h"
 
 namespace quondel::python {

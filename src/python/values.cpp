@@ -13,13 +13,38 @@ namespace {
 
 std::string TypeName(py::handle value) { return py::str(py::type::handle_of(value).attr("__name__")); }
 
-[[noreturn]] void WrongType(const std::string& what, const std::string& wanted, py::handle value) {
+bool IsText(py::handle value) { return py::isinstance<py::str>(value); }
+
+bool IsWhole(py::handle value, const py::module_& numpy) {
+  return (py::isinstance<py::int_>(value) || py::isinstance(value, numpy.attr("integer"))) &&
+         !py::isinstance<py::bool_>(value);
+}
+
+}  // namespace
+
+void WrongType(const std::string& what, const std::string& wanted, py::handle value) {
   throw py::type_error(what + " must be " + wanted + ", not " + TypeName(value));
 }
 
-bool IsText(py::handle value) { return py::isinstance<py::str>(value); }
+std::string WholeText(py::handle value, const std::string& what) {
+  if (!IsWhole(value, py::module_::import("numpy"))) WrongType(what, "a whole number", value);
+  return py::str(py::int_(py::reinterpret_borrow<py::object>(value))).cast<std::string>();
+}
 
-}  // namespace
+std::string NumberText(py::handle value, const std::string& what) {
+  if (IsText(value)) return value.cast<std::string>();
+  const py::module_ numpy = py::module_::import("numpy");
+  if (py::isinstance<py::bool_>(value) || py::isinstance(value, numpy.attr("bool_")))
+    WrongType(what, "a number", value);
+  if (py::isinstance(value, numpy.attr("longdouble")))
+    return ShortestText(*py::array_t<long double>::ensure(value).data());
+  if (IsWhole(value, numpy)) return WholeText(value, what);
+  // A float exactly: its 53 bits are an 80-bit value of their own.
+  if (py::isinstance<py::float_>(value) || py::isinstance(value, numpy.attr("floating")))
+    return ShortestText(
+        static_cast<Extended>(py::float_(py::reinterpret_borrow<py::object>(value)).cast<double>()));
+  WrongType(what, "a number or a text", value);
+}
 
 py::object LongDouble(Extended v) {
   const py::array_t<long double> scalar(std::vector<py::ssize_t>{}, &v);
@@ -57,10 +82,7 @@ Extended ToExtended(py::handle value, const std::string& what) {
 }
 
 std::int64_t ToWhole(py::handle value, const std::string& what, std::int64_t low, std::int64_t high) {
-  const py::module_ numpy = py::module_::import("numpy");
-  const bool whole = (py::isinstance<py::int_>(value) || py::isinstance(value, numpy.attr("integer"))) &&
-                     !py::isinstance<py::bool_>(value);
-  if (!whole) WrongType(what, "a whole number", value);
+  if (!IsWhole(value, py::module_::import("numpy"))) WrongType(what, "a whole number", value);
   const py::int_ n(py::reinterpret_borrow<py::object>(value));
   if (n < py::int_(low) || n > py::int_(high))
     throw py::value_error(what + " must be from " + std::to_string(low) + " to " + std::to_string(high) +
@@ -74,17 +96,6 @@ Structure ToStructure(py::handle value, const std::string& what) {
   if (const auto structure = StructureNamed(name)) return *structure;
   throw py::value_error(what + ": '" + name + "' is not TableOfData or System1 to System9");
 }
-
-LawForm ToLaw(py::handle value) {
-  if (!IsText(value)) WrongType("law", "one of 'E', 'PE', 'PES', 'PESE'", value);
-  const std::string name = value.cast<std::string>();
-  if (const auto law = LawNamed(name)) return *law;
-  throw py::value_error("law: '" + name + "' is not E, PE, PES or PESE");
-}
-
-Brake ToBrake(py::handle value) { return static_cast<Brake>(ToWhole(value, "brake", 1, 5) - 1); }
-
-Scale ToScale(py::handle value) { return static_cast<Scale>(ToWhole(value, "scale", 1, 7) - 1); }
 
 std::string ToPath(py::handle path, const std::string& what) {
   const py::module_ os = py::module_::import("os");

@@ -11,7 +11,7 @@
 
 #include "common/controls.h"
 #include "common/extended.h"
-#include "families/control_names.h"
+#include "runs/control_names.h"
 
 namespace quondel::python {
 
@@ -31,12 +31,19 @@ Extended ToExtended(py::handle value, const std::string& what);
 // A whole number from low to high (no bool, no float); TypeError or ValueError naming what.
 std::int64_t ToWhole(py::handle value, const std::string& what, std::int64_t low, std::int64_t high);
 
-// Structure, law, hand-brake and scale as quondel-run takes them: "TableOfData" or
-// "System1".."System9", "E".."PESE", 1..5, 1..7.
+// A structure's button by its name, "TableOfData" or "System1".."System9".
 Structure ToStructure(py::handle value, const std::string& what);
-LawForm ToLaw(py::handle value);
-Brake ToBrake(py::handle value);
-Scale ToScale(py::handle value);
+
+// A TypeError: what must be wanted, not the type of value.
+[[noreturn]] void WrongType(const std::string& what, const std::string& wanted, py::handle value);
+
+// The decimal text of a whole number (an int, a numpy integer; no bool); TypeError
+// naming what.
+std::string WholeText(py::handle value, const std::string& what);
+
+// The text of a number that reads back to its value: a text as it is, an int in its
+// digits, a float and a numpy.longdouble exactly. TypeError naming what.
+std::string NumberText(py::handle value, const std::string& what);
 
 // A path as os.fspath takes it (str, bytes or os.PathLike), in the file system's encoding.
 // A NUL byte is a ValueError, as Python's open has it: the file system would cut the path

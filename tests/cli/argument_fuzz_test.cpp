@@ -337,7 +337,7 @@ class ArgumentFuzzTest : public FamilyTest {
       const CommandLine& c = parsed->command;
       std::uint64_t size = c.scenarios.size();
       for (const Variation& v : c.variations) size *= v.values.size();
-      const std::uint64_t runs = c.part.k > size ? 0 : (size - c.part.k) / c.part.n + 1;
+      const std::uint64_t runs = c.share.k > size ? 0 : (size - c.share.k) / c.share.n + 1;
       if (c.dry_run) return runs <= 2000;
       if (runs <= 6 && c.settings.steps <= 3) return true;
       list.push_back("--dry-run");

@@ -10,9 +10,9 @@
 #include "cli/run.h"
 #include "cli/sheet.h"
 #include "cli/terminal_report.h"
-#include "families/headless_controls.h"
 #include "families/summary.h"
 #include "motion/time_step.h"
+#include "runs/headless_controls.h"
 #include "state/taon_record.h"
 
 namespace quondel::cli {
@@ -68,8 +68,7 @@ TEST_F(FamilyTest, TheTableIsTheSameWhateverTheJobsAndThreads) {
 }
 
 // What the board shows, read back from a file standing in for the terminal (24 rows).
-std::vector<std::string> BoardOf(TerminalReport& report, std::FILE* out,
-                                 const std::vector<RunUnderWay>& runs) {
+std::vector<std::string> BoardOf(TerminalReport& report, std::FILE* out, const std::vector<UnderWay>& runs) {
   report.Tick(runs);
   std::fflush(out);
   std::rewind(out);
@@ -84,7 +83,7 @@ TEST(TerminalReport, AFamilyHasALineOfItsOwnAboveItsRunsWithinTheTerminal) {
   const std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::tmpfile(), &std::fclose);
   std::FILE* out = file.get();
   TerminalReport report(40, 1000, true, true, false, out);
-  std::vector<RunUnderWay> runs;
+  std::vector<UnderWay> runs;
   for (int i = 0; i < 30; ++i) runs.push_back({"System7 A3=" + std::to_string(i), 10, 0});
   const std::vector<std::string> lines = BoardOf(report, out, runs);
   ASSERT_EQ(lines.size(), 23u);

@@ -10,8 +10,8 @@
 #include "cli/family_fixture.h"
 #include "cli/sheet.h"
 #include "common/number_text.h"
-#include "families/field_names.h"
-#include "families/headless_controls.h"
+#include "runs/field_names.h"
+#include "runs/headless_controls.h"
 #include "scenarios/refresh.h"
 #include "state/scenario_file.h"
 

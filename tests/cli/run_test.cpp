@@ -330,7 +330,7 @@ struct Board {
       labels.push_back(line.size() > 1 && line[1] == ':' ? line.substr(0, 1) : line);
     return labels;
   }
-  std::vector<RunUnderWay> going;
+  std::vector<UnderWay> going;
   std::uint64_t waiting = 0;
 };
 
@@ -353,10 +353,10 @@ TEST(BoardLines, TheProgressFitsTheTerminalsHeight) {
 }
 
 // Told as the runs go; the first tick stops them all.
-class StopAtFirstTick : public RunObserver {
+class StopAtFirstTick : public SideBySideObserver {
  public:
   explicit StopAtFirstTick(std::atomic<bool>& stop) : stop_(stop) {}
-  void Tick(const std::vector<RunUnderWay>&) override { stop_.store(true); }
+  void Tick(const std::vector<UnderWay>&) override { stop_.store(true); }
   void Ended(const RunPlan& plan, RunReport& report) override {
     ended.push_back({plan.run.index - 1, report.interrupted});
   }

@@ -150,7 +150,7 @@ WRONG = [
     (lambda: quondel.run_family("System1", 1, time_step="1e5000"), ValueError,
      "time_step: '1e5000' is beyond the range of the numbers (\u00b11.19e4932)"),
     (lambda: quondel.run_family("System1", 1, set={"X1": "-1e5000"}), ValueError,
-     "--set X1=-1e5000: VALUE '-1e5000' is beyond the range of the numbers (\u00b11.19e4932)"),
+     "set['X1']: '-1e5000' is beyond the range of the numbers (\u00b11.19e4932)"),
 ]
 
 

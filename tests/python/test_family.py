@@ -90,9 +90,51 @@ def test_the_names_and_rows_show_the_a_that_acts():
     assert {r["A1"] for r in rows} == {numpy.longdouble("0.0555555555555556")}
     assert [r["A3"] for r in rows] == [numpy.longdouble(t) for t in ("0.1", "0.1", "0.2", "0.2")]
     assert [numpy.signbit(r["X1"]) for r in rows] == [True, False, True, False]
-    with pytest.warns(UserWarning, match=r"--vary A3: 0.1 and 0.1000000000000001 both act as 0.1 \(an A acts"):
+    with pytest.warns(UserWarning, match=r"vary\['A3'\]: 0.1 and 0.1000000000000001 both act as 0.1 \(an A acts"):
         rows = quondel.run_family("System7", 0, vary={"A3": ["0.1", "0.1000000000000001"]}, jobs=1)
     assert [r["name"] for r in rows] == ["System7 A3=0.1"] * 2
+
+
+def test_a_scenario_word_means_what_it_means_to_quondel_run(tmp_path, monkeypatch):
+    # A file named like no preset, System10 included, is a file; a preset's name is the preset.
+    monkeypatch.chdir(tmp_path)
+    quondel.Scenario.preset("System7").save("System10")
+    quondel.Scenario.preset("System7").save("start")
+    for word in ("System10", "start"):
+        rows = quondel.run_family(word, 20, jobs=1)
+        assert [r["scenario"] for r in rows] == [word] and rows[0]["structure"] == "TableOfData"
+        opened = quondel.run_family(quondel.Scenario.open(word), 20, jobs=1)
+        assert comparable(rows[0]) == comparable(opened[0])
+    preset = quondel.run_family("System7", 20, jobs=1)
+    assert preset[0]["structure"] == "System7"
+    with pytest.raises(FileNotFoundError):
+        quondel.run_family("System11", 20, jobs=1)
+
+
+# Each refused setting is worded as its keyword, never as an option of quondel-run.
+KEYWORD_ERRORS = [
+    (dict(vary={"A9": "0:1:5"}), "vary['A9']: the field 'A9' is not one of A1..A7, B1..B7, C1..C7"),
+    (dict(vary=["A9=0:1:5"]), "vary['A9']: the field 'A9' is not one of A1..A7"),
+    (dict(set={"A1": 1}, vary={"A1": [1, 2]}), "vary['A1']: A1 is already given by set"),
+    (dict(vary={"A1": "0:1:1"}), "vary['A1']: COUNT '1' is not a whole number from 2 to 1000000"),
+    (dict(vary={"A1": "0:1"}), "vary['A1']: '0:1' is not FROM:TO:COUNT"),
+    (dict(set=["D1"]), "set: 'D1' is not NAME=VALUE"),
+    (dict(set={"D1": "2 "}), "set['D1']: '2 ' is not a number"),
+    (dict(brake=6), "brake must be from 1 to 5, not 6"),
+    (dict(threads=0), "threads must be from 1 to 64, not 0"),
+    (dict(structure="System10"), "structure: 'System10' is not TableOfData or System1 to System9"),
+    (dict(law="pes"), "law: 'pes' is not E, PE, PES or PESE"),
+    (dict(time_step=" 0.001"), "time_step: ' 0.001' is not a valid floating point value"),
+    (dict(stop_outside="fields"), "stop_outside must be \"field\" or a positive finite number, not 'fields'"),
+    (dict(stop_apart=numpy.longdouble("-1")), "stop_apart must be a positive finite number, not"),
+]
+
+
+@pytest.mark.parametrize("keywords, message", KEYWORD_ERRORS)
+def test_a_refused_setting_names_its_keyword(keywords, message):
+    with pytest.raises(ValueError) as raised:
+        quondel.run_family("System7", 1, jobs=1, **keywords)
+    assert message in str(raised.value) and "--" not in str(raised.value)
 
 
 def test_all_local_cores_give_the_rows_of_one(local_rows):

@@ -17,47 +17,18 @@
 #include <vector>
 
 #include "common/extended.h"
-#include "families/field_names.h"
+#include "runs/field_names.h"
+#include "runs/setting_table.h"
 
 namespace quondel {
 
-// A setting or variation that no family can be made of; the message names it.
+// A family too large, or a summary that is no family's; the message says which.
 class FamilyError : public std::invalid_argument {
  public:
   using std::invalid_argument::invalid_argument;
 };
 
-inline constexpr std::uint64_t kMostFamilyRuns = 1'000'000;
-
-// One field given one value: NAME=VALUE. In a Family, value is the value that acts
-// (ActingValue): an A to 15 significant digits.
-struct FieldSetting {
-  ScenarioField field;
-  std::string name;  // as written
-  Extended value = 0;
-};
-
-// One field given each of several values in turn.
-struct Variation {
-  ScenarioField field;
-  std::string name;
-  std::vector<Extended> values;
-};
-
-// "NAME=VALUE": VALUE a number with "." in any locale, its nearest 80-bit value. Throws
-// FamilyError ("--set A9=1: 'A9' is not a field: A1..A7, ...").
-FieldSetting ParseSetting(std::string_view text);
-
-// "NAME=FROM:TO:COUNT": COUNT values from FROM to TO, both included, the i-th (from 0)
-// FROM + i * (TO - FROM) / (COUNT - 1) in extended arithmetic, the first FROM itself
-// (-0 included) and the last TO itself; or "NAME=V1,V2,...": the values listed. Throws
-// FamilyError; a value beyond the extended range is "beyond the range of the numbers".
-Variation ParseVariation(std::string_view text);
-
-// How many values ParseVariation(text) makes, found without making them, so that a
-// family's size is known before its values take memory. Throws FamilyError as
-// ParseVariation does.
-std::uint64_t VariationSize(std::string_view text);
+inline constexpr std::uint64_t kMostFamilyRuns = kMostValues;
 
 // Throws FamilyError for a family of more than kMostFamilyRuns runs: scenarios times the
 // product of counts, each at most kMostFamilyRuns, counted without overflow.
@@ -74,11 +45,18 @@ struct FamilyRun {
   std::vector<FieldSetting> values;
 };
 
+// Of a variation: field, its name as given; text: "0.1 and 0.1000000000000001 both act
+// as 0.1 (an A acts to 15 significant digits); 1 of its 2 values repeats another".
+struct FamilyNote {
+  std::string field;
+  std::string text;
+};
+
 class Family {
  public:
   // scenario_names: what each scenario is called in the runs' names (a file's name
-  // without ".elec", a preset's name). Throws FamilyError for a field both set and
-  // varied, or given twice, and for a family of more than kMostFamilyRuns runs. Each
+  // without ".elec", a preset's name). Throws SettingError for a field both set and
+  // varied, or given twice, FamilyError for a family of more than kMostFamilyRuns runs. Each
   // value is kept as the value that acts (ActingValue).
   Family(std::vector<std::string> scenario_names, std::vector<FieldSetting> settings,
          std::vector<Variation> variations);
@@ -93,28 +71,17 @@ class Family {
   const std::vector<FieldSetting>& settings() const { return settings_; }
   const std::vector<Variation>& variations() const { return variations_; }
 
-  // A line for each variation of which two values act as one, so that some runs are
-  // run twice alike: "--vary A3: 0.1 and 0.1000000000000001 both act as 0.1 (an A acts
-  // to 15 significant digits); 1 of its 2 values repeats another". For the front
-  // door to say before the family runs.
-  const std::vector<std::string>& notes() const { return notes_; }
+  // A note for each variation of which two values act as one, so that some runs are
+  // run twice alike. For the front door to say before the family runs, naming the
+  // variation in its own terms.
+  const std::vector<FamilyNote>& notes() const { return notes_; }
 
  private:
   std::vector<std::string> scenario_names_;
   std::vector<FieldSetting> settings_;
   std::vector<Variation> variations_;
-  std::vector<std::string> notes_;
+  std::vector<FamilyNote> notes_;
   std::uint64_t grid_ = 1, size_ = 0;
-};
-
-// The runs of share K of N (K from 1 to N, N from 1): indices K, K + N, K + 2N, ... up
-// to size. A share whose K is beyond the size holds no run. Walked by position, i from
-// 0 to Count(size) - 1, an index never passes the size, however large N is.
-struct FamilyPart {
-  std::uint64_t k = 1, n = 1;
-  bool Holds(std::uint64_t index) const { return (index - 1) % n == k - 1; }
-  std::uint64_t Count(std::uint64_t size) const { return k > size ? 0 : (size - k) / n + 1; }
-  std::uint64_t Index(std::uint64_t i) const { return k + i * n; }
 };
 
 }  // namespace quondel

@@ -6,7 +6,7 @@
 
 #include "common/number_text.h"
 #include "common/version.h"
-#include "families/control_names.h"
+#include "runs/control_names.h"
 
 namespace quondel {
 

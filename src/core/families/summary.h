@@ -13,8 +13,8 @@
 #include <vector>
 
 #include "families/family.h"
-#include "families/family_run.h"
-#include "families/run_settings.h"
+#include "runs/headless_run.h"
+#include "runs/run_settings.h"
 
 namespace quondel {
 

@@ -20,8 +20,8 @@
 
 #include "common/controls.h"
 #include "common/extended.h"
-#include "families/run_steps.h"
 #include "motion/step_threads.h"
+#include "runs/run_steps.h"
 #include "state/box_index.h"
 #include "state/taon_table.h"
 

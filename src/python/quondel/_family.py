@@ -21,11 +21,10 @@ def _type_name(value: Any) -> str:
 def _scenario_of(scenario: Union[Scenario, str, os.PathLike], what: str) -> Scenario:
     if isinstance(scenario, Scenario):
         return scenario
-    if isinstance(scenario, str) and scenario == "start-up":
-        return Scenario.start_up()
-    if isinstance(scenario, str) and scenario.startswith("System") and scenario[6:].isdigit():
-        return Scenario.preset(scenario)
-    if isinstance(scenario, (str, bytes, os.PathLike)):
+    if isinstance(scenario, str):
+        # start-up, a preset's name, else a file: as quondel-run reads its SCENARIO words.
+        return _quondel._scenario_of_word(scenario)
+    if isinstance(scenario, (bytes, os.PathLike)):
         return Scenario.open(scenario)
     raise TypeError(f"{what} must be a quondel.Scenario, a preset's name or a path, not {_type_name(scenario)}")
 
@@ -138,6 +137,10 @@ def run_family(
 ) -> List[Dict[str, Any]]:
     """Runs a family of scenarios and returns its table: one dict a run, in the family's order.
 
+    A scenario is a quondel.Scenario, a path, or a text read as quondel-run reads
+    its SCENARIO words: "start-up", "System1" to "System9", else a file's name
+    (a file named System10 is that file).
+
     The family is made as quondel-run makes it: each scenario with the fields of
     ``set`` (``{"D1": 2}`` or ``["D1=2"]``) and the grid of every combination of
     ``vary`` (``{"A3": "0:1:5"}`` for 5 values from 0 to 1, ``{"A3": [0.1, 0.2]}``
@@ -159,7 +162,8 @@ def run_family(
     processes import it afresh.
 
     A wrong argument raises TypeError (a wrong type) or ValueError (a wrong value)
-    naming it, such as ``vary['A3'][1]`` or ``jobs``, before any run starts.
+    naming it, such as ``vary['A3'][1]``, ``vary['A9']`` or ``jobs``, before any run
+    starts.
     """
     workers = _jobs(jobs)
     client = _client(client)

@@ -22,12 +22,12 @@ TEST(VariationSize, CountsTheValuesWithoutMakingThemAndRefusesAsParseVariationDo
     std::string parsed, counted;
     try {
       ParseVariation(text);
-    } catch (const FamilyError& e) {
+    } catch (const SettingError& e) {
       parsed = e.what();
     }
     try {
       VariationSize(text);
-    } catch (const FamilyError& e) {
+    } catch (const SettingError& e) {
       counted = e.what();
     }
     EXPECT_FALSE(counted.empty()) << text;
@@ -60,33 +60,6 @@ TEST(CheckFamilySize, CountsEveryProductWithoutWrapping) {
     } catch (const FamilyError& e) {
       EXPECT_EQ(std::string(e.what()), c.message);
     }
-  }
-}
-
-TEST(FamilyPart, ItsRunsStayWithinTheFamilyHoweverLargeKAndN) {
-  const struct {
-    FamilyPart part;
-    std::uint64_t size;
-    std::vector<std::uint64_t> runs;
-  } cases[] = {
-      {{1, 1}, 3, {1, 2, 3}},
-      {{2, 3}, 10, {2, 5, 8}},
-      {{3, 3}, 3, {3}},
-      {{4, 5}, 3, {}},
-      {{1, 1}, 0, {}},
-      {{1, kMost64}, 5, {1}},
-      {{kMost64 - 1, kMost64}, 1'000'000, {}},
-      {{kMost64, kMost64}, kMost64, {kMost64}},
-      {{1, kMost64 - 1}, kMost64, {1, kMost64}},
-      {{1'000'000, 1'000'000}, 1'000'000, {1'000'000}},
-  };
-  for (const auto& c : cases) {
-    std::vector<std::uint64_t> runs;
-    for (std::uint64_t i = 0; i < c.part.Count(c.size); ++i) {
-      runs.push_back(c.part.Index(i));
-      EXPECT_TRUE(c.part.Holds(runs.back()));
-    }
-    EXPECT_EQ(runs, c.runs) << c.part.k << "/" << c.part.n << " of " << c.size;
   }
 }
 

@@ -5,8 +5,8 @@
 #include <gtest/gtest.h>
 
 #include "common/number_text.h"
-#include "families/family_run.h"
-#include "families/scenario_source.h"
+#include "runs/headless_run.h"
+#include "runs/scenario_source.h"
 
 namespace quondel {
 namespace {
@@ -73,46 +73,6 @@ TEST(ParseVariation, TakesFromAndToThemselvesMinusZeroIncluded) {
   const Variation odd = ParseVariation("Y2=0.1:0.7:3");
   EXPECT_EQ(odd.values.front(), 0.1L);
   EXPECT_EQ(odd.values.back(), 0.7L);
-}
-
-TEST(ParseVariation, BadTextsSayWhatIsWrong) {
-  const struct {
-    const char* text;
-    bool vary;
-    const char* message;
-  } cases[] = {
-      {"A9=1", false,
-       "--set A9=1: 'A9' is not a field: A1..A7, B1..B7, C1..C7, D1..D7, X1..X7, Y1..Y7, SpeedX1..SpeedX7, "
-       "SpeedY1..SpeedY7 or Different"},
-      {"A1", false, "--set A1: not NAME=VALUE"},
-      {"A1=1,5", false, "--set A1=1,5: VALUE '1,5' is not a number"},
-      {"A1=", false, "--set A1=: VALUE '' is not a number"},
-      {"A1=x:1:3", true, "--vary A1=x:1:3: FROM 'x' is not a number"},
-      {"A1=0:y:3", true, "--vary A1=0:y:3: TO 'y' is not a number"},
-      {"A1=0:1:1", true, "--vary A1=0:1:1: COUNT '1' is not a whole number from 2 to 1000000"},
-      {"A1=0:1:2.5", true, "--vary A1=0:1:2.5: COUNT '2.5' is not a whole number from 2 to 1000000"},
-      {"A1=0:1", true, "--vary A1=0:1: not NAME=FROM:TO:COUNT"},
-      {"A1=", true, "--vary A1=: an empty list"},
-      {"A1=1,,2", true, "--vary A1=1,,2: value '' is not a number"},
-      {"A1=1e5000", false,
-       "--set A1=1e5000: VALUE '1e5000' is beyond the range of the numbers (\u00b11.19e4932)"},
-      {"X1=0:-1e4933:3", true,
-       "--vary X1=0:-1e4933:3: TO '-1e4933' is beyond the range of the numbers (\u00b11.19e4932)"},
-      {"Y1=1,2e99999", true,
-       "--vary Y1=1,2e99999: value '2e99999' is beyond the range of the numbers (\u00b11.19e4932)"},
-      {"Q1=1,2", true,
-       "--vary Q1=1,2: 'Q1' is not a field: A1..A7, B1..B7, C1..C7, D1..D7, X1..X7, Y1..Y7, "
-       "SpeedX1..SpeedX7, "
-       "SpeedY1..SpeedY7 or Different"},
-  };
-  for (const auto& c : cases) {
-    try {
-      c.vary ? static_cast<void>(ParseVariation(c.text)) : static_cast<void>(ParseSetting(c.text));
-      ADD_FAILURE() << c.text << " was taken";
-    } catch (const FamilyError& e) {
-      EXPECT_EQ(std::string(e.what()), c.message);
-    }
-  }
 }
 
 TEST(Family, NamesEachRunByItsScenarioAndValuesInTheGridsOrder) {
@@ -194,16 +154,16 @@ TEST(Family, SaysInOneLineWhichValuesActAsOne) {
     const char* note;  // empty: none
   } cases[] = {
       {"A3=0.1,0.1000000000000001",
-       "--vary A3: 0.1 and 0.1000000000000001 both act as 0.1 (an A acts to 15 significant digits); 1 of its "
+       "A3: 0.1 and 0.1000000000000001 both act as 0.1 (an A acts to 15 significant digits); 1 of its "
        "2 "
        "values repeats another"},
       {"A3=1,2,1.0000000000000001,2,3",
-       "--vary A3: 1 and 1.0000000000000001 both act as 1 (an A acts to 15 significant digits); 2 of its 5 "
+       "A3: 1 and 1.0000000000000001 both act as 1 (an A acts to 15 significant digits); 2 of its 5 "
        "values "
        "repeat another"},
-      {"X1=0.5,0.25,0.5", "--vary X1: 0.5 and 0.5 both act as 0.5; 1 of its 3 values repeats another"},
+      {"X1=0.5,0.25,0.5", "X1: 0.5 and 0.5 both act as 0.5; 1 of its 3 values repeats another"},
       {"A3=1:1.000000000000001:3",
-       "--vary A3: 1 and 1.0000000000000005 both act as 1 (an A acts to 15 significant digits); 2 of its 3 "
+       "A3: 1 and 1.0000000000000005 both act as 1 (an A acts to 15 significant digits); 2 of its 3 "
        "values "
        "repeat another"},
       {"X1=0.1,0.1000000000000001", ""},
@@ -216,25 +176,22 @@ TEST(Family, SaysInOneLineWhichValuesActAsOne) {
       EXPECT_TRUE(family.notes().empty()) << c.variation;
     } else {
       ASSERT_EQ(family.notes().size(), 1u) << c.variation;
-      EXPECT_EQ(family.notes()[0], c.note);
+      EXPECT_EQ(family.notes()[0].field + ": " + family.notes()[0].text, c.note);
     }
   }
   const Family two({"S"}, {}, {ParseVariation("A1=1,1"), ParseVariation("B1=1,2"), ParseVariation("A2=3,3")});
   EXPECT_EQ(two.notes().size(), 2u);
 }
 
-TEST(Family, AFieldSetAndVariedATooLargeFamilyAndPartsAreTold) {
+TEST(Family, AFieldSetAndVariedAndATooLargeFamilyAreTold) {
   const struct {
     std::vector<FieldSetting> settings;
     std::vector<Variation> variations;
     std::size_t scenarios;
     const char* message;
   } cases[] = {
-      {{ParseSetting("A1=1")}, {ParseVariation("A1=1,2")}, 1, "--vary A1: A1 is already given by --set"},
-      {{},
-       {ParseVariation("X2=1,2"), ParseVariation("X2=3,4")},
-       1,
-       "--vary X2: X2 is already given by --vary"},
+      {{ParseSetting("A1=1")}, {ParseVariation("A1=1,2")}, 1, "vary A1: A1 is already given by set"},
+      {{}, {ParseVariation("X2=1,2"), ParseVariation("X2=3,4")}, 1, "vary X2: X2 is already given by vary"},
       {{},
        {ParseVariation("A1=0:1:1000"), ParseVariation("A2=0:1:1001")},
        1,
@@ -248,18 +205,12 @@ TEST(Family, AFieldSetAndVariedATooLargeFamilyAndPartsAreTold) {
     try {
       Family(std::vector<std::string>(c.scenarios, "S"), c.settings, c.variations);
       ADD_FAILURE() << c.message << ": no error";
-    } catch (const FamilyError& e) {
+    } catch (const std::invalid_argument& e) {  // SettingError for a field, FamilyError for the size
       EXPECT_EQ(std::string(e.what()), c.message);
     }
   }
   EXPECT_EQ(Family({"S"}, {}, {ParseVariation("A1=0:1:1000"), ParseVariation("A2=0:1:1000")}).size(),
             1'000'000u);
-
-  const FamilyPart part{2, 3};
-  std::vector<std::uint64_t> held;
-  for (std::uint64_t i = 1; i <= 10; ++i)
-    if (part.Holds(i)) held.push_back(i);
-  EXPECT_EQ(held, (std::vector<std::uint64_t>{2, 5, 8}));
 }
 
 }  // namespace

@@ -14,9 +14,9 @@
 #include <vector>
 
 #include "common/errors.h"
-#include "families/family_run.h"
-#include "families/scenario_source.h"
 #include "motion/time_step.h"
+#include "runs/headless_run.h"
+#include "runs/scenario_source.h"
 #include "state/taon_record.h"
 
 namespace quondel {

@@ -8,7 +8,7 @@
 #include <optional>
 
 #include "common/extended.h"
-#include "families/stop_conditions.h"
+#include "runs/stop_conditions.h"
 #include "state/taon_table.h"
 
 namespace quondel {

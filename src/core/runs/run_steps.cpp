@@ -1,5 +1,5 @@
 // MakeSteps: the window's run loop without the window, measured and with its stops.
-#include "families/run_steps.h"
+#include "runs/run_steps.h"
 
 #include "common/errors.h"
 #include "motion/time_step.h"

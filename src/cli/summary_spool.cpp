@@ -1,20 +1,20 @@
-// SummaryTable: rows spooled to a temporary file, the table read back in index order.
-#include "families/summary_table.h"
+// SummarySpool: rows spooled to a temporary file, the table read back in index order.
+#include "cli/summary_spool.h"
 
 #include <cerrno>
 
 #include "common/errors.h"
 
-namespace quondel {
+namespace quondel::cli {
 
-SummaryTable::SummaryTable(SummaryFormat format, std::vector<std::string> columns, std::uint64_t runs)
+SummarySpool::SummarySpool(SummaryFormat format, std::vector<std::string> columns, std::uint64_t runs)
     : format_(format), columns_(std::move(columns)), spool_(std::tmpfile()), rows_(runs) {
   if (!spool_) throw FileError::FromErrno(errno);
 }
 
-SummaryTable::~SummaryTable() { std::fclose(spool_); }
+SummarySpool::~SummarySpool() { std::fclose(spool_); }
 
-void SummaryTable::Add(std::uint64_t index, const std::string& text) {
+void SummarySpool::Add(std::uint64_t index, const std::string& text) {
   // A seek empties the stream's buffer: rows added one after another are written in
   // its blocks, not one system call each.
   if (!appending_) {
@@ -32,7 +32,7 @@ void SummaryTable::Add(std::uint64_t index, const std::string& text) {
   rows_[index - 1] = {offset, static_cast<std::uint32_t>(text.size())};
 }
 
-void SummaryTable::Write(const std::function<void(std::string_view)>& sink) const {
+void SummarySpool::Write(const std::function<void(std::string_view)>& sink) const {
   const bool json = format_ == SummaryFormat::Json;
   if (json)
     sink(count_ == 0 ? "[]\n" : "[\n");
@@ -53,10 +53,10 @@ void SummaryTable::Write(const std::function<void(std::string_view)>& sink) cons
   if (json && count_ > 0) sink("]\n");
 }
 
-std::string SummaryTable::Text() const {
+std::string SummarySpool::Text() const {
   std::string out;
   Write([&](std::string_view piece) { out += piece; });
   return out;
 }
 
-}  // namespace quondel
+}  // namespace quondel::cli

@@ -1,5 +1,5 @@
 // StructureNamed, StructureName, LawNamed and LawName.
-#include "families/control_names.h"
+#include "runs/control_names.h"
 
 #include <cstddef>
 

@@ -1,5 +1,5 @@
 // The names and texts of the stop conditions, and the field's edge.
-#include "families/stop_conditions.h"
+#include "runs/stop_conditions.h"
 
 #include "common/number_text.h"
 #include "view/field_drawing.h"

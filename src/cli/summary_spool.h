@@ -12,16 +12,16 @@
 
 #include "families/summary.h"
 
-namespace quondel {
+namespace quondel::cli {
 
-class SummaryTable {
+class SummarySpool {
  public:
   // runs: the family's size; indices run from 1 to it. Throws FileError when no
   // temporary file can be made.
-  SummaryTable(SummaryFormat format, std::vector<std::string> columns, std::uint64_t runs);
-  ~SummaryTable();
-  SummaryTable(const SummaryTable&) = delete;
-  SummaryTable& operator=(const SummaryTable&) = delete;
+  SummarySpool(SummaryFormat format, std::vector<std::string> columns, std::uint64_t runs);
+  ~SummarySpool();
+  SummarySpool(const SummarySpool&) = delete;
+  SummarySpool& operator=(const SummarySpool&) = delete;
 
   // The row of the run of this index, as CsvRecord or JsonObject wrote it.
   void Add(std::uint64_t index, const std::string& text);
@@ -47,4 +47,4 @@ class SummaryTable {
   std::uint64_t count_ = 0;
 };
 
-}  // namespace quondel
+}  // namespace quondel::cli

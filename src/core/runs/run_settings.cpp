@@ -1,5 +1,5 @@
 // RunStopConditions.
-#include "families/run_settings.h"
+#include "runs/run_settings.h"
 
 namespace quondel {
 

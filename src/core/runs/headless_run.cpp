@@ -1,5 +1,5 @@
-// LoadScenarioWithValues and RunFamilyMember.
-#include "families/family_run.h"
+// LoadScenarioWithValues, HeadlessRun and RunFamilyMember.
+#include "runs/headless_run.h"
 
 #include <chrono>
 
@@ -19,6 +19,21 @@ void LoadScenarioWithValues(const Scenario& scenario, const std::vector<FieldSet
   OpenScenarioRecord(table, controls, record);
 }
 
+HeadlessRun::HeadlessRun(HeadlessControls& controls, int threads, int cores)
+    : controls_(controls), threads_(threads, cores) {}
+
+void HeadlessRun::Load(const Scenario& scenario, const std::vector<FieldSetting>& values, Structure structure,
+                       const std::optional<Extended>& time_step) {
+  LoadScenarioWithValues(scenario, values, table_, controls_);
+  controls_.Check(structure);
+  if (time_step) table_.Different = *time_step;
+}
+
+RunEnd HeadlessRun::Step(std::int64_t steps, const StopConditions& stops, StepWatcher* watcher,
+                         std::atomic<std::int64_t>* progress) {
+  return MakeSteps(table_, controls_, threads_, steps, stops, measures_, watcher, progress);
+}
+
 RunResult RunFamilyMember(const Scenario& scenario, const std::vector<FieldSetting>& values,
                           const RunSettings& settings, HeadlessControls& controls, StepWatcher* watcher,
                           std::atomic<std::int64_t>* progress) {
@@ -26,21 +41,20 @@ RunResult RunFamilyMember(const Scenario& scenario, const std::vector<FieldSetti
   const Clock::time_point start = Clock::now();
   RunResult result;
   result.structure = settings.structure.value_or(scenario.OwnStructure());
+  HeadlessRun run(controls, settings.threads, settings.cores);
   try {
-    LoadScenarioWithValues(scenario, values, result.table, controls);
-    controls.Check(result.structure);
-    if (settings.time_step) result.table.Different = *settings.time_step;
-    result.time_step = result.table.Different;
-    StepThreads threads(settings.threads, settings.cores);
-    if (watcher) watcher->Starting(result.table);
-    result.end = MakeSteps(result.table, controls, threads, settings.steps, RunStopConditions(settings),
-                           result.measures, watcher, progress);
+    run.Load(scenario, values, result.structure, settings.time_step);
+    result.time_step = run.table().Different;
+    if (watcher) watcher->Starting(run.table());
+    result.end = run.Step(settings.steps, RunStopConditions(settings), watcher, progress);
   } catch (const QuondelError& e) {
     result.end.kind = RunEndKind::Faulted;
     result.end.fault = e.what();
     result.end.fault_step = 0;
-    result.time_step = result.table.Different;
+    result.time_step = run.table().Different;
   }
+  result.measures = run.measures();
+  result.table = run.table();
   result.steps_done = result.table.TimeCount;
   result.seconds = std::chrono::duration<double>(Clock::now() - start).count();
   return result;

@@ -1,6 +1,6 @@
 // SummaryRowCheck: the settings' cells made as MakeSummaryRow makes them, every other
 // cell read by its kind and written again, so that only the program's own text passes.
-#include "families/summary_check.h"
+#include "cli/summary_check.h"
 
 #include <algorithm>
 #include <charconv>
@@ -11,7 +11,7 @@
 #include "common/number_text.h"
 #include "common/version.h"
 
-namespace quondel {
+namespace quondel::cli {
 
 namespace {
 
@@ -229,4 +229,4 @@ std::optional<RowDifference> SummaryRowCheck::Check(std::uint64_t index, const s
   return std::nullopt;
 }
 
-}  // namespace quondel
+}  // namespace quondel::cli

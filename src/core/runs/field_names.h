@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "common/controls.h"
 #include "common/extended.h"
@@ -40,5 +41,20 @@ Extended ActingValue(const ScenarioField& field, Extended value);
 // file that holds the value.
 Extended RecordField(const TaonRecordBytes& record, const ScenarioField& field);
 void SetRecordField(TaonRecordBytes& record, const ScenarioField& field, Extended value);
+
+// One field given one value: NAME=VALUE. In a family, value is the value that acts
+// (ActingValue): an A to 15 significant digits.
+struct FieldSetting {
+  ScenarioField field;
+  std::string name;  // as written
+  Extended value = 0;
+};
+
+// One field given each of several values in turn.
+struct Variation {
+  ScenarioField field;
+  std::string name;
+  std::vector<Extended> values;
+};
 
 }  // namespace quondel

@@ -15,9 +15,9 @@
 #include <string>
 
 #include "common/controls.h"
-#include "families/run_measures.h"
-#include "families/stop_conditions.h"
 #include "motion/step_threads.h"
+#include "runs/run_measures.h"
+#include "runs/stop_conditions.h"
 #include "state/taon_table.h"
 
 namespace quondel {

@@ -10,11 +10,11 @@
 #include <vector>
 
 #include "families/family.h"
-#include "families/run_settings.h"
-#include "families/scenario_source.h"
 #include "families/summary.h"
+#include "runs/run_settings.h"
+#include "runs/scenario_source.h"
 
-namespace quondel {
+namespace quondel::cli {
 
 // What is wrong with a stored row: a setting made otherwise (setting, with the column
 // and both cells; an empty cell is no such setting), or a cell that this program
@@ -51,4 +51,4 @@ class SummaryRowCheck {
   std::vector<std::optional<Extended>> own_step_;  // each scenario's time step; none: its load faults
 };
 
-}  // namespace quondel
+}  // namespace quondel::cli

@@ -1,5 +1,5 @@
 // FieldNamed and the record's fields.
-#include "families/field_names.h"
+#include "runs/field_names.h"
 
 #include "common/number_text.h"
 #include "state/taon_record.h"

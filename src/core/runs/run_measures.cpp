@@ -1,5 +1,5 @@
 // MeasureStep: squared distances compared, one square root for each measure of a step.
-#include "families/run_measures.h"
+#include "runs/run_measures.h"
 
 #include <cmath>
 #include <limits>

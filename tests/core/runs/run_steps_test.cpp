@@ -1,7 +1,7 @@
 // The shared run loop: measures checked against values computed here from a trace of
 // every step, each stop condition on a case built to reach it with its step, and a
 // measured run that is the plain run bit for bit.
-#include "families/run_steps.h"
+#include "runs/run_steps.h"
 
 #include <gtest/gtest.h>
 
@@ -9,9 +9,9 @@
 #include <cstring>
 
 #include "common/number_text.h"
-#include "families/family_run.h"
-#include "families/scenario_source.h"
 #include "motion/time_step.h"
+#include "runs/headless_run.h"
+#include "runs/scenario_source.h"
 #include "state/taon_record.h"
 #include "view/field_drawing.h"
 

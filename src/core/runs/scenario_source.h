@@ -6,7 +6,7 @@
 
 #include "common/choices.h"
 #include "common/errors.h"
-#include "families/headless_controls.h"
+#include "runs/headless_controls.h"
 #include "state/taon_table.h"
 
 namespace quondel {

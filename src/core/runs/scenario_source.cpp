@@ -1,10 +1,10 @@
 // ScenarioFromArgument and LoadScenario.
-#include "families/scenario_source.h"
+#include "runs/scenario_source.h"
 
 #include <cerrno>
 #include <filesystem>
 
-#include "families/control_names.h"
+#include "runs/control_names.h"
 #include "scenarios/open_scenario.h"
 #include "scenarios/refresh.h"
 #include "scenarios/startup.h"

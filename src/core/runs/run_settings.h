@@ -7,7 +7,7 @@
 
 #include "common/controls.h"
 #include "common/extended.h"
-#include "families/stop_conditions.h"
+#include "runs/stop_conditions.h"
 
 namespace quondel {
 

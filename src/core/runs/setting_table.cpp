@@ -1,0 +1,292 @@
+// The table of a run's settings, their readers and their neutral messages.
+#include "runs/setting_table.h"
+
+#include <cctype>
+#include <charconv>
+#include <cmath>
+#include <limits>
+
+#include "common/errors.h"
+#include "common/number_text.h"
+#include "motion/step_threads.h"
+#include "runs/control_names.h"
+
+namespace quondel {
+
+namespace {
+
+using Problem = SettingProblem;
+using Details = SettingError::Details;
+
+constexpr std::int64_t kMost = std::numeric_limits<std::int64_t>::max();
+
+[[noreturn]] void Refuse(Details details) { throw SettingError(std::move(details)); }
+
+Details Refused(Setting setting, Problem problem, std::string_view text, std::string_view field = {}) {
+  Details d;
+  d.setting = setting;
+  d.problem = problem;
+  d.text = text;
+  d.field = field;
+  return d;
+}
+
+// No number a front end hands over has blanks around it; the window's boxes take them.
+bool HasBlankEnd(std::string_view text) {
+  return !text.empty() && (std::isspace(static_cast<unsigned char>(text.front())) ||
+                           std::isspace(static_cast<unsigned char>(text.back())));
+}
+
+std::int64_t Whole(Setting setting, std::string_view text, std::int64_t low, std::int64_t high) {
+  if (const auto value = WholeNumberFromText(text, low, high)) return *value;
+  Details d = Refused(setting, Problem::NotWhole, text);
+  d.item = text;
+  d.low = low;
+  d.high = high;
+  Refuse(std::move(d));
+}
+
+// A number read as every front end reads one: "." as the separator, no blanks around
+// it. The problem's phrase is the window's for the time step, the shorter one of the
+// command line's for a field.
+Extended Number(Details where, std::string_view number, bool window_phrase) {
+  try {
+    if (number.empty() || HasBlankEnd(number)) throw ConvertError(number);
+    return TextToValue(number, ".");
+  } catch (const ConvertError& e) {
+    where.problem = e.beyond_range() ? Problem::BeyondRange : Problem::NotNumber;
+    where.item = number;
+    where.phrase =
+        window_phrase && !e.beyond_range() ? "is not a valid floating point value" : NumberProblem(e);
+    Refuse(std::move(where));
+  }
+}
+
+Extended Distance(Setting setting, std::string_view text) {
+  Extended value = 0;
+  try {
+    if (!HasBlankEnd(text)) value = TextToValue(text, ".");
+  } catch (const ConvertError& e) {
+    if (e.beyond_range()) {
+      Details d = Refused(setting, Problem::BeyondRange, text);
+      d.item = text;
+      d.phrase = NumberProblem(e);
+      Refuse(std::move(d));
+    }
+  }
+  if (!(value > 0) || !std::isfinite(value)) {
+    Details d = Refused(setting, Problem::NotDistance, text);
+    d.item = text;
+    Refuse(std::move(d));
+  }
+  return value;
+}
+
+template <typename Choice>
+Choice Named(Setting setting, std::string_view text, std::optional<Choice> (*named)(const std::string&),
+             std::string_view expected) {
+  if (const auto choice = named(std::string(text))) return *choice;
+  Details d = Refused(setting, Problem::NotChoice, text);
+  d.item = text;
+  d.expected = expected;
+  Refuse(std::move(d));
+}
+
+constexpr std::string_view kStructures = "TableOfData or System1 to System9";
+constexpr std::string_view kLaws = "E, PE, PES or PESE";
+
+void ReadSteps(RunSettings& s, std::string_view t) { s.steps = Whole(Setting::Steps, t, 0, kMost); }
+void ReadStructure(RunSettings& s, std::string_view t) {
+  s.structure = Named(Setting::Structure, t, &StructureNamed, kStructures);
+}
+void ReadLaw(RunSettings& s, std::string_view t) { s.law = Named(Setting::Law, t, &LawNamed, kLaws); }
+void ReadBrake(RunSettings& s, std::string_view t) {
+  s.brake = static_cast<Brake>(Whole(Setting::Brake, t, 1, 5) - 1);
+}
+void ReadScale(RunSettings& s, std::string_view t) {
+  s.scale = static_cast<Scale>(Whole(Setting::Scale, t, 1, 7) - 1);
+}
+void ReadTimeStep(RunSettings& s, std::string_view t) {
+  s.time_step = Number(Refused(Setting::TimeStep, Problem::NotNumber, t), t, true);
+}
+void ReadThreads(RunSettings& s, std::string_view t) {
+  s.threads = static_cast<int>(Whole(Setting::Threads, t, 1, StepThreads::kMaxThreads));
+}
+void ReadStopOutside(RunSettings& s, std::string_view t) {
+  s.stop_outside_field = t == "field";
+  if (s.stop_outside_field)
+    s.stops.outside.reset();
+  else
+    s.stops.outside = Distance(Setting::StopOutside, t);
+}
+void ReadStopCloser(RunSettings& s, std::string_view t) { s.stops.closer = Distance(Setting::StopCloser, t); }
+void ReadStopApart(RunSettings& s, std::string_view t) { s.stops.apart = Distance(Setting::StopApart, t); }
+
+struct NameAndValue {
+  ScenarioField field;
+  std::string name;
+  std::string_view value;
+};
+
+NameAndValue Split(Setting setting, std::string_view text) {
+  const std::size_t eq = text.find('=');
+  if (eq == std::string_view::npos) Refuse(Refused(setting, Problem::NotNameValue, text));
+  const std::string name(text.substr(0, eq));
+  const auto field = FieldNamed(name);
+  if (!field) {
+    Details d = Refused(setting, Problem::NotField, text, name);
+    d.item = name;
+    d.expected = kFieldNames;
+    Refuse(std::move(d));
+  }
+  return {*field, name, text.substr(eq + 1)};
+}
+
+// COUNT evenly spaced values, FROM and TO included.
+std::vector<Extended> Spaced(Extended from, Extended to, std::uint64_t count) {
+  const Extended span = to - from;
+  std::vector<Extended> values;
+  values.reserve(count);
+  const Extended last = static_cast<Extended>(count - 1);
+  // FROM and TO themselves at the ends: -0 + 0 would be +0.
+  values.push_back(from);
+  for (std::uint64_t i = 1; i + 1 < count; ++i)
+    values.push_back(from + static_cast<Extended>(i) * span / last);
+  values.push_back(to);
+  return values;
+}
+
+// A variation read from its text, its values made only when make_spaced or a list gives
+// them; count: how many it has.
+Variation ReadVariation(std::string_view text, bool make_spaced, std::uint64_t& count) {
+  const NameAndValue nv = Split(Setting::Vary, text);
+  Variation v{nv.field, nv.name, {}};
+  const Details where = Refused(Setting::Vary, Problem::NotNumber, text, nv.name);
+  const auto at = [&](Problem problem, std::string part = {}) {
+    Details d = where;
+    d.problem = problem;
+    d.part = std::move(part);
+    return d;
+  };
+  if (nv.value.empty()) Refuse(at(Problem::EmptyList));
+  if (nv.value.find(':') != std::string_view::npos) {
+    const std::size_t c1 = nv.value.find(':');
+    const std::size_t c2 = nv.value.find(':', c1 + 1);
+    if (c2 == std::string_view::npos || nv.value.find(':', c2 + 1) != std::string_view::npos) {
+      Details d = at(Problem::NotSpaced);
+      d.item = nv.value;
+      Refuse(std::move(d));
+    }
+    const Extended from = Number(at(Problem::NotNumber, "FROM"), nv.value.substr(0, c1), false);
+    const Extended to = Number(at(Problem::NotNumber, "TO"), nv.value.substr(c1 + 1, c2 - c1 - 1), false);
+    const std::string_view count_text = nv.value.substr(c2 + 1);
+    const auto [end, error] =
+        std::from_chars(count_text.data(), count_text.data() + count_text.size(), count);
+    if (count_text.empty() || error != std::errc() || end != count_text.data() + count_text.size() ||
+        count < 2 || count > kMostValues) {
+      Details d = at(Problem::NotWhole, "COUNT");
+      d.item = count_text;
+      d.low = 2;
+      d.high = static_cast<std::int64_t>(kMostValues);
+      Refuse(std::move(d));
+    }
+    if (!std::isfinite(to - from)) Refuse(at(Problem::NotFiniteSpan));
+    if (make_spaced) v.values = Spaced(from, to, count);
+    return v;
+  }
+  for (std::size_t from = 0;;) {
+    const std::size_t comma = nv.value.find(',', from);
+    const std::string_view item =
+        nv.value.substr(from, comma == std::string_view::npos ? comma : comma - from);
+    v.values.push_back(Number(at(Problem::NotNumber, "value"), item, false));
+    if (v.values.size() > kMostValues) Refuse(at(Problem::TooManyValues));
+    if (comma == std::string_view::npos) break;
+    from = comma + 1;
+  }
+  count = v.values.size();
+  return v;
+}
+
+}  // namespace
+
+const std::array<SettingRow, 12> kSettingTable = {{
+    {Setting::Steps, "steps", "a whole number from 0 to 9223372036854775807", "none: it must be given",
+     &ReadSteps},
+    {Setting::Structure, "structure", kStructures, "the scenario's own (TableOfData for start-up and files)",
+     &ReadStructure},
+    {Setting::Law, "law", kLaws, "PES", &ReadLaw},
+    {Setting::Brake, "brake", "a whole number from 1 to 5", "1", &ReadBrake},
+    {Setting::Scale, "scale", "a whole number from 1 to 7", "3", &ReadScale},
+    {Setting::TimeStep, "time_step", "a number", "the scenario's own", &ReadTimeStep},
+    {Setting::Threads, "threads", "a whole number from 1 to 64", "chosen for each run", &ReadThreads},
+    {Setting::StopOutside, "stop_outside", "a positive finite number or field", "none", &ReadStopOutside},
+    {Setting::StopCloser, "stop_closer", "a positive finite number", "none", &ReadStopCloser},
+    {Setting::StopApart, "stop_apart", "a positive finite number", "none", &ReadStopApart},
+    {Setting::Set, "set", "NAME=VALUE", "none", nullptr},
+    {Setting::Vary, "vary", "NAME=FROM:TO:COUNT or NAME=V1,V2,...", "none", nullptr},
+}};
+
+const SettingRow& RowOf(Setting setting) {
+  for (const SettingRow& row : kSettingTable)
+    if (row.setting == setting) return row;
+  throw std::invalid_argument("a setting without a row");
+}
+
+std::string NeutralMessage(const SettingError::Details& d) {
+  std::string m(SettingName(d.setting));
+  if (d.setting == Setting::Set || d.setting == Setting::Vary) m += " " + d.text;
+  return m + ": " + NeutralReason(d);
+}
+
+std::string NeutralReason(const SettingError::Details& d) {
+  const std::string m = d.part.empty() ? "" : d.part + " ";
+  const std::string quoted = "'" + d.item + "'";
+  switch (d.problem) {
+    case Problem::NotWhole:
+      return m + quoted + " is not a whole number from " + std::to_string(d.low) + " to " +
+             std::to_string(d.high);
+    case Problem::NotChoice: return m + quoted + " is not " + d.expected;
+    case Problem::NotNumber:
+    case Problem::BeyondRange: return m + quoted + " " + d.phrase;
+    case Problem::NotDistance:
+      return m + quoted + " is not a positive finite number" +
+             (d.setting == Setting::StopOutside ? " or field" : "");
+    case Problem::NotNameValue: return m + "not NAME=VALUE";
+    case Problem::NotField: return m + "the field " + quoted + " is not one of " + d.expected;
+    case Problem::EmptyList: return m + "an empty list";
+    case Problem::NotSpaced: return m + "not NAME=FROM:TO:COUNT";
+    case Problem::NotFiniteSpan: return m + "FROM and TO must be finite, and so TO - FROM";
+    case Problem::TooManyValues: return m + "more than " + std::to_string(kMostValues) + " values";
+    case Problem::GivenTwice:
+      return m + d.field + " is already given by " + std::string(SettingName(d.other));
+  }
+  return m;
+}
+
+SettingError::SettingError(Details details)
+    : std::invalid_argument(NeutralMessage(details)), details_(std::move(details)) {}
+
+void ReadSetting(RunSettings& settings, Setting setting, std::string_view text) {
+  const SettingRow& row = RowOf(setting);
+  if (!row.read) throw std::invalid_argument(std::string(row.name) + " is no setting of a single run");
+  row.read(settings, text);
+}
+
+FieldSetting ParseSetting(std::string_view text) {
+  const NameAndValue nv = Split(Setting::Set, text);
+  return {nv.field, nv.name,
+          Number(Refused(Setting::Set, Problem::NotNumber, text, nv.name), nv.value, false)};
+}
+
+Variation ParseVariation(std::string_view text) {
+  std::uint64_t count = 0;
+  return ReadVariation(text, true, count);
+}
+
+std::uint64_t VariationSize(std::string_view text) {
+  std::uint64_t count = 0;
+  ReadVariation(text, false, count);
+  return count;
+}
+
+}  // namespace quondel

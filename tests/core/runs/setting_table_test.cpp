@@ -1,0 +1,115 @@
+// The table of a run's settings: each row's reader and check, and the neutral words on
+// a refused text, which name the setting and the refused part.
+#include "runs/setting_table.h"
+
+#include <gtest/gtest.h>
+
+#include <cctype>
+#include <cmath>
+#include <set>
+#include <string>
+
+namespace quondel {
+namespace {
+
+TEST(SettingTable, HoldsEachSettingOnceUnderASnakeCaseName) {
+  std::set<std::string> names;
+  for (const SettingRow& row : kSettingTable) {
+    EXPECT_EQ(&RowOf(row.setting), &row);
+    EXPECT_TRUE(names.insert(std::string(row.name)).second) << row.name;
+    for (const char c : row.name)
+      EXPECT_TRUE(std::islower(static_cast<unsigned char>(c)) || c == '_') << row.name;
+    EXPECT_FALSE(row.takes.empty() || row.default_value.empty()) << row.name;
+    EXPECT_EQ(row.read == nullptr, row.setting == Setting::Set || row.setting == Setting::Vary) << row.name;
+  }
+  EXPECT_EQ(SettingName(Setting::TimeStep), "time_step");
+  EXPECT_EQ(SettingName(Setting::StopOutside), "stop_outside");
+}
+
+TEST(ReadSetting, ReadsEachRowsTextIntoTheSettings) {
+  const auto read = [](Setting setting, const char* text) {
+    RunSettings settings;
+    ReadSetting(settings, setting, text);
+    return settings;
+  };
+  EXPECT_EQ(read(Setting::Steps, "9223372036854775807").steps, 9223372036854775807);
+  EXPECT_EQ(read(Setting::Structure, "System7").structure, Structure::System7);
+  EXPECT_EQ(read(Setting::Structure, "TableOfData").structure, Structure::TableOfData);
+  EXPECT_EQ(read(Setting::Law, "PESE").law, LawForm::PESE);
+  EXPECT_EQ(read(Setting::Brake, "5").brake, Brake::Brake5);
+  EXPECT_EQ(read(Setting::Scale, "1").scale, Scale::Sc1);
+  EXPECT_EQ(read(Setting::TimeStep, "1e-4950").time_step, 1e-4950L);
+  EXPECT_EQ(read(Setting::Threads, "64").threads, 64);
+  EXPECT_EQ(read(Setting::StopCloser, "0.25").stops.closer, 0.25L);
+  EXPECT_EQ(read(Setting::StopApart, "1e4000").stops.apart, 1e4000L);
+  const RunSettings field = read(Setting::StopOutside, "field");
+  EXPECT_TRUE(field.stop_outside_field);
+  EXPECT_FALSE(field.stops.outside);
+  EXPECT_EQ(RunStopConditions(field).outside, FieldHalfWidth(Scale::Sc3));
+  // The last text given holds: a distance after field is a distance.
+  RunSettings both = field;
+  ReadSetting(both, Setting::StopOutside, "20");
+  EXPECT_FALSE(both.stop_outside_field);
+  EXPECT_EQ(RunStopConditions(both).outside, 20);
+  RunSettings none;
+  EXPECT_THROW(ReadSetting(none, Setting::Vary, "A1=1"), std::invalid_argument);
+}
+
+TEST(SettingError, NamesTheSettingAndTheRefusedPartNotAnOption) {
+  const std::string fields =
+      "A1..A7, B1..B7, C1..C7, D1..D7, X1..X7, Y1..Y7, SpeedX1..SpeedX7, SpeedY1..SpeedY7 or Different";
+  const struct {
+    Setting setting;
+    const char* text;
+    SettingProblem problem;
+    const char* field;
+    const char* item;
+    std::string message;
+  } cases[] = {
+      {Setting::Vary, "A9=0:1:5", SettingProblem::NotField, "A9", "A9",
+       "vary A9=0:1:5: the field 'A9' is not one of " + fields},
+      {Setting::Set, "D1", SettingProblem::NotNameValue, "", "", "set D1: not NAME=VALUE"},
+      {Setting::Set, "D1= 2", SettingProblem::NotNumber, "D1", " 2", "set D1= 2: ' 2' is not a number"},
+      {Setting::Vary, "A1=0:1:1", SettingProblem::NotWhole, "A1", "1",
+       "vary A1=0:1:1: COUNT '1' is not a whole number from 2 to 1000000"},
+      {Setting::Vary, "A1=0:1e5000:3", SettingProblem::BeyondRange, "A1", "1e5000",
+       "vary A1=0:1e5000:3: TO '1e5000' is beyond the range of the numbers (\u00b11.19e4932)"},
+      {Setting::Vary, "A1=-1e4932:1e4932:2", SettingProblem::NotFiniteSpan, "A1", "",
+       "vary A1=-1e4932:1e4932:2: FROM and TO must be finite, and so TO - FROM"},
+      {Setting::Vary, "A1=1:2", SettingProblem::NotSpaced, "A1", "1:2",
+       "vary A1=1:2: not NAME=FROM:TO:COUNT"},
+      {Setting::Brake, "0", SettingProblem::NotWhole, "", "0",
+       "brake: '0' is not a whole number from 1 to 5"},
+      {Setting::Law, "PESES", SettingProblem::NotChoice, "", "PESES",
+       "law: 'PESES' is not E, PE, PES or PESE"},
+      {Setting::TimeStep, "0,5", SettingProblem::NotNumber, "", "0,5",
+       "time_step: '0,5' is not a valid floating point value"},
+      {Setting::StopOutside, "nan", SettingProblem::NotDistance, "", "nan",
+       "stop_outside: 'nan' is not a positive finite number or field"},
+      {Setting::StopCloser, "-0", SettingProblem::NotDistance, "", "-0",
+       "stop_closer: '-0' is not a positive finite number"},
+  };
+  for (const auto& c : cases) {
+    try {
+      RunSettings settings;
+      if (c.setting == Setting::Set)
+        ParseSetting(c.text);
+      else if (c.setting == Setting::Vary)
+        ParseVariation(c.text);
+      else
+        ReadSetting(settings, c.setting, c.text);
+      ADD_FAILURE() << c.text << " was taken";
+    } catch (const SettingError& e) {
+      const SettingError::Details& d = e.details();
+      EXPECT_EQ(e.what(), c.message);
+      EXPECT_EQ(d.setting, c.setting) << c.text;
+      EXPECT_EQ(d.problem, c.problem) << c.text;
+      EXPECT_EQ(d.text, c.text);
+      EXPECT_EQ(d.field, c.field) << c.text;
+      EXPECT_EQ(d.item, c.item) << c.text;
+    }
+  }
+}
+
+}  // namespace
+}  // namespace quondel
