@@ -12,6 +12,9 @@ void ReadChaosOptions(const OptionValues& options, CommandLine& c) {
   for (const auto& [option, name] :
        {std::pair{OptionName("chaos-d0"), "--chaos-d0"}, {OptionName("chaos-every"), "--chaos-every"}})
     if (options.IsSet(option) && !chaos) throw BadInput(std::string(name) + " needs --chaos");
+  // The table's row takes default for the d0 of --chaos alone; --chaos-d0 takes a number.
+  if (options.IsSet("chaos-d0") && options.Value("chaos-d0") == "default")
+    throw BadInput("--chaos-d0: D0 'default' is not a positive finite number");
   try {
     if (chaos)
       ReadSetting(s, Setting::Chaos, options.IsSet("chaos-d0") ? options.Value("chaos-d0") : "default");

@@ -50,7 +50,6 @@ std::string OptionMessage(const SettingError& error) {
              (d.setting == Setting::StopOutside ? " or field" : "");
     case Problem::NotField: return m + quoted + " is not a field: " + d.expected;
     case Problem::GivenTwice: return m + d.field + " is already given by " + OptionOf(d.other);
-    case Problem::NotFinite: return m + ValueName(d) + quoted + " is not a finite number";
     case Problem::NeedsChaos: return OptionOf(d.setting) + " needs --chaos";
     case Problem::NotNameValue:
     case Problem::EmptyList:

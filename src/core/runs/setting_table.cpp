@@ -129,13 +129,8 @@ void ReadChaosEvery(RunSettings& s, std::string_view t) {
   s.chaos_every = Whole(Setting::ChaosEvery, t, 1, kMost);
 }
 void ReadStopChaos(RunSettings& s, std::string_view t) {
-  const Extended limit = Number(Refused(Setting::StopChaos, Problem::NotNumber, t), t, false);
-  if (!std::isfinite(limit)) {
-    Details d = Refused(Setting::StopChaos, Problem::NotFinite, t);
-    d.item = t;
-    Refuse(std::move(d));
-  }
-  s.stops.chaos = limit;
+  // A number as every front end reads one is finite: inf and nan are no numbers.
+  s.stops.chaos = Number(Refused(Setting::StopChaos, Problem::NotNumber, t), t, false);
 }
 
 struct NameAndValue {
@@ -244,7 +239,7 @@ const std::array<SettingRow, 15> kSettingTable = {{
      "off; given, d0 is 1e-9 times the structure's size at the start", &ReadChaos},
     {Setting::ChaosEvery, "chaos_every", "a whole number from 1 to 9223372036854775807", "10",
      &ReadChaosEvery},
-    {Setting::StopChaos, "stop_chaos", "a finite number", "none", &ReadStopChaos},
+    {Setting::StopChaos, "stop_chaos", "a number", "none", &ReadStopChaos},
 }};
 
 const SettingRow& RowOf(Setting setting) {
@@ -282,7 +277,6 @@ std::string NeutralReason(const SettingError::Details& d) {
     case Problem::TooManyValues: return m + "more than " + std::to_string(kMostValues) + " values";
     case Problem::GivenTwice:
       return m + d.field + " is already given by " + std::string(SettingName(d.other));
-    case Problem::NotFinite: return m + quoted + " is not a finite number";
     case Problem::NeedsChaos: return m + "needs chaos, the chaos indicator";
   }
   return m;

@@ -75,7 +75,6 @@ enum class SettingProblem {
   NotFiniteSpan,  // vary: FROM, TO or TO - FROM is not finite
   TooManyValues,  // vary: a list of more than kMostValues values
   GivenTwice,     // set or vary: the field is already given by `other`
-  NotFinite,      // item is a number, but not a finite one
   NeedsChaos,     // chaos_every or stop_chaos without chaos
 };
 
