@@ -205,11 +205,7 @@ py::dict PyRun::Measures() const {
   m["chaos"] = py::none();
   if (const ChaosResult* chaos = run_.chaos()) {
     const std::optional<Extended> exponent = chaos->Exponent();
-    std::string end;
-    if (chaos->end != ChaosEndKind::Running) {
-      end = std::string(ChaosEndName(chaos->end)) + " at step " + std::to_string(chaos->end_step);
-      if (chaos->end == ChaosEndKind::Faulted) end += ": " + chaos->fault;
-    }
+    const std::string end = ChaosEndText(*chaos);
     m["chaos"] = py::dict(py::arg("exponent") = exponent ? LongDouble(*exponent) : py::object(py::none()),
                           py::arg("renormalisations") = chaos->renormalisations,
                           py::arg("d0") = LongDouble(chaos->d0), py::arg("every") = chaos->interval,

@@ -171,22 +171,6 @@ SummaryRow SettingsCells(const Family& family, const FamilyRun& run, const std::
   return row;
 }
 
-namespace {
-
-// "": the twin followed the run to its end; else how and at which step it ended.
-std::string ChaosEndText(const ChaosResult& chaos) {
-  const std::string at = " at step " + std::to_string(chaos.end_step);
-  switch (chaos.end) {
-    case ChaosEndKind::Running: return "";
-    case ChaosEndKind::Faulted: return "faulted" + at + ": " + chaos.fault;
-    case ChaosEndKind::Coincided:
-    case ChaosEndKind::NotFinite: return ChaosEndName(chaos.end) + at;
-  }
-  return "";
-}
-
-}  // namespace
-
 SummaryRow MakeSummaryRow(const Family& family, const FamilyRun& run, const std::string& scenario_label,
                           const RunSettings& settings, const RunResult& result) {
   SummaryRow row = SettingsCells(family, run, scenario_label, settings, result.structure, result.time_step);
