@@ -235,8 +235,8 @@ StabilityMap StabilityMapMaker::Make() const {
     if (std::find(mapped.begin(), mapped.end(), f) == mapped.end())
       map.title += " " + columns_[field_columns_[f]] + "=" + runs.front().fields[f];
   std::string settings;
-  for (const char* name :
-       {"structure", "law", "time_step", "steps", "stop_outside", "stop_closer", "stop_apart"}) {
+  for (const char* name : {"structure", "law", "time_step", "steps", "stop_outside", "stop_closer",
+                           "stop_apart", "chaos", "chaos_every", "stop_chaos"}) {
     const std::string value = cell(name);
     if (!value.empty()) settings += (settings.empty() ? "" : ", ") + std::string(name) + " " + value;
   }
