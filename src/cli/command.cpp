@@ -103,6 +103,7 @@ std::string SheetEnd(const RunReport& report) {
   switch (end.kind) {
     case RunEndKind::Completed: return std::to_string(report.steps_done) + " steps";
     case RunEndKind::Stopped:
+      if (end.stop->kind == StopKind::Chaos) return "chaos at step " + std::to_string(end.stop->step);
       return std::string(StopKindName(end.stop->kind)) + " at step " + std::to_string(end.stop->step) +
              ", taon " + std::to_string(end.stop->taon) +
              (end.stop->other ? " and " + std::to_string(end.stop->other) : "");

@@ -25,15 +25,13 @@ std::vector<std::string> FieldNames(const Family& family) {
 }
 
 StabilityMapMaker MakerOf(const FamilyPlan& plan, const CommandLine& command) {
+  const std::string option = "--map-of " + std::string(MapMeasureName(command.map_of));
+  if (command.map_of == MapMeasure::Chaos && !command.settings.chaos)
+    throw BadInput(option + " needs --chaos: each run's chaos_exponent is the chaos indicator's");
   try {
     return StabilityMapMaker(SummaryColumns(plan.family), command.map_of, FieldNames(plan.family));
   } catch (const FamilyError& e) {
-    const std::string option = "--map-of " + std::string(MapMeasureName(command.map_of)) + ": ";
-    if (command.map_of == MapMeasure::Chaos)
-      throw BadInput(option +
-                     "needs each run's chaos_exponent, which the chaos indicator is to give; this version "
-                     "computes none");
-    throw BadInput(option + e.what());
+    throw BadInput(option + ": " + e.what());
   }
 }
 

@@ -96,6 +96,17 @@ inline constexpr OptionRow kOptionRows[] = {
      "--summary, the whole family's in its order, as if it had run in one piece. Every run must be in one "
      "share, each made with these settings by this version; else nothing is written. The shares are the "
      "words after --merge up to the next option."},
+    {"chaos", "", "",
+     "Run the chaos indicator beside each run: a twin started d0 away in the phase space of the moving "
+     "taons, brought back to d0 every K steps; the summary gains the finite-time largest Lyapunov exponent "
+     "per time unit (chaos_exponent), its renormalisations and how the twin ended. The run keeps every bit."},
+    {"chaos-d0", "", "D0",
+     "The twin's distance d0 (default: 1e-9 times the structure's size at the start, the largest distance of "
+     "a moving taon from their centroid). Needs --chaos."},
+    {"chaos-every", "", "K", "Bring the twin back to d0 every K steps (default 10). Needs --chaos."},
+    {"stop-chaos", "", "L",
+     "Stop a run after the step at which its chaos exponent, after at least 1000 renormalisations, is above "
+     "L. Needs --chaos."},
 };
 
 // What --help says before the options, of the SCENARIOs after them, and last.

@@ -6,6 +6,7 @@
 #include <limits>
 #include <thread>
 
+#include "cli/chaos_options.h"
 #include "cli/family_options.h"
 #include "cli/map_options.h"
 #include "cli/merge_words.h"
@@ -87,6 +88,7 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
   c.quiet = options.IsSet("quiet");
   c.scenarios = options.Positional();
   ReadFamilyOptions(options, c);
+  ReadChaosOptions(options, c);
   ReadMapOptions(options, c);
   return result;
 }

@@ -15,6 +15,8 @@ std::string ValueName(const SettingError::Details& d) {
     case Setting::StopOutside:
     case Setting::StopApart: return "R ";
     case Setting::StopCloser: return "D ";
+    case Setting::Chaos: return "D0 ";
+    case Setting::StopChaos: return "L ";
     default: return d.part.empty() ? "" : d.part + " ";
   }
 }
@@ -22,6 +24,8 @@ std::string ValueName(const SettingError::Details& d) {
 }  // namespace
 
 std::string OptionOf(Setting setting) {
+  // --chaos takes no value: a d0 is refused as --chaos-d0's.
+  if (setting == Setting::Chaos) return "--chaos-d0";
   std::string option(SettingName(setting));
   std::replace(option.begin(), option.end(), '_', '-');
   return "--" + option;
@@ -46,6 +50,7 @@ std::string OptionMessage(const SettingError& error) {
              (d.setting == Setting::StopOutside ? " or field" : "");
     case Problem::NotField: return m + quoted + " is not a field: " + d.expected;
     case Problem::GivenTwice: return m + d.field + " is already given by " + OptionOf(d.other);
+    case Problem::NeedsChaos: return OptionOf(d.setting) + " needs --chaos";
     case Problem::NotNameValue:
     case Problem::EmptyList:
     case Problem::NotSpaced:

@@ -46,6 +46,10 @@ constexpr ResultColumn kResultColumns[] = {{"steps_made", CellKind::Whole, false
                                            {"closest_taon", CellKind::Whole, true},
                                            {"closest_other", CellKind::Whole, true},
                                            {"closest_step", CellKind::Whole, true},
+                                           {"chaos_d0", CellKind::Number, true},
+                                           {"chaos_exponent", CellKind::Number, true},
+                                           {"chaos_renormalisations", CellKind::Whole, true},
+                                           {"chaos_end", CellKind::Text, true},
                                            {"wall_seconds", CellKind::Seconds, false},
                                            {"wall_steps_per_second", CellKind::Seconds, true}};
 
@@ -211,10 +215,14 @@ std::optional<RowDifference> SummaryRowCheck::Check(std::uint64_t index, const s
     const std::optional<Extended>* threshold = stop == "outside"  ? &stops_.outside
                                                : stop == "closer" ? &stops_.closer
                                                : stop == "apart"  ? &stops_.apart
+                                               : stop == "chaos"  ? &stops_.chaos
                                                                   : nullptr;
     if (!threshold || !*threshold) return Problem("stop", "its stop is '" + stop + "'");
-    if (text(end_taon_).empty() || text(end_distance_).empty())
-      return Problem("stop", "its stop has no taon or distance");
+    // The chaos indicator's stop has no taon: its exponent is the row's chaos_exponent.
+    const bool chaos = stop == "chaos";
+    if ((text(end_taon_).empty() || text(end_distance_).empty()) != chaos)
+      return Problem("stop",
+                     chaos ? "its stop chaos has a taon or distance" : "its stop has no taon or distance");
   }
   for (const std::size_t taon : taons_) {
     const std::string t = text(taon);

@@ -78,6 +78,9 @@ std::string Said(const RowDifference& d, const std::string& cell) {
   std::string option = d.column;
   std::replace(option.begin(), option.end(), '_', '-');
   if (d.column.starts_with("stop_")) return cell.empty() ? "no --" + option : "--" + option + " " + cell;
+  if (d.column == "chaos")
+    return cell.empty() ? "no --chaos" : cell == "default" ? "--chaos" : "--chaos --chaos-d0 " + cell;
+  if (d.column == "chaos_every") return cell.empty() ? "no --chaos" : "--chaos-every " + cell;
   for (const char* own : {"structure", "law", "brake", "scale", "steps"})
     if (d.column == own) return "--" + option + " " + cell;
   return "--set " + d.column + "=" + cell;

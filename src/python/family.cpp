@@ -97,12 +97,16 @@ RunSettings SettingsFrom(const py::dict& d) {
     const py::object value = d[py::str(std::string(row.name))];
     const bool may_be_none = row.setting == Setting::Structure || row.setting == Setting::TimeStep ||
                              row.setting == Setting::StopOutside || row.setting == Setting::StopCloser ||
-                             row.setting == Setting::StopApart;
-    if (may_be_none)
+                             row.setting == Setting::StopApart || row.setting == Setting::ChaosEvery ||
+                             row.setting == Setting::StopChaos;
+    if (row.setting == Setting::Chaos)
+      ReadChaosKeyword(s, value);
+    else if (may_be_none)
       ReadKeywordUnlessNone(s, row.setting, value);
     else
       ReadKeyword(s, row.setting, value);
   }
+  CheckChaosKeywords(s);
   return s;
 }
 

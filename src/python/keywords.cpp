@@ -19,7 +19,13 @@ std::string KeywordText(Setting setting, py::handle value) {
     case Setting::Steps:
     case Setting::Brake:
     case Setting::Scale:
-    case Setting::Threads: return WholeText(value, what);
+    case Setting::Threads:
+    case Setting::ChaosEvery: return WholeText(value, what);
+    case Setting::Chaos:
+      // True: the default d0; a number or a text: that d0.
+      if (py::isinstance<py::bool_>(value)) return "default";
+      if (py::isinstance<py::str>(value)) return value.cast<std::string>();
+      return NumberText(value, what);
     case Setting::Structure:
       if (!py::isinstance<py::str>(value)) WrongType(what, "a text such as 'System7'", value);
       return value.cast<std::string>();
@@ -51,8 +57,10 @@ std::string KeywordMessage(const SettingError& error, py::handle given) {
     case Problem::NotDistance:
       return keyword +
              (d.setting == Setting::StopOutside ? " must be \"field\" or a positive finite number"
+              : d.setting == Setting::Chaos     ? " must be True or a positive finite number (d0)"
                                                 : " must be a positive finite number") +
              ", not " + value;
+    case Problem::NeedsChaos: return keyword + " needs chaos=True (or chaos=d0), the chaos indicator";
     case Problem::NotNameValue: return keyword + ": " + Repr(py::str(d.text)) + " is not NAME=VALUE";
     case Problem::NotSpaced: return keyword + ": " + Repr(py::str(d.item)) + " is not FROM:TO:COUNT";
     default: break;
@@ -71,6 +79,19 @@ void ReadKeyword(RunSettings& settings, Setting setting, py::handle value) {
 
 void ReadKeywordUnlessNone(RunSettings& settings, Setting setting, py::handle value) {
   if (!value.is_none()) ReadKeyword(settings, setting, value);
+}
+
+void ReadChaosKeyword(RunSettings& settings, py::handle value) {
+  if (value.is_none() || (py::isinstance<py::bool_>(value) && !value.cast<bool>())) return;
+  ReadKeyword(settings, Setting::Chaos, value);
+}
+
+void CheckChaosKeywords(const RunSettings& settings) {
+  try {
+    CheckChaosSettings(settings);
+  } catch (const SettingError& e) {
+    throw py::value_error(KeywordMessage(e));
+  }
 }
 
 }  // namespace quondel::python

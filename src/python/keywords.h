@@ -28,4 +28,10 @@ void ReadKeyword(RunSettings& settings, Setting setting, py::handle value);
 // The same, of a value that None leaves as its default.
 void ReadKeywordUnlessNone(RunSettings& settings, Setting setting, py::handle value);
 
+// chaos: None or False no twin, True the default d0, a number (or its text) that d0.
+void ReadChaosKeyword(RunSettings& settings, py::handle value);
+
+// chaos_every and stop_chaos refused without chaos: ValueError naming the keyword.
+void CheckChaosKeywords(const RunSettings& settings);
+
 }  // namespace quondel::python

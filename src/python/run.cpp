@@ -75,6 +75,7 @@ PyRun::PyRun(PyScenario scenario, const RunSettings& settings)
       run_(controls_, settings.threads) {
   try {
     run_.Load(scenario_.ForRun(), {}, structure_, settings.time_step);
+    if (settings.chaos) run_.StartChaos(RunChaosSettings(settings));
   } catch (const QuondelError& e) {
     RaiseLoadError(e);
   }
@@ -192,14 +193,24 @@ py::dict PyRun::Measures() const {
   m["stop"] = py::none();
   if (end_.stop) {
     const StopEvent& e = *end_.stop;
-    m["stop"] = py::dict(
-        py::arg("condition") = StopKindName(e.kind), py::arg("step") = e.step, py::arg("taon") = e.taon,
-        py::arg("other") = e.other ? py::object(py::int_(e.other)) : py::object(py::none()),
-        py::arg("distance") = LongDouble(e.distance), py::arg("text") = StopText(e, end_conditions_));
+    m["stop"] = py::dict(py::arg("condition") = StopKindName(e.kind), py::arg("step") = e.step,
+                         py::arg("taon") = e.taon ? py::object(py::int_(e.taon)) : py::object(py::none()),
+                         py::arg("other") = e.other ? py::object(py::int_(e.other)) : py::object(py::none()),
+                         py::arg("distance") = LongDouble(e.distance),
+                         py::arg("text") = StopText(e, end_conditions_));
   }
   m["fault"] = end_.kind == RunEndKind::Faulted
                    ? py::object(py::dict(py::arg("message") = end_.fault, py::arg("step") = end_.fault_step))
                    : py::object(py::none());
+  m["chaos"] = py::none();
+  if (const ChaosResult* chaos = run_.chaos()) {
+    const std::optional<Extended> exponent = chaos->Exponent();
+    const std::string end = ChaosEndText(*chaos);
+    m["chaos"] = py::dict(py::arg("exponent") = exponent ? LongDouble(*exponent) : py::object(py::none()),
+                          py::arg("renormalisations") = chaos->renormalisations,
+                          py::arg("d0") = LongDouble(chaos->d0), py::arg("every") = chaos->interval,
+                          py::arg("end") = end.empty() ? py::object(py::none()) : py::object(py::str(end)));
+  }
   m["farthest"] = taon(measures.farthest);
   m["spread"] = taon(measures.spread);
   m["closest"] =
@@ -221,6 +232,11 @@ PyScenario PyRun::StateScenario() const {
 }
 
 py::tuple PyRun::PickleState() const {
+  // The twin's table and sums are no part of the state a pickle holds: a run made again
+  // would start a new twin, and give another exponent than this one goes on to.
+  if (settings_.chaos)
+    throw py::type_error(
+        "a quondel.Run made with chaos cannot be pickled: its chaos indicator's twin would be lost");
   const FieldImage& image = field();
   std::string pixels(static_cast<std::size_t>(image.width() * image.height()) * 4, '\0');
   std::memcpy(pixels.data(), image.data(), pixels.size());

@@ -31,17 +31,23 @@ void BindRun(py::module_& m) {
   py::class_<PyRun>(m, "Run", R"(A run of a scenario, as quondel-run runs it: the same numbers and pixels.
 
 Run(scenario, structure=None, law="PES", brake=1, scale=3, time_step=None,
-threads=None): structure None moves the scenario's own structure (a preset's,
-else TableOfData); law is the form under TableOfData; brake 1 to 5 and scale 1 to
-7 as the window's buttons; time_step None keeps the scenario's; threads None as
-quondel-run (QUONDEL_THREADS, else chosen for each step), or 1 to 64.
+threads=None, chaos=None, chaos_every=None): structure None moves the scenario's
+own structure (a preset's, else TableOfData); law is the form under TableOfData;
+brake 1 to 5 and scale 1 to 7 as the window's buttons; time_step None keeps the
+scenario's; threads None as quondel-run (QUONDEL_THREADS, else chosen for each
+step), or 1 to 64.
+
+chaos=True runs the chaos indicator beside the run, as quondel-run's --chaos: a
+twin started d0 away (chaos=D0 sets d0; default 1e-9 times the structure's size)
+and brought back to d0 every chaos_every steps (default 10); run.measures gains
+its exponent. The run keeps every bit. A run with chaos does not pickle.
 
 It pickles with its state, its settings and its field, with every protocol; a
 pickled state is checked field by field. An instance made without its
 constructor (Run.__new__) raises TypeError on every use.)")
       .def(py::init([](const PyScenario& scenario, const py::object& structure, const py::object& law,
                        const py::object& brake, const py::object& scale, const py::object& time_step,
-                       const py::object& threads) {
+                       const py::object& threads, const py::object& chaos, const py::object& chaos_every) {
              RunSettings s;
              ReadKeywordUnlessNone(s, Setting::Structure, structure);
              ReadKeyword(s, Setting::Law, law);
@@ -52,15 +58,19 @@ constructor (Run.__new__) raises TypeError on every use.)")
                s.threads = ThreadsFromEnvironment();
              else
                ReadKeyword(s, Setting::Threads, threads);
+             ReadChaosKeyword(s, chaos);
+             ReadKeywordUnlessNone(s, Setting::ChaosEvery, chaos_every);
+             CheckChaosKeywords(s);
              return std::make_unique<PyRun>(scenario, s);
            }),
            py::arg("scenario"), py::arg("structure") = py::none(), py::arg("law") = "PES",
            py::arg("brake") = 1, py::arg("scale") = 3, py::arg("time_step") = py::none(),
-           py::arg("threads") = py::none())
+           py::arg("threads") = py::none(), py::arg("chaos") = py::none(),
+           py::arg("chaos_every") = py::none())
       .def(
           "step",
           [](PyRun& run, const py::object& n, const py::object& every, const py::object& stop_outside,
-             const py::object& stop_closer, const py::object& stop_apart) {
+             const py::object& stop_closer, const py::object& stop_apart, const py::object& stop_chaos) {
             constexpr std::int64_t kMost = std::numeric_limits<std::int64_t>::max();
             const std::int64_t steps = ToWhole(n, "n", 0, kMost);
             const std::int64_t rows = every.is_none() ? 0 : ToWhole(every, "every", 1, kMost);
@@ -69,10 +79,13 @@ constructor (Run.__new__) raises TypeError on every use.)")
             ReadKeywordUnlessNone(settings, Setting::StopOutside, stop_outside);
             ReadKeywordUnlessNone(settings, Setting::StopCloser, stop_closer);
             ReadKeywordUnlessNone(settings, Setting::StopApart, stop_apart);
+            ReadKeywordUnlessNone(settings, Setting::StopChaos, stop_chaos);
+            CheckChaosKeywords(settings);
             return run.Step(steps, rows, RunStopConditions(settings));
           },
           py::arg("n"), py::arg("every") = py::none(), py::arg("stop_outside") = py::none(),
           py::arg("stop_closer") = py::none(), py::arg("stop_apart") = py::none(),
+          py::arg("stop_chaos") = py::none(),
           R"(Makes up to n steps, with the GIL released.
 
 A run makes at most 2**63 - 1 steps in all, as quondel-run's --steps: an n that
@@ -91,7 +104,9 @@ the run's scale, 260 pixels from its centre, as quondel-run's --stop-outside
 field: 29.99988 at scale 3, which the caption under its button rounds to 30);
 stop_closer=D when two moving taons come closer than D;
 stop_apart=R when a moving taon lies farther than R from the centroid of the
-moving taons. Reaching one is a result: run.measures tells which.
+moving taons; stop_chaos=L, for a Run made with chaos, when the chaos
+indicator's exponent, after at least 1000 renormalisations, is above L. Reaching
+one is a result: run.measures tells which.
 
 A fault raises FaultError (.message, .step, .trace) and leaves the state of the
 last complete step; Ctrl+C raises KeyboardInterrupt within a tenth of a second
@@ -104,7 +119,11 @@ steps: the steps measured; end: how the last call of step ended ("completed",
 distance, text) or None; fault: message and step, or None; farthest: the largest
 distance of a moving taon from the centre (distance, taon, step); spread: the
 largest distance from the centroid of the moving taons; closest: the smallest
-distance between two moving taons (distance, taon, other, step). Distances are
+distance between two moving taons (distance, taon, other, step); chaos: None
+for a Run made without chaos, else the chaos indicator's exponent (per time unit,
+None before its first renormalisation), renormalisations, d0, every, and end
+(None while the twin follows the run, else "faulted at step N: message",
+"coincided at step N" or "not finite at step N"). Distances are
 numpy.longdouble.)")
       .def_property_readonly(
           "steps_done", [](const PyRun& run) { return run.table().TimeCount; },

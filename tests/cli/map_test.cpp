@@ -37,8 +37,7 @@ TEST_F(FamilyTest, EachBadMapInputGetsOneLineAndStatusTwoAndWritesNothing) {
       {{"System7", "--steps", "10", "--map", "@m.png", "--map-of", "ends", "--vary", "A1=1,2"},
        "--map-of: 'ends' is not end, steps, spread, closest, farthest or chaos"},
       {{"System7", "--steps", "10", "--map", "@m.png", "--map-of", "chaos", "--vary", "A1=1,2"},
-       "--map-of chaos: needs each run's chaos_exponent, which the chaos indicator is to give; this version "
-       "computes none"},
+       "--map-of chaos needs --chaos: each run's chaos_exponent is the chaos indicator's"},
       {{"System7", "--steps", "10", "--map", "@m.png", "--sheet", "@m.png", "--vary", "A1=1,2"},
        "one file written twice: --sheet @m.png and --map @m.png"},
       {{"System7", "--steps", "10", "--map", "@s.svg", "--summary", "@s.svg", "--vary", "A1=1,2"},
@@ -50,8 +49,8 @@ TEST_F(FamilyTest, EachBadMapInputGetsOneLineAndStatusTwoAndWritesNothing) {
        "--map-from @other.csv: no map of end can be drawn from it: not the columns of a summary that "
        "quondel-run writes"},
       {{"--map-from", "@s.csv", "--map-of", "chaos", "@m.png"},
-       "--map-from @s.csv: no map of chaos can be drawn from it: it has no column chaos_exponent: its runs "
-       "were made without the chaos indicator"},
+       "--map-from @s.csv: no map of chaos can be drawn from it: run 1 has no chaos_exponent: its runs "
+       "were made without the chaos indicator (quondel-run's --chaos, Python's chaos=True)"},
       {{"--map-from", "@s.csv", "--map-of", "nothing", "@m.png"},
        "--map-of: 'nothing' is not end, steps, spread, closest, farthest or chaos"},
       {{"--map-from", "@s.csv"},

@@ -69,6 +69,13 @@ TEST(OptionMessage, NamesTheOptionOfEachSettingOfARun) {
       {Setting::StopApart, "-1e5000",
        "--stop-apart: R '-1e5000' is beyond the range of the numbers (\u00b11.19e4932)"},
       {Setting::StopApart, "inf", "--stop-apart: R 'inf' is not a positive finite number"},
+      // --chaos takes no value: only a --chaos-d0 is a text to refuse.
+      {Setting::Chaos, "0", "--chaos-d0: D0 '0' is not a positive finite number"},
+      {Setting::Chaos, "1e-9x", "--chaos-d0: D0 '1e-9x' is not a positive finite number"},
+      {Setting::ChaosEvery, "0", "--chaos-every: '0' is not a whole number from 1 to 9223372036854775807"},
+      {Setting::StopChaos, "0.3.", "--stop-chaos: L '0.3.' is not a number"},
+      {Setting::StopChaos, "1e99999",
+       "--stop-chaos: L '1e99999' is beyond the range of the numbers (\u00b11.19e4932)"},
   };
   for (const auto& c : cases) {
     RunSettings settings;

@@ -16,6 +16,9 @@ namespace quondel {
 
 namespace {
 
+constexpr std::string_view kWithoutChaos =
+    "its runs were made without the chaos indicator (quondel-run's --chaos, Python's chaos=True)";
+
 struct MeasureInfo {
   MapMeasure measure;
   const char* name;
@@ -122,11 +125,11 @@ StabilityMapMaker::StabilityMapMaker(std::vector<std::string> columns, MapMeasur
   if (const auto column = MapMeasureColumn(measure)) {
     const auto found = std::find(columns_.begin(), columns_.end(), *column);
     if (found == columns_.end())
-      throw FamilyError(
-          "it has no column " + *column +
-          (measure == MapMeasure::Chaos ? ": its runs were made without the chaos indicator" : ""));
+      throw FamilyError("it has no column " + *column +
+                        (measure == MapMeasure::Chaos ? ": " + std::string(kWithoutChaos) : ""));
     value_column_ = static_cast<std::size_t>(found - columns_.begin());
   }
+  if (measure == MapMeasure::Chaos) chaos_ = Column("chaos");
   if (wanted_.size() == 2 && wanted_[0] == wanted_[1])
     throw FamilyError("'" + wanted_[0] + "' is given as both fields of the map");
   for (const std::string& name : wanted_) {
@@ -152,6 +155,9 @@ void StabilityMapMaker::Add(const std::vector<std::optional<std::string>>& cells
   run.index = static_cast<std::uint64_t>(*index);
   for (const std::size_t c : field_columns_) run.fields.push_back(text(c));
   run.end = EndOf(cells[end_], cells[stop_]);
+  // A run made without the twin has no exponent to show, not one that is not finite.
+  if (chaos_ && text(*chaos_).empty())
+    throw FamilyError("run " + text(index_) + " has no chaos_exponent: " + std::string(kWithoutChaos));
   if (value_column_ && cells[*value_column_] && !cells[*value_column_]->empty())
     run.value = NumberOf(columns_[*value_column_], *cells[*value_column_]);
   if (std::find(scenarios_.begin(), scenarios_.end(), text(scenario_)) == scenarios_.end())
@@ -229,8 +235,8 @@ StabilityMap StabilityMapMaker::Make() const {
     if (std::find(mapped.begin(), mapped.end(), f) == mapped.end())
       map.title += " " + columns_[field_columns_[f]] + "=" + runs.front().fields[f];
   std::string settings;
-  for (const char* name :
-       {"structure", "law", "time_step", "steps", "stop_outside", "stop_closer", "stop_apart"}) {
+  for (const char* name : {"structure", "law", "time_step", "steps", "stop_outside", "stop_closer",
+                           "stop_apart", "chaos", "chaos_every", "stop_chaos"}) {
     const std::string value = cell(name);
     if (!value.empty()) settings += (settings.empty() ? "" : ", ") + std::string(name) + " " + value;
   }

@@ -98,6 +98,7 @@ class StabilityMapMaker {
   std::vector<std::string> wanted_;         // as given
   std::vector<std::size_t> field_columns_;  // every field column
   std::optional<std::size_t> value_column_;
+  std::optional<std::size_t> chaos_;  // the measure chaos: the column that says a run had the twin
   std::size_t index_, scenario_, end_, stop_;
   std::vector<Run> runs_;
   std::vector<std::string> scenarios_;             // each met, in the order met

@@ -22,6 +22,9 @@ constexpr const char* kTrailing[] = {
     "end_step",     "end_taon",      "end_other",     "end_distance", "fault",       "checkpoint_step",
     "farthest",     "farthest_taon", "farthest_step", "spread",       "spread_taon", "spread_step",
     "closest",      "closest_taon",  "closest_other", "closest_step"};
+// The chaos indicator's settings, after stop_apart, and its results, after closest_step.
+constexpr const char* kChaosSettings[] = {"chaos", "chaos_every", "stop_chaos"};
+constexpr const char* kChaosResults[] = {"chaos_d0", "chaos_exponent", "chaos_renormalisations", "chaos_end"};
 
 SummaryField Text(std::string name, std::string text) {
   return {std::move(name), Kind::Text, std::move(text)};
@@ -110,7 +113,12 @@ std::vector<std::string> SummaryColumns(const Family& family) {
   std::vector<std::string> columns(std::begin(kLeading), std::end(kLeading));
   for (const FieldSetting& s : family.settings()) columns.push_back(s.name);
   for (const Variation& v : family.variations()) columns.push_back(v.name);
-  columns.insert(columns.end(), std::begin(kTrailing), std::end(kTrailing));
+  for (const char* name : kTrailing) {
+    columns.push_back(name);
+    if (columns.back() == "stop_apart")
+      columns.insert(columns.end(), std::begin(kChaosSettings), std::end(kChaosSettings));
+  }
+  columns.insert(columns.end(), std::begin(kChaosResults), std::end(kChaosResults));
   for (int i = 1; i <= kTaonCount; ++i)
     for (const char* quantity : {"final_x", "final_y", "final_speed_x", "final_speed_y"})
       columns.push_back(quantity + std::to_string(i));
@@ -119,10 +127,11 @@ std::vector<std::string> SummaryColumns(const Family& family) {
 }
 
 SummaryField::Kind SummaryColumnKind(std::string_view column) {
-  for (const char* text : {"name", "scenario", "structure", "law", "end", "stop", "fault", "version"})
+  for (const char* text :
+       {"name", "scenario", "structure", "law", "end", "stop", "fault", "version", "chaos", "chaos_end"})
     if (column == text) return Kind::Text;
-  for (const char* whole :
-       {"index", "brake", "scale", "steps", "steps_made", "checkpoint_step", "closest_other", "end_other"})
+  for (const char* whole : {"index", "brake", "scale", "steps", "steps_made", "checkpoint_step",
+                            "closest_other", "end_other", "chaos_every", "chaos_renormalisations"})
     if (column == whole) return Kind::Whole;
   if (column != "time_step" && (column.ends_with("_step") || column.ends_with("_taon"))) return Kind::Whole;
   return Kind::Number;
@@ -148,6 +157,17 @@ SummaryRow SettingsCells(const Family& family, const FamilyRun& run, const std::
                                         {"stop_closer", &stops.closer},
                                         {"stop_apart", &stops.apart}})
     row.push_back(*threshold ? Number(name, **threshold) : None(name));
+  // The chaos indicator as asked for: its d0 given (default: relative to the structure),
+  // its interval, its stop.
+  if (settings.chaos) {
+    row.push_back(settings.chaos_d0 > 0 ? Text("chaos", ShortestText(settings.chaos_d0))
+                                        : Text("chaos", "default"));
+    row.push_back(Whole("chaos_every", settings.chaos_every.value_or(kChaosInterval)));
+  } else {
+    row.push_back(None("chaos"));
+    row.push_back(None("chaos_every"));
+  }
+  row.push_back(stops.chaos ? Number("stop_chaos", *stops.chaos) : None("stop_chaos"));
   return row;
 }
 
@@ -164,9 +184,11 @@ SummaryRow MakeSummaryRow(const Family& family, const FamilyRun& run, const std:
   if (stop) end_step = stop->step;
   if (end.kind == RunEndKind::Faulted) end_step = end.fault_step;
   row.push_back(Whole("end_step", end_step));
-  row.push_back(WholeOrNone("end_taon", stop.has_value(), stop ? stop->taon : 0));
+  row.push_back(WholeOrNone("end_taon", stop && stop->taon != 0, stop ? stop->taon : 0));
   row.push_back(WholeOrNone("end_other", stop && stop->other != 0, stop ? stop->other : 0));
-  row.push_back(stop ? Number("end_distance", stop->distance) : None("end_distance"));
+  // A stop of the chaos indicator has no taon, and its exponent is chaos_exponent's.
+  row.push_back(stop && stop->kind != StopKind::Chaos ? Number("end_distance", stop->distance)
+                                                      : None("end_distance"));
   row.push_back(end.kind == RunEndKind::Faulted ? Text("fault", end.fault) : None("fault"));
   row.push_back(WholeOrNone("checkpoint_step", result.checkpoint_step >= 0, result.checkpoint_step));
 
@@ -182,6 +204,14 @@ SummaryRow MakeSummaryRow(const Family& family, const FamilyRun& run, const std:
   row.push_back(WholeOrNone("closest_taon", close_known, m.closest.taon));
   row.push_back(WholeOrNone("closest_other", close_known, m.closest.other));
   row.push_back(WholeOrNone("closest_step", close_known, m.closest.step));
+
+  const ChaosResult* chaos = result.chaos ? &*result.chaos : nullptr;
+  const std::optional<Extended> exponent = chaos ? chaos->Exponent() : std::nullopt;
+  row.push_back(chaos ? Number("chaos_d0", chaos->d0) : None("chaos_d0"));
+  row.push_back(exponent ? Number("chaos_exponent", *exponent) : None("chaos_exponent"));
+  row.push_back(WholeOrNone("chaos_renormalisations", chaos != nullptr, chaos ? chaos->renormalisations : 0));
+  row.push_back(chaos && chaos->end != ChaosEndKind::Running ? Text("chaos_end", ChaosEndText(*chaos))
+                                                             : None("chaos_end"));
 
   const TaonTable& t = result.table;
   for (int i = 1; i <= kTaonCount; ++i) {

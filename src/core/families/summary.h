@@ -29,16 +29,20 @@ using SummaryRow = std::vector<SummaryField>;
 
 // The columns of a family's table, in order: name, index, scenario, each set and each
 // varied field, structure, law, brake, scale, time_step, steps, stop_outside,
-// stop_closer, stop_apart (the thresholds of the stop conditions; empty for none), steps_made, end,
-// stop (outside, closer or apart), end_step, end_taon, end_other, end_distance, fault, checkpoint_step,
-// farthest, farthest_taon, farthest_step, spread, spread_taon, spread_step, closest, closest_taon,
-// closest_other, closest_step, x1, y1, speed_x1, speed_y1, ... speed_y7, wall_seconds, wall_steps_per_second
-// (the wall-clock time of the run), version.
+// stop_closer, stop_apart (the thresholds of the stop conditions; empty for none), chaos (the chaos
+// indicator's d0 as given, or default; empty without it), chaos_every, stop_chaos, steps_made, end,
+// stop (outside, closer, apart or chaos), end_step, end_taon, end_other, end_distance, fault,
+// checkpoint_step, farthest, farthest_taon, farthest_step, spread, spread_taon, spread_step, closest,
+// closest_taon, closest_other, closest_step, chaos_d0 (the d0 used), chaos_exponent,
+// chaos_renormalisations, chaos_end ("faulted at step N: message", "coincided at step N", ...; empty
+// when the twin followed the run to its end), x1, y1, speed_x1, speed_y1, ... speed_y7, wall_seconds,
+// wall_steps_per_second (the wall-clock time of the run), version.
 std::vector<std::string> SummaryColumns(const Family& family);
 
 // What a column of the summary holds, as MakeSummaryRow writes it: Text for name,
-// scenario, structure, law, end, stop, fault and version; Whole for index, brake,
-// scale, steps, steps_made, checkpoint_step and every step, taon and other; Number for
+// scenario, structure, law, end, stop, fault, chaos, chaos_end and version; Whole for index,
+// brake, scale, steps, steps_made, checkpoint_step, chaos_every, chaos_renormalisations and
+// every step, taon and other; Number for
 // the rest (each field, threshold, measure and final value, and the wall time). A cell
 // of any column may be empty.
 SummaryField::Kind SummaryColumnKind(std::string_view column);
@@ -48,7 +52,7 @@ SummaryRow MakeSummaryRow(const Family& family, const FamilyRun& run, const std:
                           const RunSettings& settings, const RunResult& result);
 
 // The cells of the row that a run's settings make before it runs, from name to
-// stop_apart: the start of MakeSummaryRow's row. structure and time_step: those the run
+// stop_chaos: the start of MakeSummaryRow's row. structure and time_step: those the run
 // gets from the settings and its scenario.
 SummaryRow SettingsCells(const Family& family, const FamilyRun& run, const std::string& scenario_label,
                          const RunSettings& settings, Structure structure, Extended time_step);

@@ -60,6 +60,13 @@ const char* ChaosEndName(ChaosEndKind kind) {
   return "";
 }
 
+std::string ChaosEndText(const ChaosResult& chaos) {
+  if (chaos.end == ChaosEndKind::Running) return "";
+  std::string text = std::string(ChaosEndName(chaos.end)) + " at step " + std::to_string(chaos.end_step);
+  if (chaos.end == ChaosEndKind::Faulted) text += ": " + chaos.fault;
+  return text;
+}
+
 std::optional<Extended> ChaosResult::Exponent() const {
   if (renormalisations == 0 || weight == 0) return std::nullopt;
   const Extended elapsed = static_cast<Extended>(renormalisations) * static_cast<Extended>(interval) * weight;

@@ -75,6 +75,10 @@ struct ChaosResult {
   bool Exceeds(Extended limit) const;
 };
 
+// How the twin ended, for the summary and run.measures: "" while it follows the run,
+// else "faulted at step N: MESSAGE", "coincided at step N" or "not finite at step N".
+std::string ChaosEndText(const ChaosResult& chaos);
+
 class ChaosTwin {
  public:
   // The twin of the run in table, as it is now (before its next step), with the run's

@@ -20,6 +20,7 @@
 #include <optional>
 #include <vector>
 
+#include "runs/chaos_twin.h"
 #include "runs/field_names.h"
 #include "runs/headless_controls.h"
 #include "runs/run_measures.h"
@@ -51,8 +52,16 @@ class alignas(64) HeadlessRun {
   void Load(const Scenario& scenario, const std::vector<FieldSetting>& values, Structure structure,
             const std::optional<Extended>& time_step);
 
+  // Starts the chaos indicator's twin beside the run as it is now, on the run's threads
+  // and cores: after Load, before the steps. Throws std::invalid_argument as ChaosTwin.
+  void StartChaos(const ChaosSettings& settings);
+  // The twin's result; none without StartChaos.
+  const ChaosResult* chaos() const { return twin_ ? &twin_->result() : nullptr; }
+
   // Up to steps steps, measured, ending after one that meets a stop condition
-  // (MakeSteps). A later call goes on from where this one ended, measures and all.
+  // (MakeSteps); with a twin, stops.chaos is one: after the step whose renormalisation
+  // takes the exponent above it. A later call goes on from where this one ended,
+  // measures, twin and all.
   RunEnd Step(std::int64_t steps, const StopConditions& stops, StepWatcher* watcher = nullptr,
               std::atomic<std::int64_t>* progress = nullptr);
 
@@ -65,9 +74,11 @@ class alignas(64) HeadlessRun {
 
  private:
   HeadlessControls& controls_;
+  int threads_count_, cores_;
   StepThreads threads_;
   alignas(64) TaonTable table_;
   alignas(64) RunMeasures measures_;
+  std::optional<ChaosTwin> twin_;
 };
 
 struct RunResult {
@@ -79,10 +90,11 @@ struct RunResult {
   Structure structure = Structure::TableOfData;
   Extended time_step = 0;             // the run's Different
   std::int64_t checkpoint_step = -1;  // the step of the last checkpoint written; -1: none
+  std::optional<ChaosResult> chaos;   // the twin's, when the settings ask for one and the load held
 };
 
 // A whole run, a HeadlessRun of settings.steps steps with the settings' buttons, time
-// step and stop conditions. A fault while loading is a fault at step 0.
+// step, stop conditions and chaos indicator. A fault while loading is a fault at step 0.
 RunResult RunFamilyMember(const Scenario& scenario, const std::vector<FieldSetting>& values,
                           const RunSettings& settings, HeadlessControls& controls,
                           StepWatcher* watcher = nullptr, std::atomic<std::int64_t>* progress = nullptr);

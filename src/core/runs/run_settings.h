@@ -7,6 +7,7 @@
 
 #include "common/controls.h"
 #include "common/extended.h"
+#include "runs/chaos_twin.h"
 #include "runs/stop_conditions.h"
 
 namespace quondel {
@@ -23,10 +24,17 @@ struct RunSettings {
   int cores = 0;                      // that a run's chosen threads may use; 0: all
   StopConditions stops;
   bool stop_outside_field = false;  // stops.outside is the field's edge at the scale
+  // The chaos indicator: a twin beside the run (ChaosTwin); stops.chaos its stop.
+  bool chaos = false;
+  Extended chaos_d0 = 0;                    // 0: kChaosRelativeD0 of the structure's size
+  std::optional<std::int64_t> chaos_every;  // none: kChaosInterval
 };
 
 // The stop conditions of a run under these settings: --stop-outside field made the
 // half-width of the field at the run's scale.
 StopConditions RunStopConditions(const RunSettings& settings);
+
+// The twin's settings under these settings, on the run's threads and cores.
+ChaosSettings RunChaosSettings(const RunSettings& settings);
 
 }  // namespace quondel

@@ -121,6 +121,17 @@ void ReadStopOutside(RunSettings& s, std::string_view t) {
 }
 void ReadStopCloser(RunSettings& s, std::string_view t) { s.stops.closer = Distance(Setting::StopCloser, t); }
 void ReadStopApart(RunSettings& s, std::string_view t) { s.stops.apart = Distance(Setting::StopApart, t); }
+void ReadChaos(RunSettings& s, std::string_view t) {
+  s.chaos = true;
+  s.chaos_d0 = t == "default" ? 0 : Distance(Setting::Chaos, t);
+}
+void ReadChaosEvery(RunSettings& s, std::string_view t) {
+  s.chaos_every = Whole(Setting::ChaosEvery, t, 1, kMost);
+}
+void ReadStopChaos(RunSettings& s, std::string_view t) {
+  // A number as every front end reads one is finite: inf and nan are no numbers.
+  s.stops.chaos = Number(Refused(Setting::StopChaos, Problem::NotNumber, t), t, false);
+}
 
 struct NameAndValue {
   ScenarioField field;
@@ -209,7 +220,7 @@ Variation ReadVariation(std::string_view text, bool make_spaced, std::uint64_t& 
 
 }  // namespace
 
-const std::array<SettingRow, 12> kSettingTable = {{
+const std::array<SettingRow, 15> kSettingTable = {{
     {Setting::Steps, "steps", "a whole number from 0 to 9223372036854775807", "none: it must be given",
      &ReadSteps},
     {Setting::Structure, "structure", kStructures, "the scenario's own (TableOfData for start-up and files)",
@@ -224,6 +235,11 @@ const std::array<SettingRow, 12> kSettingTable = {{
     {Setting::StopApart, "stop_apart", "a positive finite number", "none", &ReadStopApart},
     {Setting::Set, "set", "NAME=VALUE", "none", nullptr},
     {Setting::Vary, "vary", "NAME=FROM:TO:COUNT or NAME=V1,V2,...", "none", nullptr},
+    {Setting::Chaos, "chaos", "a positive finite number (d0) or default",
+     "off; given, d0 is 1e-9 times the structure's size at the start", &ReadChaos},
+    {Setting::ChaosEvery, "chaos_every", "a whole number from 1 to 9223372036854775807", "10",
+     &ReadChaosEvery},
+    {Setting::StopChaos, "stop_chaos", "a number", "none", &ReadStopChaos},
 }};
 
 const SettingRow& RowOf(Setting setting) {
@@ -250,7 +266,9 @@ std::string NeutralReason(const SettingError::Details& d) {
     case Problem::BeyondRange: return m + quoted + " " + d.phrase;
     case Problem::NotDistance:
       return m + quoted + " is not a positive finite number" +
-             (d.setting == Setting::StopOutside ? " or field" : "");
+             (d.setting == Setting::StopOutside ? " or field"
+              : d.setting == Setting::Chaos     ? " or default"
+                                                : "");
     case Problem::NotNameValue: return m + "not NAME=VALUE";
     case Problem::NotField: return m + "the field " + quoted + " is not one of " + d.expected;
     case Problem::EmptyList: return m + "an empty list";
@@ -259,6 +277,7 @@ std::string NeutralReason(const SettingError::Details& d) {
     case Problem::TooManyValues: return m + "more than " + std::to_string(kMostValues) + " values";
     case Problem::GivenTwice:
       return m + d.field + " is already given by " + std::string(SettingName(d.other));
+    case Problem::NeedsChaos: return m + "needs chaos, the chaos indicator";
   }
   return m;
 }
@@ -270,6 +289,13 @@ void ReadSetting(RunSettings& settings, Setting setting, std::string_view text) 
   const SettingRow& row = RowOf(setting);
   if (!row.read) throw std::invalid_argument(std::string(row.name) + " is no setting of a single run");
   row.read(settings, text);
+}
+
+void CheckChaosSettings(const RunSettings& settings) {
+  if (settings.chaos) return;
+  for (const auto& [setting, given] : {std::pair{Setting::ChaosEvery, settings.chaos_every.has_value()},
+                                       {Setting::StopChaos, settings.stops.chaos.has_value()}})
+    if (given) Refuse(Refused(setting, Problem::NeedsChaos, ""));
 }
 
 FieldSetting ParseSetting(std::string_view text) {

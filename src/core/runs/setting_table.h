@@ -36,8 +36,11 @@ enum class Setting {
   StopOutside,
   StopCloser,
   StopApart,
-  Set,   // a field given one value: NAME=VALUE
-  Vary,  // a field given each of several values: NAME=FROM:TO:COUNT or NAME=V1,V2,...
+  Set,         // a field given one value: NAME=VALUE
+  Vary,        // a field given each of several values: NAME=FROM:TO:COUNT or NAME=V1,V2,...
+  Chaos,       // the chaos indicator's twin: its d0, or "default"
+  ChaosEvery,  // the steps between two of its renormalisations
+  StopChaos,   // its exponent above which a run stops
 };
 
 struct SettingRow {
@@ -53,7 +56,7 @@ struct SettingRow {
 // The most values a variation may have, and so the most runs of a family.
 inline constexpr std::uint64_t kMostValues = 1'000'000;
 
-extern const std::array<SettingRow, 12> kSettingTable;
+extern const std::array<SettingRow, 15> kSettingTable;
 
 const SettingRow& RowOf(Setting setting);
 inline std::string_view SettingName(Setting setting) { return RowOf(setting).name; }
@@ -72,6 +75,7 @@ enum class SettingProblem {
   NotFiniteSpan,  // vary: FROM, TO or TO - FROM is not finite
   TooManyValues,  // vary: a list of more than kMostValues values
   GivenTwice,     // set or vary: the field is already given by `other`
+  NeedsChaos,     // chaos_every or stop_chaos without chaos
 };
 
 // A setting's text refused. what() is the neutral message, naming the setting:
@@ -106,6 +110,10 @@ std::string NeutralReason(const SettingError::Details& details);
 // Reads text as the setting's row reads it into settings. Throws SettingError;
 // std::invalid_argument for set and vary, which have no place in RunSettings.
 void ReadSetting(RunSettings& settings, Setting setting, std::string_view text);
+
+// The settings that only the chaos indicator's twin reads (chaos_every, stop_chaos)
+// refused without chaos: a SettingError of NeedsChaos naming the first given.
+void CheckChaosSettings(const RunSettings& settings);
 
 // "NAME=VALUE": VALUE a number, its nearest 80-bit value. Throws SettingError.
 FieldSetting ParseSetting(std::string_view text);

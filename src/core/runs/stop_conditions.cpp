@@ -11,6 +11,7 @@ const char* StopKindName(StopKind kind) {
     case StopKind::Outside: return "outside";
     case StopKind::Closer: return "closer";
     case StopKind::Apart: return "apart";
+    case StopKind::Chaos: return "chaos";
   }
   return "";
 }
@@ -28,6 +29,9 @@ std::string StopText(const StopEvent& stop, const StopConditions& conditions) {
     case StopKind::Apart:
       return at + "taon " + std::to_string(stop.taon) + " at " + distance + " from the centroid, beyond " +
              ShortestText(conditions.apart.value_or(0));
+    case StopKind::Chaos:
+      return at + "the chaos indicator's exponent " + distance + " per time unit, above " +
+             ShortestText(conditions.chaos.value_or(0));
   }
   return at;
 }

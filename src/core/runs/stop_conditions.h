@@ -19,22 +19,25 @@ struct StopConditions {
   // A moving taon farther than this from the centroid of the moving taons (their plain
   // mean position): the structure broke up, whether or not it drifts as a whole.
   std::optional<Extended> apart;
+  // The chaos indicator's exponent above this, after its minimum of renormalisations
+  // (ChaosResult::Exceeds): a run that has a twin.
+  std::optional<Extended> chaos;
 
-  bool any() const { return outside || closer || apart; }
+  bool any() const { return outside || closer || apart || chaos; }
 };
 
-enum class StopKind { Outside, Closer, Apart };
+enum class StopKind { Outside, Closer, Apart, Chaos };
 
 // The stop condition a run met: after which step, by which taon(s), at what distance.
 struct StopEvent {
   StopKind kind = StopKind::Outside;
   std::int64_t step = 0;
   int taon = 0;
-  int other = 0;  // Closer: the second taon of the pair; else 0
-  Extended distance = 0;
+  int other = 0;          // Closer: the second taon of the pair; else 0
+  Extended distance = 0;  // Chaos: no taon, and the exponent
 };
 
-// "outside", "closer", "apart".
+// "outside", "closer", "apart", "chaos".
 const char* StopKindName(StopKind kind);
 
 // "stopped after step 120: taon 3 outside 30 (30.0125)" and the like.

@@ -132,6 +132,9 @@ def run_family(
     stop_closer: Optional[Value] = None,
     stop_apart: Optional[Value] = None,
     threads: int = 1,
+    chaos: Union[None, bool, Value] = None,
+    chaos_every: Optional[int] = None,
+    stop_chaos: Optional[Value] = None,
     jobs: Optional[int] = None,
     client: Any = None,
 ) -> List[Dict[str, Any]]:
@@ -153,6 +156,12 @@ def run_family(
     --summary: numbers as numpy.longdouble, whole numbers as int, empty fields as
     None, and the wall-clock figures ``wall_seconds`` and ``wall_steps_per_second``
     as floats. The rows are the same bit for bit wherever they run, but for those two.
+
+    ``chaos=True`` runs the chaos indicator beside each run (``chaos=D0``: with that
+    d0), as quondel-run's --chaos (--chaos-d0): the rows gain ``chaos_exponent``,
+    ``chaos_renormalisations`` and ``chaos_end``; ``chaos_every=K`` brings the twin
+    back to d0 every K steps (default 10), and ``stop_chaos=L`` stops a run once its
+    exponent, after at least 1000 renormalisations, is above L. Both need ``chaos``.
 
     With ``client=None`` the runs go to ``jobs`` processes of this machine (1 or
     more; None: its cores); with a ``dask.distributed.Client`` (anything with its
@@ -176,7 +185,8 @@ def run_family(
     for note in family.notes:
         warnings.warn(note, stacklevel=2)
     settings = dict(steps=steps, structure=structure, law=law, brake=brake, scale=scale, time_step=time_step,
-                    stop_outside=stop_outside, stop_closer=stop_closer, stop_apart=stop_apart, threads=threads)
+                    stop_outside=stop_outside, stop_closer=stop_closer, stop_apart=stop_apart, threads=threads,
+                    chaos=chaos, chaos_every=chaos_every, stop_chaos=stop_chaos)
     work = []
     for index in range(1, family.size + 1):
         work.append((loaded[family.run(index)["scenario"]], family, index, settings))

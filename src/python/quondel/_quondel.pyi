@@ -59,6 +59,8 @@ class Run:
         scale: int = 3,
         time_step: Optional[Number] = None,
         threads: Optional[int] = None,
+        chaos: Union[None, bool, Number] = None,
+        chaos_every: Optional[int] = None,
     ) -> None: ...
     def step(
         self,
@@ -67,6 +69,7 @@ class Run:
         stop_outside: Union[None, str, Number] = None,
         stop_closer: Optional[Number] = None,
         stop_apart: Optional[Number] = None,
+        stop_chaos: Optional[Number] = None,
     ) -> Optional[Trace]: ...
     @property
     def steps_done(self) -> int: ...

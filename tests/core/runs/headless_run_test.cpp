@@ -78,5 +78,59 @@ TEST(HeadlessRun, AFaultWhileLoadingIsAFaultAtStepZero) {
   EXPECT_EQ(result.structure, Structure::System1);
 }
 
+// The chaos indicator's stop ends a run after the step whose renormalisation takes the
+// exponent above the limit, whether that step comes in the middle of a call or is its
+// last, and the front end's own watcher still stops a run as Interrupted.
+TEST(HeadlessRun, TheChaosStopEndsARunAtTheSameStepInCallsOfAnyLength) {
+  RunSettings settings;
+  settings.steps = 20000;
+  settings.threads = 1;
+  ReadSetting(settings, Setting::Chaos, "default");
+  ReadSetting(settings, Setting::StopChaos, "0.35");
+  const Scenario scenario = Preset(Structure::System3);
+  HeadlessControls whole_controls(scenario.OwnStructure(), settings.law, settings.brake, settings.scale);
+  const RunResult whole = RunFamilyMember(scenario, {}, settings, whole_controls);
+  ASSERT_EQ(whole.end.kind, RunEndKind::Stopped);
+  ASSERT_EQ(whole.end.stop->kind, StopKind::Chaos);
+  ASSERT_TRUE(whole.chaos.has_value());
+  const std::int64_t step = whole.end.stop->step;
+  EXPECT_EQ(whole.steps_done, step);
+  EXPECT_TRUE(SameBits(whole.end.stop->distance, *whole.chaos->Exponent()));
+
+  // Calls of K steps end on each renormalisation: the stop falls on a call's last step.
+  for (const std::int64_t call : {std::int64_t{10}, std::int64_t{777}}) {
+    SCOPED_TRACE(call);
+    HeadlessControls controls(scenario.OwnStructure(), settings.law, settings.brake, settings.scale);
+    HeadlessRun run(controls, settings.threads);
+    run.Load(scenario, {}, Structure::System3, std::nullopt);
+    run.StartChaos(RunChaosSettings(settings));
+    RunEnd end;
+    while ((end = run.Step(call, RunStopConditions(settings))).kind == RunEndKind::Completed) {
+    }
+    EXPECT_EQ(end.kind, RunEndKind::Stopped);
+    ASSERT_TRUE(end.stop.has_value());
+    EXPECT_EQ(end.stop->kind, StopKind::Chaos);
+    EXPECT_EQ(end.stop->step, step);
+    EXPECT_TRUE(SameBits(run.table(), whole.table));
+    EXPECT_TRUE(SameBits(run.chaos()->log_sum, whole.chaos->log_sum));
+  }
+
+  // Asked to stop before the exponent is above the limit, the run is interrupted.
+  class StopAt : public StepWatcher {
+   public:
+    bool StopWanted() override { return ++asked_ > 5000; }
+
+   private:
+    std::int64_t asked_ = 0;
+  } stop_at;
+  HeadlessControls controls(scenario.OwnStructure(), settings.law, settings.brake, settings.scale);
+  HeadlessRun run(controls, settings.threads);
+  run.Load(scenario, {}, Structure::System3, std::nullopt);
+  run.StartChaos(RunChaosSettings(settings));
+  EXPECT_EQ(run.Step(20000, RunStopConditions(settings), &stop_at).kind, RunEndKind::Interrupted);
+  EXPECT_EQ(run.table().TimeCount, 5000);
+  EXPECT_EQ(run.chaos()->renormalisations, 500);
+}
+
 }  // namespace
 }  // namespace quondel

@@ -126,6 +126,7 @@ TEST(MakeSteps, EachStopConditionEndsTheRunAfterTheFirstStepThatMeetsIt) {
         case StopKind::Outside: return Distance(p.x[1], p.y[1]);
         case StopKind::Closer: return Distance(p.x[2] - p.x[1], p.y[2] - p.y[1]);
         case StopKind::Apart: return Distance(p.x[1] - (p.x[1] + p.x[2]) / 2, p.y[1] - (p.y[1] + p.y[2]) / 2);
+        case StopKind::Chaos: break;  // the twin's, in the tests of a headless run
       }
       return Extended{0};
     };

@@ -6,6 +6,7 @@
 
 #include <cctype>
 #include <cmath>
+#include <optional>
 #include <set>
 #include <string>
 
@@ -55,6 +56,70 @@ TEST(ReadSetting, ReadsEachRowsTextIntoTheSettings) {
   EXPECT_THROW(ReadSetting(none, Setting::Vary, "A1=1"), std::invalid_argument);
 }
 
+// The chaos indicator's rows: default is the relative d0 (0), a number that d0; its
+// interval and stop go to the twin's settings and the stop conditions.
+TEST(ReadSetting, ReadsTheChaosIndicatorsRows) {
+  const struct {
+    const char* chaos;
+    const char* every;  // nullptr: not given
+    const char* stop;
+    Extended d0;
+    std::int64_t interval;
+    std::optional<Extended> limit;
+  } cases[] = {
+      {"default", nullptr, nullptr, 0, kChaosInterval, std::nullopt},
+      {"1e-12", "1", "-0.5", 1e-12L, 1, -0.5L},
+      {"1e-4000", "9223372036854775807", "0", 1e-4000L, 9223372036854775807, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.chaos);
+    RunSettings s;
+    s.threads = 3;
+    s.cores = 5;
+    ReadSetting(s, Setting::Chaos, c.chaos);
+    if (c.every) ReadSetting(s, Setting::ChaosEvery, c.every);
+    if (c.stop) ReadSetting(s, Setting::StopChaos, c.stop);
+    EXPECT_NO_THROW(CheckChaosSettings(s));
+    EXPECT_TRUE(s.chaos);
+    const ChaosSettings twin = RunChaosSettings(s);
+    EXPECT_EQ(twin.d0, c.d0);
+    EXPECT_EQ(twin.interval, c.interval);
+    EXPECT_EQ(twin.min_renormalisations, kChaosMinRenormalisations);
+    EXPECT_EQ(twin.threads, 3);
+    EXPECT_EQ(twin.cores, 5);
+    EXPECT_EQ(RunStopConditions(s).chaos, c.limit);
+    EXPECT_EQ(RunStopConditions(s).any(), c.limit.has_value());
+  }
+  EXPECT_FALSE(RunSettings{}.chaos);
+}
+
+// Its interval and stop mean nothing without the twin: refused, the first given named.
+TEST(CheckChaosSettings, RefusesTheTwinsSettingsWithoutIt) {
+  const struct {
+    bool every, stop;
+    Setting named;
+  } cases[] = {{true, false, Setting::ChaosEvery},
+               {false, true, Setting::StopChaos},
+               {true, true, Setting::ChaosEvery}};
+  for (const auto& c : cases) {
+    RunSettings s;
+    if (c.every) ReadSetting(s, Setting::ChaosEvery, "5");
+    if (c.stop) ReadSetting(s, Setting::StopChaos, "0.1");
+    try {
+      CheckChaosSettings(s);
+      ADD_FAILURE() << "taken without chaos";
+    } catch (const SettingError& e) {
+      EXPECT_EQ(e.details().problem, SettingProblem::NeedsChaos);
+      EXPECT_EQ(e.details().setting, c.named);
+      EXPECT_EQ(e.what(), std::string(SettingName(c.named)) + ": needs chaos, the chaos indicator");
+    }
+  }
+  RunSettings with;
+  ReadSetting(with, Setting::StopChaos, "0.1");
+  ReadSetting(with, Setting::Chaos, "default");
+  EXPECT_NO_THROW(CheckChaosSettings(with));
+}
+
 TEST(SettingError, NamesTheSettingAndTheRefusedPartNotAnOption) {
   const std::string fields =
       "A1..A7, B1..B7, C1..C7, D1..D7, X1..X7, Y1..Y7, SpeedX1..SpeedX7, SpeedY1..SpeedY7 or Different";
@@ -88,6 +153,23 @@ TEST(SettingError, NamesTheSettingAndTheRefusedPartNotAnOption) {
        "stop_outside: 'nan' is not a positive finite number or field"},
       {Setting::StopCloser, "-0", SettingProblem::NotDistance, "", "-0",
        "stop_closer: '-0' is not a positive finite number"},
+      {Setting::Chaos, "0", SettingProblem::NotDistance, "", "0",
+       "chaos: '0' is not a positive finite number or default"},
+      {Setting::Chaos, "-1e-9", SettingProblem::NotDistance, "", "-1e-9",
+       "chaos: '-1e-9' is not a positive finite number or default"},
+      {Setting::Chaos, "inf", SettingProblem::NotDistance, "", "inf",
+       "chaos: 'inf' is not a positive finite number or default"},
+      {Setting::Chaos, "on", SettingProblem::NotDistance, "", "on",
+       "chaos: 'on' is not a positive finite number or default"},
+      {Setting::ChaosEvery, "0", SettingProblem::NotWhole, "", "0",
+       "chaos_every: '0' is not a whole number from 1 to 9223372036854775807"},
+      {Setting::ChaosEvery, "2.5", SettingProblem::NotWhole, "", "2.5",
+       "chaos_every: '2.5' is not a whole number from 1 to 9223372036854775807"},
+      {Setting::StopChaos, "x", SettingProblem::NotNumber, "", "x", "stop_chaos: 'x' is not a number"},
+      {Setting::StopChaos, "nan", SettingProblem::NotNumber, "", "nan", "stop_chaos: 'nan' is not a number"},
+      {Setting::StopChaos, "-inf", SettingProblem::NotNumber, "", "-inf",
+       "stop_chaos: '-inf' is not a number"},
+      {Setting::StopChaos, " 1", SettingProblem::NotNumber, "", " 1", "stop_chaos: ' 1' is not a number"},
   };
   for (const auto& c : cases) {
     try {
