@@ -28,4 +28,11 @@ void ReadKeyword(RunSettings& settings, Setting setting, py::handle value);
 // The same, of a value that None leaves as its default.
 void ReadKeywordUnlessNone(RunSettings& settings, Setting setting, py::handle value);
 
+// stop_pair: None, a tuple (I, J, D) or a list of them, I and J whole numbers and D a
+// number or a text such as "3x", each read as quondel-run's --stop-pair I,J=D.
+void ReadStopPairs(RunSettings& settings, py::handle value);
+
+// ValueError with KeywordMessage when a pair is not of the taons that structure moves.
+void CheckKeywordPairs(const StopConditions& stops, Structure structure);
+
 }  // namespace quondel::python

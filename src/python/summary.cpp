@@ -29,7 +29,7 @@ py::object Number(const std::string& text) {
 py::object Cell(const std::string& column, const std::optional<std::string>& text) {
   if (!text || text->empty()) return py::none();
   if (column == "wall_seconds" || column == "wall_steps_per_second") return py::float_(std::stod(*text));
-  switch (SummaryColumnKind(column)) {
+  switch (SummaryCellKind(column, *text)) {
     case SummaryField::Kind::Whole: return py::int_(py::str(*text));
     case SummaryField::Kind::Number: return Number(*text);
     default: return py::str(*text);

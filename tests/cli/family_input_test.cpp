@@ -35,7 +35,8 @@ TEST_F(FamilyTest, EachBadFamilyInputGetsOneLineAndStatusTwoAndWritesNothing) {
       {{"--stop-closer", "-1"}, "--stop-closer: D '-1' is not a positive finite number"},
       {{"--stop-closer", "1e5000"},
        "--stop-closer: D '1e5000' is beyond the range of the numbers (\u00b11.19e4932)"},
-      {{"--stop-apart", "near"}, "--stop-apart: R 'near' is not a positive finite number"},
+      {{"--stop-apart", "near"},
+       "--stop-apart: R 'near' is not a positive finite number, or one followed by x"},
       {{"--vary", "A1=1,2", "--save", "@s.elec"},
        "--save @s.elec: a family of 2 runs needs {name} or {index} in the name, or the runs would write one "
        "file"},

@@ -68,7 +68,8 @@ TEST(OptionMessage, NamesTheOptionOfEachSettingOfARun) {
       {Setting::StopCloser, "0", "--stop-closer: D '0' is not a positive finite number"},
       {Setting::StopApart, "-1e5000",
        "--stop-apart: R '-1e5000' is beyond the range of the numbers (\u00b11.19e4932)"},
-      {Setting::StopApart, "inf", "--stop-apart: R 'inf' is not a positive finite number"},
+      {Setting::StopApart, "inf",
+       "--stop-apart: R 'inf' is not a positive finite number, or one followed by x"},
   };
   for (const auto& c : cases) {
     RunSettings settings;

@@ -38,6 +38,8 @@ enum class Setting {
   StopApart,
   Set,   // a field given one value: NAME=VALUE
   Vary,  // a field given each of several values: NAME=FROM:TO:COUNT or NAME=V1,V2,...
+  // Two taons farther apart than a distance, I,J=D or I,J=Dx; repeatable.
+  StopPair,
 };
 
 struct SettingRow {
@@ -53,7 +55,7 @@ struct SettingRow {
 // The most values a variation may have, and so the most runs of a family.
 inline constexpr std::uint64_t kMostValues = 1'000'000;
 
-extern const std::array<SettingRow, 12> kSettingTable;
+extern const std::array<SettingRow, 13> kSettingTable;
 
 const SettingRow& RowOf(Setting setting);
 inline std::string_view SettingName(Setting setting) { return RowOf(setting).name; }
@@ -72,6 +74,9 @@ enum class SettingProblem {
   NotFiniteSpan,  // vary: FROM, TO or TO - FROM is not finite
   TooManyValues,  // vary: a list of more than kMostValues values
   GivenTwice,     // set or vary: the field is already given by `other`
+  NotPair,        // stop_pair: text is not I,J=D with I, J two different taons
+  PairNotMoving,  // stop_pair: the pair `item` is not of the low moving taons of `expected`
+  PairTwice,      // stop_pair: the pair `item` is already given
 };
 
 // A setting's text refused. what() is the neutral message, naming the setting:
@@ -87,7 +92,7 @@ class SettingError : public std::invalid_argument {
     std::string item;                // the refused part itself: "A9", "1,5", "x"
     std::string phrase;              // NotNumber, BeyondRange: what follows the quoted item
     std::string expected;            // NotChoice, NotField: the names that would do
-    std::int64_t low = 0, high = 0;  // NotWhole
+    std::int64_t low = 0, high = 0;  // NotWhole; PairNotMoving: low the moving taons
     Setting other = Setting::Set;    // GivenTwice
   };
 
@@ -103,9 +108,16 @@ class SettingError : public std::invalid_argument {
 std::string NeutralMessage(const SettingError::Details& details);
 std::string NeutralReason(const SettingError::Details& details);
 
+// What a threshold of the setting must be: "a positive finite number, or one followed by x".
+std::string DistanceWords(Setting setting);
+
 // Reads text as the setting's row reads it into settings. Throws SettingError;
 // std::invalid_argument for set and vary, which have no place in RunSettings.
 void ReadSetting(RunSettings& settings, Setting setting, std::string_view text);
+
+// Refuses a pair of the stop conditions that is not of the taons that structure moves
+// (PairNotMoving): a run knows its structure only once its scenario is known.
+void CheckStopPairs(const StopConditions& stops, Structure structure);
 
 // "NAME=VALUE": VALUE a number, its nearest 80-bit value. Throws SettingError.
 FieldSetting ParseSetting(std::string_view text);

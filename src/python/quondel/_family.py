@@ -132,6 +132,7 @@ def run_family(
     stop_closer: Optional[Value] = None,
     stop_apart: Optional[Value] = None,
     threads: int = 1,
+    stop_pair: Union[None, tuple, List[tuple]] = None,
     jobs: Optional[int] = None,
     client: Any = None,
 ) -> List[Dict[str, Any]]:
@@ -176,15 +177,20 @@ def run_family(
     for note in family.notes:
         warnings.warn(note, stacklevel=2)
     settings = dict(steps=steps, structure=structure, law=law, brake=brake, scale=scale, time_step=time_step,
-                    stop_outside=stop_outside, stop_closer=stop_closer, stop_apart=stop_apart, threads=threads)
+                    stop_outside=stop_outside, stop_closer=stop_closer, stop_apart=stop_apart, threads=threads,
+                    stop_pair=stop_pair)
     work = []
     for index in range(1, family.size + 1):
         work.append((loaded[family.run(index)["scenario"]], family, index, settings))
     if not work:
         return []
-    # The first run checks the settings here, before any process starts.
-    first = _run_one((work[0][0], family, 1, dict(settings, steps=0)))
-    del first
+    # The first run of each scenario checks the settings here, before any process starts:
+    # the pairs of stop_pair are of the taons that its structure moves.
+    checked: Dict[int, bool] = {}
+    for scenario, _, index, _ in work:
+        if id(scenario) not in checked:
+            checked[id(scenario)] = True
+            _run_one((scenario, family, index, dict(settings, steps=0)))
     if client is not None:
         futures = client.map(_run_one, work, pure=False)
         return client.gather(futures)

@@ -66,7 +66,8 @@ class Run:
         every: Optional[int] = None,
         stop_outside: Union[None, str, Number] = None,
         stop_closer: Optional[Number] = None,
-        stop_apart: Optional[Number] = None,
+        stop_apart: Union[None, str, Number] = None,
+        stop_pair: Union[None, Tuple[int, int, Union[str, Number]], List[Tuple[int, int, Union[str, Number]]]] = None,
     ) -> Optional[Trace]: ...
     @property
     def steps_done(self) -> int: ...

@@ -252,7 +252,7 @@ TEST(SummaryColumnKind, IsTheKindOfEveryCellThatTheSummaryWrites) {
     result.checkpoint_step = 4;
     result.seconds = 0.5;
     RunSettings settings;
-    settings.stops = {1, 2, 3};
+    settings.stops = {1, 2, 3, {}, {}};
     const SummaryRow row = MakeSummaryRow(TwoFields(), TwoFields().Run(1), "System7", settings, result);
     for (const SummaryField& f : row)
       if (f.kind != SummaryField::Kind::None) {
