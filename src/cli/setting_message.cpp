@@ -32,7 +32,8 @@ std::string OptionMessage(const SettingError& error) {
   using Problem = SettingProblem;
   const SettingError::Details& d = error.details();
   std::string m = OptionOf(d.setting);
-  if (d.setting == Setting::Set || d.setting == Setting::Vary) m += " " + d.text;
+  if (d.setting == Setting::Set || d.setting == Setting::Vary || d.setting == Setting::StopPair)
+    m += " " + d.text;
   m += ": ";
   const std::string quoted = "'" + d.item + "'";
   switch (d.problem) {

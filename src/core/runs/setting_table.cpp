@@ -154,7 +154,13 @@ void ReadStopPair(RunSettings& s, std::string_view t) {
     Refuse(std::move(d));
   }
   PairStop pair{static_cast<int>(*i), static_cast<int>(*j), 0, false};
-  pair.value = Threshold(Setting::StopPair, t.substr(eq + 1), pair.relative);
+  try {
+    pair.value = Threshold(Setting::StopPair, t.substr(eq + 1), pair.relative);
+  } catch (SettingError& e) {
+    Details d = e.details();
+    d.text = t;
+    Refuse(std::move(d));
+  }
   for (const PairStop& p : s.stops.pairs)
     if ((p.taon == pair.taon && p.other == pair.other) || (p.taon == pair.other && p.other == pair.taon)) {
       Details d = Refused(Setting::StopPair, Problem::PairTwice, t);
@@ -279,7 +285,8 @@ const SettingRow& RowOf(Setting setting) {
 
 std::string NeutralMessage(const SettingError::Details& d) {
   std::string m(SettingName(d.setting));
-  if (d.setting == Setting::Set || d.setting == Setting::Vary) m += " " + d.text;
+  if (d.setting == Setting::Set || d.setting == Setting::Vary || d.setting == Setting::StopPair)
+    m += " " + d.text;
   return m + ": " + NeutralReason(d);
 }
 
@@ -326,9 +333,10 @@ void CheckStopPairs(const StopConditions& stops, Structure structure) {
   const int moving = MovingTaonCount(structure);
   for (const PairStop& p : stops.pairs)
     if (p.taon > moving || p.other > moving) {
-      Details d = Refused(Setting::StopPair, Problem::PairNotMoving,
-                          std::to_string(p.taon) + "," + std::to_string(p.other));
-      d.item = d.text;
+      StopConditions one;
+      one.pairs = {p};
+      Details d = Refused(Setting::StopPair, Problem::PairNotMoving, PairsText(one));
+      d.item = std::to_string(p.taon) + "," + std::to_string(p.other);
       d.expected = StructureName(structure);
       d.low = moving;
       Refuse(std::move(d));
