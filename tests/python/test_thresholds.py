@@ -80,3 +80,15 @@ def test_a_refused_threshold_or_pair_names_its_keyword(act, kind, message):
     with pytest.raises(kind) as raised:
         act()
     assert message in str(raised.value) and "--" not in str(raised.value)
+
+
+def test_a_pickled_run_keeps_the_start_of_the_run_it_continues():
+    import pickle
+
+    whole = quondel.Run(quondel.Scenario.preset("System7"))
+    whole.step(300)
+    copy = pickle.loads(pickle.dumps(whole))
+    whole.step(3000, stop_pair=(1, 2, "1.01x"))
+    copy.step(3000, stop_pair=(1, 2, "1.01x"))
+    assert copy.measures["stop"] == whole.measures["stop"]
+    assert whole.measures["stop"]["step"] == 623
