@@ -92,3 +92,14 @@ def test_a_pickled_run_keeps_the_start_of_the_run_it_continues():
     copy.step(3000, stop_pair=(1, 2, "1.01x"))
     assert copy.measures["stop"] == whole.measures["stop"]
     assert whole.measures["stop"]["step"] == 623
+
+
+def test_a_scenarios_table_is_the_text_of_show(quondel_run):
+    if not quondel_run_has("--show"):
+        pytest.skip("this quondel-run has no --show")
+    shown = quondel_run("System7", "--show").stdout
+    assert quondel.Scenario.preset("System7").table() == shown
+    edited = quondel.Scenario.preset("System1")
+    edited.x[0] = numpy.longdouble("1.2345678901234567891")
+    line = [l for l in edited.table().splitlines() if l.startswith("X1 ")][0]
+    assert line.split() == ["X1", "1.2345678901234567891", "1.23456789012346"]
