@@ -108,7 +108,7 @@ void BindSummary(py::module_& m) {
         "The grid of the stability map of rows of texts: values, ends, the axes' values and the title.");
   py::list names;
   for (MapEnd end : {MapEnd::None, MapEnd::Completed, MapEnd::StoppedOutside, MapEnd::StoppedCloser,
-                     MapEnd::StoppedApart, MapEnd::Faulted})
+                     MapEnd::StoppedApart, MapEnd::Faulted, MapEnd::StoppedPair})
     names.append(MapEndName(end));
   m.attr("_map_end_names") = names;
 }

@@ -57,6 +57,7 @@ MapEnd EndOf(const std::optional<std::string>& end, const std::optional<std::str
   if (e == "stopped" && s == "outside") return MapEnd::StoppedOutside;
   if (e == "stopped" && s == "closer") return MapEnd::StoppedCloser;
   if (e == "stopped" && s == "apart") return MapEnd::StoppedApart;
+  if (e == "stopped" && s == "pair") return MapEnd::StoppedPair;
   throw FamilyError("'" + e + (s.empty() ? "" : " " + s) + "' is no end of a run");
 }
 
@@ -98,6 +99,7 @@ const char* MapEndName(MapEnd end) {
     case MapEnd::StoppedCloser: return "stopped: closer";
     case MapEnd::StoppedApart: return "stopped: apart";
     case MapEnd::Faulted: return "faulted";
+    case MapEnd::StoppedPair: return "stopped: pair";
   }
   return "";
 }
@@ -230,7 +232,7 @@ StabilityMap StabilityMapMaker::Make() const {
       map.title += " " + columns_[field_columns_[f]] + "=" + runs.front().fields[f];
   std::string settings;
   for (const char* name :
-       {"structure", "law", "time_step", "steps", "stop_outside", "stop_closer", "stop_apart"}) {
+       {"structure", "law", "time_step", "steps", "stop_outside", "stop_closer", "stop_apart", "stop_pair"}) {
     const std::string value = cell(name);
     if (!value.empty()) settings += (settings.empty() ? "" : ", ") + std::string(name) + " " + value;
   }
