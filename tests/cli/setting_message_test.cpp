@@ -70,6 +70,12 @@ TEST(OptionMessage, NamesTheOptionOfEachSettingOfARun) {
        "--stop-apart: R '-1e5000' is beyond the range of the numbers (\u00b11.19e4932)"},
       {Setting::StopApart, "inf",
        "--stop-apart: R 'inf' is not a positive finite number, or one followed by x"},
+      {Setting::StopApart, "0x",
+       "--stop-apart: R '0x' is not a positive finite number, or one followed by x"},
+      {Setting::StopPair, "2,7=0",
+       "--stop-pair 2,7=0: D '0' is not a positive finite number, or one followed by x"},
+      {Setting::StopPair, "2:7=1",
+       "--stop-pair 2:7=1: '2:7=1' is not I,J=D or I,J=Dx with I and J two different taons from 1 to 7"},
   };
   for (const auto& c : cases) {
     RunSettings settings;
