@@ -162,6 +162,12 @@ def run_family(
     runs a family keeps that work under ``if __name__ == "__main__":``, since the
     processes import it afresh.
 
+    The stop conditions are quondel-run's: ``stop_apart=30`` or ``"1.5x"`` (1.5 times
+    the largest distance from the centroid at each run's start), ``stop_pair=(2, 7,
+    "3x")`` or a list of such tuples, whose rows hold ``stop_apart`` and
+    ``stop_pair`` as the texts the summary writes (``"1.5x"``, ``"2,7=3x"``); each
+    scenario's pairs must be of the taons its structure moves.
+
     A wrong argument raises TypeError (a wrong type) or ValueError (a wrong value)
     naming it, such as ``vary['A3'][1]``, ``vary['A9']`` or ``jobs``, before any run
     starts.
