@@ -28,7 +28,7 @@ double Seconds(const Scenario& scenario, std::int64_t steps, bool measured) {
   const Clock::time_point start = Clock::now();
   if (measured) {
     RunMeasures measures;
-    const StopConditions stops{1e300L, 1e-300L, 1e300L, {}};
+    const StopConditions stops{1e300L, 1e-300L, 1e300L, {}, {}, {}};
     if (MakeSteps(table, controls, threads, steps, stops, measures).kind != RunEndKind::Completed)
       std::abort();
     benchmark::DoNotOptimize(measures.closest.distance);

@@ -19,6 +19,7 @@
 #include "cli/setting_message.h"
 #include "cli/share_merge.h"
 #include "cli/sheet.h"
+#include "cli/show.h"
 #include "cli/side_by_side.h"
 #include "cli/standard_output.h"
 #include "cli/summary_output.h"
@@ -166,6 +167,7 @@ int RunCommandLine(const std::vector<std::string>& arguments) {
   try {
     parsed = ParseCommandLine(arguments);
     if (parsed.request == Request::Map) return DrawMapFromSummary(parsed.command);
+    if (parsed.request == Request::Show) return ShowScenarios(parsed.command);
     if (parsed.request != Request::Run) {
       std::fputs(parsed.text.c_str(), stdout);
       return std::fflush(stdout) == 0 ? exit_status::kOk : exit_status::kOutputFailed;

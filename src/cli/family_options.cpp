@@ -104,6 +104,10 @@ void ReadFamilyOptions(const OptionValues& options, CommandLine& c) {
                                         {Setting::StopCloser, OptionName("stop-closer")},
                                         {Setting::StopApart, OptionName("stop-apart")}})
     if (options.IsSet(option)) Reading([&] { ReadSetting(c.settings, setting, options.Value(option)); });
+  Reading([&] {
+    for (const std::string& text : options.Values("stop-pair"))
+      ReadSetting(c.settings, Setting::StopPair, text);
+  });
 
   constexpr std::int64_t kMost = std::numeric_limits<std::int64_t>::max();
   c.summary = options.FileName("summary");

@@ -59,9 +59,10 @@ inline constexpr OptionRow kOptionRows[] = {
      "field; field: the edge of the picture at --scale, 260 pixels from its centre (29.99988 at Sc3, which "
      "the scale's caption rounds to 30)."},
     {"stop-closer", "", "D", "Stop a run after the first step at which two moving taons are closer than D."},
-    {"stop-apart", "", "R",
+    {"stop-apart", "", "R|Nx",
      "Stop a run after the first step at which a moving taon lies farther than R from the centroid of the "
-     "moving taons: the structure broke up."},
+     "moving taons: the structure broke up. Nx (1.5x): farther than N times the largest such distance at the "
+     "start (step 0)."},
     {"summary", "", "FILE.csv|FILE.json|-",
      "Write one row per run, in the family's order: its name, values, settings, how it ended and its "
      "measures, as CSV, or as JSON for a name ending in .json; - writes the CSV to stdout. One command at a "
@@ -107,6 +108,13 @@ inline constexpr OptionRow kOptionRows[] = {
     {"stop-chaos", "", "L",
      "Stop a run after the step at which its chaos exponent, after at least 1000 renormalisations, is above "
      "L. Needs --chaos."},
+    {"stop-pair", "", "I,J=D|I,J=Dx",
+     "Stop a run after the first step at which the moving taons I and J are farther apart than D, or than D "
+     "times their distance at the start (step 0). Repeatable: each pair its own condition."},
+    {"show", "", "",
+     "Print each SCENARIO's table of data (A to D, positions and speeds of each taon, the time step) as "
+     "loaded "
+     "with the --set values: each value's exact text and what the window's box shows. Runs nothing."},
 };
 
 // What --help says before the options, of the SCENARIOs after them, and last.

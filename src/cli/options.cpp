@@ -41,6 +41,26 @@ void StepThreadsOption(RunSettings& settings, const OptionValues& options) {
   settings.threads = variable.threads;
 }
 
+// What --show takes: the SCENARIOs, --scenarios, --set and --quiet; any other option
+// would have nothing to act on.
+void ReadShow(const OptionValues& options, CommandLine& c) {
+  for (const std::string& option : options.Given())
+    if (option != "show" && option != "set" && option != "scenarios" && option != "quiet")
+      throw BadInput("--show prints the scenarios' tables of data and runs nothing: --" + option +
+                     " has no place beside it");
+  c.quiet = options.IsSet("quiet");
+  c.scenarios = options.Positional();
+  try {
+    for (const std::string& text : options.Values("set")) c.values.push_back(ParseSetting(text));
+  } catch (const SettingError& e) {
+    throw BadInput(OptionMessage(e));
+  }
+  if (options.IsSet("scenarios"))
+    for (std::string& s : ScenarioList(options.Value("scenarios"))) c.scenarios.push_back(std::move(s));
+  if (c.scenarios.empty())
+    throw BadInput("no SCENARIO given: a scenario file, start-up, or System1 to System9");
+}
+
 }  // namespace
 
 ParsedCommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
@@ -65,6 +85,11 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
   if (DrawsMapFromSummary(options)) {
     result.request = Request::Map;
     ReadMapDrawing(options, c);
+    return result;
+  }
+  if (options.IsSet("show")) {
+    result.request = Request::Show;
+    ReadShow(options, c);
     return result;
   }
   RunSettings& s = c.settings;

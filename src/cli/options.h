@@ -9,11 +9,11 @@
 
 namespace quondel::cli {
 
-enum class Request { Run, Help, Version, Map };
+enum class Request { Run, Help, Version, Map, Show };
 
 struct ParsedCommandLine {
   Request request = Request::Run;
-  CommandLine command;  // for Run, and Map: its map, map_of and map_from
+  CommandLine command;  // for Run; Map: its map, map_of and map_from; Show: its scenarios and values
   std::string text;     // for Help and Version: what to print
 };
 

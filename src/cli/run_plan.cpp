@@ -37,6 +37,13 @@ FamilyPlan PlanFamily(const CommandLine& command) {
     throw BadInput(e.what());
   }
   const Family& family = plan.family;
+  // The pairs of the stop conditions are of the taons each scenario's structure moves.
+  try {
+    for (const Scenario& scenario : plan.scenarios)
+      CheckStopPairs(command.settings.stops, command.settings.structure.value_or(scenario.OwnStructure()));
+  } catch (const SettingError& e) {
+    throw BadInput(OptionMessage(e));
+  }
   if (command.dry_run) return plan;
   if (IsStandardOutput(command.summary) && IsStandardOutput(command.outputs.trace))
     throw BadInput("--summary - and --trace -: both would write to the standard output");

@@ -14,7 +14,8 @@ std::string ValueName(const SettingError::Details& d) {
     case Setting::Vary: return d.part + " ";
     case Setting::StopOutside:
     case Setting::StopApart: return "R ";
-    case Setting::StopCloser: return "D ";
+    case Setting::StopCloser:
+    case Setting::StopPair: return "D ";
     case Setting::Chaos: return "D0 ";
     case Setting::StopChaos: return "L ";
     default: return d.part.empty() ? "" : d.part + " ";
@@ -35,7 +36,8 @@ std::string OptionMessage(const SettingError& error) {
   using Problem = SettingProblem;
   const SettingError::Details& d = error.details();
   std::string m = OptionOf(d.setting);
-  if (d.setting == Setting::Set || d.setting == Setting::Vary) m += " " + d.text;
+  if (d.setting == Setting::Set || d.setting == Setting::Vary || d.setting == Setting::StopPair)
+    m += " " + d.text;
   m += ": ";
   const std::string quoted = "'" + d.item + "'";
   switch (d.problem) {
@@ -45,9 +47,7 @@ std::string OptionMessage(const SettingError& error) {
     case Problem::NotChoice: return m + quoted + " is not " + d.expected;
     case Problem::NotNumber:
     case Problem::BeyondRange: return m + ValueName(d) + quoted + " " + d.phrase;
-    case Problem::NotDistance:
-      return m + ValueName(d) + quoted + " is not a positive finite number" +
-             (d.setting == Setting::StopOutside ? " or field" : "");
+    case Problem::NotDistance: return m + ValueName(d) + quoted + " is not " + DistanceWords(d.setting);
     case Problem::NotField: return m + quoted + " is not a field: " + d.expected;
     case Problem::GivenTwice: return m + d.field + " is already given by " + OptionOf(d.other);
     case Problem::NeedsChaos: return OptionOf(d.setting) + " needs --chaos";
@@ -55,7 +55,10 @@ std::string OptionMessage(const SettingError& error) {
     case Problem::EmptyList:
     case Problem::NotSpaced:
     case Problem::NotFiniteSpan:
-    case Problem::TooManyValues: break;
+    case Problem::TooManyValues:
+    case Problem::NotPair:
+    case Problem::PairNotMoving:
+    case Problem::PairTwice: break;
   }
   // The rest say nothing of a flag: the neutral words are the command line's.
   return m + NeutralReason(d);

@@ -212,12 +212,13 @@ std::optional<RowDifference> SummaryRowCheck::Check(std::uint64_t index, const s
   if ((end == "stopped") != !stop.empty() || (end == "faulted") != !text(fault_).empty())
     return Problem("end", "its end " + end + " does not go with its stop and fault");
   if (!stop.empty()) {
-    const std::optional<Extended>* threshold = stop == "outside"  ? &stops_.outside
-                                               : stop == "closer" ? &stops_.closer
-                                               : stop == "apart"  ? &stops_.apart
-                                               : stop == "chaos"  ? &stops_.chaos
-                                                                  : nullptr;
-    if (!threshold || !*threshold) return Problem("stop", "its stop is '" + stop + "'");
+    const bool had = stop == "outside"  ? stops_.outside.has_value()
+                     : stop == "closer" ? stops_.closer.has_value()
+                     : stop == "apart"  ? stops_.apart || stops_.apart_factor
+                     : stop == "pair"   ? !stops_.pairs.empty()
+                     : stop == "chaos"  ? stops_.chaos.has_value()
+                                        : false;
+    if (!had) return Problem("stop", "its stop is '" + stop + "'");
     // The chaos indicator's stop has no taon: its exponent is the row's chaos_exponent.
     const bool chaos = stop == "chaos";
     if ((text(end_taon_).empty() || text(end_distance_).empty()) != chaos)

@@ -94,6 +94,10 @@ RunSettings SettingsFrom(const py::dict& d) {
   RunSettings s;
   for (const SettingRow& row : kSettingTable) {
     if (!row.read) continue;
+    if (row.setting == Setting::StopPair) {
+      ReadStopPairs(s, d[py::str(std::string(row.name))]);
+      continue;
+    }
     const py::object value = d[py::str(std::string(row.name))];
     const bool may_be_none = row.setting == Setting::Structure || row.setting == Setting::TimeStep ||
                              row.setting == Setting::StopOutside || row.setting == Setting::StopCloser ||
@@ -117,6 +121,7 @@ py::dict RunMember(const PyScenario& scenario, const PyFamily& f, const py::obje
   RunSettings settings = SettingsFrom(options);
   // A scenario taken from a run, or an edited preset, keeps the structure it moves.
   settings.structure = settings.structure.value_or(scenario.structure);
+  CheckKeywordPairs(settings.stops, *settings.structure);
   const Scenario source = scenario.ForRun();
   SummaryRow row;
   {

@@ -58,7 +58,9 @@ std::string KeywordMessage(const SettingError& error, py::handle given) {
       return keyword +
              (d.setting == Setting::StopOutside ? " must be \"field\" or a positive finite number"
               : d.setting == Setting::Chaos     ? " must be True or a positive finite number (d0)"
-                                                : " must be a positive finite number") +
+              : d.setting == Setting::StopCloser
+                  ? " must be a positive finite number"
+                  : " must be a positive finite number, or a text of one followed by x (\"1.5x\")") +
              ", not " + value;
     case Problem::NeedsChaos: return keyword + " needs chaos=True (or chaos=d0), the chaos indicator";
     case Problem::NotNameValue: return keyword + ": " + Repr(py::str(d.text)) + " is not NAME=VALUE";
@@ -89,6 +91,42 @@ void ReadChaosKeyword(RunSettings& settings, py::handle value) {
 void CheckChaosKeywords(const RunSettings& settings) {
   try {
     CheckChaosSettings(settings);
+  } catch (const SettingError& e) {
+    throw py::value_error(KeywordMessage(e));
+  }
+}
+
+void ReadStopPairs(RunSettings& settings, py::handle value) {
+  if (value.is_none()) return;
+  const auto pair_text = [](py::handle pair, const std::string& what) {
+    if (!py::isinstance<py::tuple>(pair) || py::len(pair) != 3)
+      WrongType(what, "a tuple (I, J, D) such as (2, 7, \"3x\")", pair);
+    const auto t = py::reinterpret_borrow<py::tuple>(pair);
+    return WholeText(t[0], what + "[0]") + "," + WholeText(t[1], what + "[1]") + "=" +
+           NumberText(t[2], what + "[2]");
+  };
+  std::vector<std::string> texts;
+  if (py::isinstance<py::tuple>(value)) {
+    texts.push_back(pair_text(value, "stop_pair"));
+  } else if (py::isinstance<py::list>(value)) {
+    const auto list = py::reinterpret_borrow<py::list>(value);
+    for (std::size_t i = 0; i < list.size(); ++i)
+      texts.push_back(pair_text(list[i], "stop_pair[" + std::to_string(i) + "]"));
+  } else {
+    WrongType("stop_pair", "a tuple (I, J, D) or a list of them", value);
+  }
+  for (const std::string& text : texts) {
+    try {
+      ReadSetting(settings, Setting::StopPair, text);
+    } catch (const SettingError& e) {
+      throw py::value_error(KeywordMessage(e));
+    }
+  }
+}
+
+void CheckKeywordPairs(const StopConditions& stops, Structure structure) {
+  try {
+    CheckStopPairs(stops, structure);
   } catch (const SettingError& e) {
     throw py::value_error(KeywordMessage(e));
   }

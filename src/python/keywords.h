@@ -34,4 +34,11 @@ void ReadChaosKeyword(RunSettings& settings, py::handle value);
 // chaos_every and stop_chaos refused without chaos: ValueError naming the keyword.
 void CheckChaosKeywords(const RunSettings& settings);
 
+// stop_pair: None, a tuple (I, J, D) or a list of them, I and J whole numbers and D a
+// number or a text such as "3x", each read as quondel-run's --stop-pair I,J=D.
+void ReadStopPairs(RunSettings& settings, py::handle value);
+
+// ValueError with KeywordMessage when a pair is not of the taons that structure moves.
+void CheckKeywordPairs(const StopConditions& stops, Structure structure);
+
 }  // namespace quondel::python

@@ -290,6 +290,16 @@ std::unique_ptr<PyRun> PyRun::FromPickle(py::handle pickled) {
   run->scenario_ = started_from;
   run->settings_ = options;
   run->run_.table().TimeCount = state_scenario.step;
+  // The thresholds of the start are those of the run it continues: the scenario it
+  // started from, loaded again.
+  try {
+    TaonTable start;
+    HeadlessControls controls(started_from.source.OwnStructure(), options.law, options.brake, options.scale);
+    LoadScenario(started_from.ForRun(), start, controls);
+    run->run_.TakeStart(start);
+  } catch (const QuondelError&) {
+    // A scenario whose load faults makes no run to pickle; the start stays the state's.
+  }
   const FieldImage& image = run->controls_.field();
   if (pixels.size() != static_cast<std::size_t>(image.width() * image.height()) * 4)
     NotARunState("its field is not " + std::to_string(image.width()) + " x " +

@@ -70,7 +70,8 @@ constructor (Run.__new__) raises TypeError on every use.)")
       .def(
           "step",
           [](PyRun& run, const py::object& n, const py::object& every, const py::object& stop_outside,
-             const py::object& stop_closer, const py::object& stop_apart, const py::object& stop_chaos) {
+             const py::object& stop_closer, const py::object& stop_apart, const py::object& stop_chaos,
+             const py::object& stop_pair) {
             constexpr std::int64_t kMost = std::numeric_limits<std::int64_t>::max();
             const std::int64_t steps = ToWhole(n, "n", 0, kMost);
             const std::int64_t rows = every.is_none() ? 0 : ToWhole(every, "every", 1, kMost);
@@ -81,11 +82,13 @@ constructor (Run.__new__) raises TypeError on every use.)")
             ReadKeywordUnlessNone(settings, Setting::StopApart, stop_apart);
             ReadKeywordUnlessNone(settings, Setting::StopChaos, stop_chaos);
             CheckChaosKeywords(settings);
+            ReadStopPairs(settings, stop_pair);
+            CheckKeywordPairs(settings.stops, run.structure());
             return run.Step(steps, rows, RunStopConditions(settings));
           },
           py::arg("n"), py::arg("every") = py::none(), py::arg("stop_outside") = py::none(),
           py::arg("stop_closer") = py::none(), py::arg("stop_apart") = py::none(),
-          py::arg("stop_chaos") = py::none(),
+          py::arg("stop_chaos") = py::none(), py::arg("stop_pair") = py::none(),
           R"(Makes up to n steps, with the GIL released.
 
 A run makes at most 2**63 - 1 steps in all, as quondel-run's --steps: an n that
@@ -104,9 +107,13 @@ the run's scale, 260 pixels from its centre, as quondel-run's --stop-outside
 field: 29.99988 at scale 3, which the caption under its button rounds to 30);
 stop_closer=D when two moving taons come closer than D;
 stop_apart=R when a moving taon lies farther than R from the centroid of the
-moving taons; stop_chaos=L, for a Run made with chaos, when the chaos
-indicator's exponent, after at least 1000 renormalisations, is above L. Reaching
-one is a result: run.measures tells which.
+moving taons, stop_apart="1.5x" farther than 1.5 times the largest such
+distance at the start (the state the run was made with, step 0);
+stop_pair=(I, J, D) when the moving taons I and J are farther apart than D,
+(I, J, "3x") than 3 times their distance at the start; a list of such tuples
+gives each pair its own condition; stop_chaos=L, for a Run made with chaos,
+when the chaos indicator's exponent, after at least 1000 renormalisations, is
+above L. Reaching one is a result: run.measures tells which.
 
 A fault raises FaultError (.message, .step, .trace) and leaves the state of the
 last complete step; Ctrl+C raises KeyboardInterrupt within a tenth of a second

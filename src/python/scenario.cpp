@@ -11,6 +11,7 @@
 #include "motion/time_step.h"
 #include "python/errors.h"
 #include "python/values.h"
+#include "runs/scenario_table.h"
 #include "state/taon_record.h"
 
 namespace quondel::python {
@@ -274,6 +275,20 @@ raises TypeError on every use.)");
           },
           py::is_operator(), "Equal when the bytes and the structure are equal, bit for bit.")
       .def("__repr__", &Repr, "Its name, the step it was taken at, its structure and moving taons.")
+      .def(
+          "table",
+          [](const PyScenario& s) {
+            try {
+              return ScenarioTableText(s.source.name + " (structure " + StructureName(s.structure) + ")",
+                                       ScenarioTableLines(s.ForRun(), {}));
+            } catch (const QuondelError& e) {
+              RaiseLoadError(e);
+            }
+          },
+          R"(Its table of data as quondel-run's --show prints it: a line for each field
+(A1 .. SpeedY7, then Different, the time step) with its exact text, the shortest
+that reads back to the same 80-bit value, and the text its box in the window
+shows once the scenario is loaded.)")
       .def(
           "__copy__", [](const PyScenario& s) { return s; }, "A copy with arrays of its own.")
       .def(

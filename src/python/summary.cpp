@@ -29,7 +29,7 @@ py::object Number(const std::string& text) {
 py::object Cell(const std::string& column, const std::optional<std::string>& text) {
   if (!text || text->empty()) return py::none();
   if (column == "wall_seconds" || column == "wall_steps_per_second") return py::float_(std::stod(*text));
-  switch (SummaryColumnKind(column)) {
+  switch (SummaryCellKind(column, *text)) {
     case SummaryField::Kind::Whole: return py::int_(py::str(*text));
     case SummaryField::Kind::Number: return Number(*text);
     default: return py::str(*text);
@@ -108,7 +108,7 @@ void BindSummary(py::module_& m) {
         "The grid of the stability map of rows of texts: values, ends, the axes' values and the title.");
   py::list names;
   for (MapEnd end : {MapEnd::None, MapEnd::Completed, MapEnd::StoppedOutside, MapEnd::StoppedCloser,
-                     MapEnd::StoppedApart, MapEnd::Faulted})
+                     MapEnd::StoppedApart, MapEnd::Faulted, MapEnd::StoppedPair})
     names.append(MapEndName(end));
   m.attr("_map_end_names") = names;
 }

@@ -75,6 +75,10 @@ TEST_F(ResumeTest, RefusesRowsOfOtherSettingsWithOneLineNamingTheFirstDifference
        "--stop-outside"},
       {With(kFamily, "200", "200", {"--stop-closer", "0.1"}),
        "its rows were made with no --stop-closer, this command line says --stop-closer 0.1"},
+      {With(kFamily, "200", "200", {"--stop-apart", "1.50x"}),
+       "its rows were made with no --stop-apart, this command line says --stop-apart 1.5x"},
+      {With(kFamily, "200", "200", {"--stop-pair", "2,7=3x", "--stop-pair", "1,4=20"}),
+       "its rows were made with no --stop-pair, this command line says --stop-pair 2,7=3x;1,4=20"},
       {With(kFamily, "200", "200", {"--set", "D1=2"}),
        "not a summary of this family: not the columns of this family"},
   };

@@ -93,8 +93,13 @@ TEST(SummaryRowCheck, TakesTheRowsOfRealRunsAsTheyWereWritten) {
   settings.stop_outside_field = true;
   RunSettings with_step = settings;
   with_step.time_step = 0.002L;
+  // Runs that stop at a threshold of their start, by a pair or apart.
+  RunSettings of_start = settings;
+  of_start.stops.apart_factor = 1;
+  RunSettings of_pair = settings;
+  of_pair.stops.pairs = {{1, 2, 1, true}};
   for (const Family* family : {&plain, &stepped})
-    for (const RunSettings* s : {&settings, &with_step}) {
+    for (const RunSettings* s : {&settings, &with_step, &of_start, &of_pair}) {
       const SummaryRowCheck check(*family, scenarios, *s);
       for (std::uint64_t index = 1; index <= family->size(); ++index) {
         const SummaryRow made = RunFamilyRow(*family, scenarios, index, *s);
@@ -116,6 +121,8 @@ TEST(SummaryRowCheck, NamesTheFirstSettingThatTheCommandMakesOtherwise) {
   base.time_step = 0.0005L;
   base.stop_outside_field = true;
   base.stops.closer = 0.5L;
+  base.stops.apart_factor = 1.5L;
+  base.stops.pairs = {{2, 7, 3, true}};
   const SummaryRow made = MakeSummaryRow(family, family.Run(2), "System7", base, Result(0.1L));
   const struct {
     const char* column;
@@ -130,7 +137,22 @@ TEST(SummaryRowCheck, NamesTheFirstSettingThatTheCommandMakesOtherwise) {
       {"steps", [](RunSettings& s) { s.steps = 500; }, "100", "500"},
       {"stop_outside", [](RunSettings& s) { s.stop_outside_field = false; }, "29.99988461582840066", ""},
       {"stop_closer", [](RunSettings& s) { s.stops.closer = 0.25L; }, "0.5", "0.25"},
-      {"stop_apart", [](RunSettings& s) { s.stops.apart = 40; }, "", "40"},
+      {"stop_apart",
+       [](RunSettings& s) {
+         s.stops.apart_factor.reset();
+         s.stops.apart = 40;
+       },
+       "1.5x", "40"},
+      {"stop_apart", [](RunSettings& s) { s.stops.apart_factor = 1.25L; }, "1.5x", "1.25x"},
+      {"stop_apart", [](RunSettings& s) { s.stops.apart_factor.reset(); }, "1.5x", ""},
+      {"stop_pair", [](RunSettings& s) { s.stops.pairs[0].relative = false; }, "2,7=3x", "2,7=3"},
+      {"stop_pair", [](RunSettings& s) { s.stops.pairs[0].other = 6; }, "2,7=3x", "2,6=3x"},
+      {"stop_pair",
+       [](RunSettings& s) {
+         s.stops.pairs.push_back({1, 4, 20, false});
+       },
+       "2,7=3x", "2,7=3x;1,4=20"},
+      {"stop_pair", [](RunSettings& s) { s.stops.pairs.clear(); }, "2,7=3x", ""},
   };
   for (const auto& c : cases) {
     RunSettings settings = base;
@@ -181,6 +203,7 @@ TEST(SummaryRowCheck, RefusesACellThatTheProgramNeverWrites) {
       {"fault", "Floating point overflow", "its end stopped does not go with its stop and fault"},
       {"stop", "inside", "its stop is 'inside'"},
       {"stop", "apart", "its stop is 'apart'"},  // no such condition was set
+      {"stop", "pair", "its stop is 'pair'"},
       {"steps_made", "12.0", "its steps_made is '12.0'"},
       {"steps_made", "101", "its steps_made is '101'"},
       {"end_step", std::nullopt, "its end_step is empty"},

@@ -126,7 +126,7 @@ KEYWORD_ERRORS = [
     (dict(law="pes"), "law: 'pes' is not E, PE, PES or PESE"),
     (dict(time_step=" 0.001"), "time_step: ' 0.001' is not a valid floating point value"),
     (dict(stop_outside="fields"), "stop_outside must be \"field\" or a positive finite number, not 'fields'"),
-    (dict(stop_apart=numpy.longdouble("-1")), "stop_apart must be a positive finite number, not"),
+    (dict(stop_apart=numpy.longdouble("-1")), "stop_apart must be a positive finite number, or a text of one followed by x (\"1.5x\"), not"),
 ]
 
 

@@ -325,6 +325,7 @@ BARE_USES = {
     quondel.Scenario: {
         "to_bytes": lambda s, d: s.to_bytes(),
         "save": lambda s, d: s.save(d / "bare.elec"),
+        "table": lambda s, d: s.table(),
         "name": lambda s, d: s.name,
         "structure": lambda s, d: s.structure,
         "step": lambda s, d: s.step,

@@ -70,7 +70,7 @@ CellLook LookOf(const StabilityMap& map, const MapCell& cell) {
 }
 
 // The cell at (x, y) of size s, and its marks: a stroke for each end but completion
-// (stopped outside |, closer \, apart /, faulted X), a ring for a value not finite, a
+// (stopped outside |, closer \, apart /, pair -, faulted X), a ring for a value not finite, a
 // dot for a run without a value.
 void AddCell(std::vector<MapShape>& out, const char* role, double x, double y, double s, const CellLook& look,
              MapEnd end) {
@@ -83,6 +83,7 @@ void AddCell(std::vector<MapShape>& out, const char* role, double x, double y, d
     case MapEnd::StoppedOutside: out.push_back(Line("mark", x + s / 2, t, x + s / 2, b, ink, w)); break;
     case MapEnd::StoppedCloser: out.push_back(Line("mark", l, t, r, b, ink, w)); break;
     case MapEnd::StoppedApart: out.push_back(Line("mark", l, b, r, t, ink, w)); break;
+    case MapEnd::StoppedPair: out.push_back(Line("mark", l, y + s / 2, r, y + s / 2, ink, w)); break;
     case MapEnd::Faulted:
       out.push_back(Line("mark", l, t, r, b, ink, w));
       out.push_back(Line("mark", l, b, r, t, ink, w));
@@ -375,6 +376,7 @@ MapColour MapEndColour(MapEnd end) {
     case MapEnd::StoppedCloser: return kViridis[100];
     case MapEnd::StoppedApart: return kViridis[40];
     case MapEnd::Faulted: return kFaulted;
+    case MapEnd::StoppedPair: return kViridis[190];
   }
   return kPale;
 }

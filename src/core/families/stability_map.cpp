@@ -60,6 +60,7 @@ MapEnd EndOf(const std::optional<std::string>& end, const std::optional<std::str
   if (e == "stopped" && s == "outside") return MapEnd::StoppedOutside;
   if (e == "stopped" && s == "closer") return MapEnd::StoppedCloser;
   if (e == "stopped" && s == "apart") return MapEnd::StoppedApart;
+  if (e == "stopped" && s == "pair") return MapEnd::StoppedPair;
   throw FamilyError("'" + e + (s.empty() ? "" : " " + s) + "' is no end of a run");
 }
 
@@ -101,6 +102,7 @@ const char* MapEndName(MapEnd end) {
     case MapEnd::StoppedCloser: return "stopped: closer";
     case MapEnd::StoppedApart: return "stopped: apart";
     case MapEnd::Faulted: return "faulted";
+    case MapEnd::StoppedPair: return "stopped: pair";
   }
   return "";
 }
@@ -236,7 +238,7 @@ StabilityMap StabilityMapMaker::Make() const {
       map.title += " " + columns_[field_columns_[f]] + "=" + runs.front().fields[f];
   std::string settings;
   for (const char* name : {"structure", "law", "time_step", "steps", "stop_outside", "stop_closer",
-                           "stop_apart", "chaos", "chaos_every", "stop_chaos"}) {
+                           "stop_apart", "stop_pair", "chaos", "chaos_every", "stop_chaos"}) {
     const std::string value = cell(name);
     if (!value.empty()) settings += (settings.empty() ? "" : ", ") + std::string(name) + " " + value;
   }

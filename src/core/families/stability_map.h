@@ -37,8 +37,10 @@ enum class MapEnd {
   StoppedCloser,   // --stop-closer met
   StoppedApart,    // --stop-apart met
   Faulted,         // ended on a fault
+  StoppedPair,     // --stop-pair met
 };
-const char* MapEndName(MapEnd end);  // "no run", "completed", "stopped: outside", ..., "faulted"
+const char* MapEndName(
+    MapEnd end);  // "no run", "completed", "stopped: outside", ..., "faulted", "stopped: pair"
 
 struct MapCell {
   MapEnd end = MapEnd::None;

@@ -17,12 +17,13 @@ using Kind = SummaryField::Kind;
 // The columns before the family's own fields, and those after them.
 constexpr const char* kLeading[] = {"name", "index", "scenario"};
 constexpr const char* kTrailing[] = {
-    "structure",    "law",           "brake",         "scale",        "time_step",   "steps",
-    "stop_outside", "stop_closer",   "stop_apart",    "steps_made",   "end",         "stop",
-    "end_step",     "end_taon",      "end_other",     "end_distance", "fault",       "checkpoint_step",
-    "farthest",     "farthest_taon", "farthest_step", "spread",       "spread_taon", "spread_step",
-    "closest",      "closest_taon",  "closest_other", "closest_step"};
-// The chaos indicator's settings, after stop_apart, and its results, after closest_step.
+    "structure",     "law",           "brake",         "scale",           "time_step",
+    "steps",         "stop_outside",  "stop_closer",   "stop_apart",      "stop_pair",
+    "steps_made",    "end",           "stop",          "end_step",        "end_taon",
+    "end_other",     "end_distance",  "fault",         "checkpoint_step", "farthest",
+    "farthest_taon", "farthest_step", "spread",        "spread_taon",     "spread_step",
+    "closest",       "closest_taon",  "closest_other", "closest_step"};
+// The chaos indicator's settings, after stop_pair, and its results, after closest_step.
 constexpr const char* kChaosSettings[] = {"chaos", "chaos_every", "stop_chaos"};
 constexpr const char* kChaosResults[] = {"chaos_d0", "chaos_exponent", "chaos_renormalisations", "chaos_end"};
 
@@ -115,7 +116,7 @@ std::vector<std::string> SummaryColumns(const Family& family) {
   for (const Variation& v : family.variations()) columns.push_back(v.name);
   for (const char* name : kTrailing) {
     columns.push_back(name);
-    if (columns.back() == "stop_apart")
+    if (columns.back() == "stop_pair")
       columns.insert(columns.end(), std::begin(kChaosSettings), std::end(kChaosSettings));
   }
   columns.insert(columns.end(), std::begin(kChaosResults), std::end(kChaosResults));
@@ -127,14 +128,19 @@ std::vector<std::string> SummaryColumns(const Family& family) {
 }
 
 SummaryField::Kind SummaryColumnKind(std::string_view column) {
-  for (const char* text :
-       {"name", "scenario", "structure", "law", "end", "stop", "fault", "version", "chaos", "chaos_end"})
+  for (const char* text : {"name", "scenario", "structure", "law", "stop_pair", "end", "stop", "fault",
+                           "version", "chaos", "chaos_end"})
     if (column == text) return Kind::Text;
   for (const char* whole : {"index", "brake", "scale", "steps", "steps_made", "checkpoint_step",
                             "closest_other", "end_other", "chaos_every", "chaos_renormalisations"})
     if (column == whole) return Kind::Whole;
   if (column != "time_step" && (column.ends_with("_step") || column.ends_with("_taon"))) return Kind::Whole;
   return Kind::Number;
+}
+
+SummaryField::Kind SummaryCellKind(std::string_view column, std::string_view text) {
+  if (column == "stop_apart" && text.ends_with('x')) return Kind::Text;
+  return SummaryColumnKind(column);
 }
 
 SummaryRow SettingsCells(const Family& family, const FamilyRun& run, const std::string& scenario_label,
@@ -153,10 +159,15 @@ SummaryRow SettingsCells(const Family& family, const FamilyRun& run, const std::
   row.push_back(Number("time_step", time_step));
   row.push_back(Whole("steps", settings.steps));
   const StopConditions stops = RunStopConditions(settings);
-  for (const auto& [name, threshold] : {std::pair{"stop_outside", &stops.outside},
-                                        {"stop_closer", &stops.closer},
-                                        {"stop_apart", &stops.apart}})
+  for (const auto& [name, threshold] :
+       {std::pair{"stop_outside", &stops.outside}, {"stop_closer", &stops.closer}})
     row.push_back(*threshold ? Number(name, **threshold) : None(name));
+  // A threshold given as a factor is a text: "1.5x".
+  if (stops.apart_factor)
+    row.push_back(Text("stop_apart", ApartText(stops)));
+  else
+    row.push_back(stops.apart ? Number("stop_apart", *stops.apart) : None("stop_apart"));
+  row.push_back(stops.pairs.empty() ? None("stop_pair") : Text("stop_pair", PairsText(stops)));
   // The chaos indicator as asked for: its d0 given (default: relative to the structure),
   // its interval, its stop.
   if (settings.chaos) {

@@ -29,14 +29,15 @@ using SummaryRow = std::vector<SummaryField>;
 
 // The columns of a family's table, in order: name, index, scenario, each set and each
 // varied field, structure, law, brake, scale, time_step, steps, stop_outside,
-// stop_closer, stop_apart (the thresholds of the stop conditions; empty for none), chaos (the chaos
-// indicator's d0 as given, or default; empty without it), chaos_every, stop_chaos, steps_made, end,
-// stop (outside, closer, apart or chaos), end_step, end_taon, end_other, end_distance, fault,
-// checkpoint_step, farthest, farthest_taon, farthest_step, spread, spread_taon, spread_step, closest,
-// closest_taon, closest_other, closest_step, chaos_d0 (the d0 used), chaos_exponent,
-// chaos_renormalisations, chaos_end ("faulted at step N: message", "coincided at step N", ...; empty
-// when the twin followed the run to its end), x1, y1, speed_x1, speed_y1, ... speed_y7, wall_seconds,
-// wall_steps_per_second (the wall-clock time of the run), version.
+// stop_closer, stop_apart, stop_pair (the thresholds of the stop conditions, stop_apart "1.5x" for
+// a factor of the start, stop_pair "2,7=3x;1,4=20"; empty for none), chaos (the chaos indicator's d0
+// as given, or default; empty without it), chaos_every, stop_chaos, steps_made, end, stop (outside,
+// closer, apart, pair or chaos), end_step, end_taon, end_other, end_distance, fault, checkpoint_step,
+// farthest, farthest_taon, farthest_step, spread, spread_taon, spread_step, closest, closest_taon,
+// closest_other, closest_step, chaos_d0 (the d0 used), chaos_exponent, chaos_renormalisations,
+// chaos_end ("faulted at step N: message", "coincided at step N", ...; empty when the twin followed
+// the run to its end), x1, y1, speed_x1, speed_y1, ... speed_y7, wall_seconds, wall_steps_per_second
+// (the wall-clock time of the run), version.
 std::vector<std::string> SummaryColumns(const Family& family);
 
 // What a column of the summary holds, as MakeSummaryRow writes it: Text for name,
@@ -44,8 +45,11 @@ std::vector<std::string> SummaryColumns(const Family& family);
 // brake, scale, steps, steps_made, checkpoint_step, chaos_every, chaos_renormalisations and
 // every step, taon and other; Number for
 // the rest (each field, threshold, measure and final value, and the wall time). A cell
-// of any column may be empty.
+// of any column may be empty. stop_pair is Text.
 SummaryField::Kind SummaryColumnKind(std::string_view column);
+
+// The kind of one cell: its column's, but Text for a stop_apart given as a factor ("1.5x").
+SummaryField::Kind SummaryCellKind(std::string_view column, std::string_view text);
 
 // The row of one run of the family, in the order of SummaryColumns.
 SummaryRow MakeSummaryRow(const Family& family, const FamilyRun& run, const std::string& scenario_label,

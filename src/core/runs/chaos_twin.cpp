@@ -174,4 +174,13 @@ void ChaosTwin::Stepped(const TaonTable& run) {
   Renormalise(run, d);
 }
 
+ChaosSettings RunChaosSettings(const RunSettings& settings) {
+  ChaosSettings chaos;
+  chaos.d0 = settings.chaos_d0;
+  chaos.interval = settings.chaos_every.value_or(kChaosInterval);
+  chaos.threads = settings.threads;
+  chaos.cores = settings.cores;
+  return chaos;
+}
+
 }  // namespace quondel

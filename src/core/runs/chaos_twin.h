@@ -21,6 +21,7 @@
 #include "common/controls.h"
 #include "common/extended.h"
 #include "motion/step_threads.h"
+#include "runs/run_settings.h"
 #include "runs/run_steps.h"
 #include "state/box_index.h"
 #include "state/taon_table.h"
@@ -154,5 +155,8 @@ class ChaosWatcher : public StepWatcher {
   ChaosTwin& twin_;
   StepWatcher* inner_;
 };
+
+// The twin's settings under a run's settings, on the run's threads and cores.
+ChaosSettings RunChaosSettings(const RunSettings& settings);
 
 }  // namespace quondel

@@ -28,8 +28,10 @@ class HeadlessControls : public Controls {
 
   std::string BoxText(Box box, int taon) const override { return texts_[BoxIndex(box, taon)]; }
   void SetBoxText(Box box, int taon, std::string_view text) override { texts_[BoxIndex(box, taon)] = text; }
-  // The time step and the count live in the table; nothing shows them.
-  void SetDifferentText(std::string_view) override {}
+  // The time step lives in the table; its box's text is kept to be shown as the
+  // window shows it. Nothing shows the count.
+  void SetDifferentText(std::string_view text) override { different_text_ = text; }
+  std::string DifferentText() const { return different_text_; }
   void SetTimeCaption(std::string_view) override {}
   // The program alone writes and reads these texts, so they need no user's locale.
   std::string DecimalSeparator() const override { return "."; }
@@ -48,6 +50,7 @@ class HeadlessControls : public Controls {
   Brake brake_;
   Scale scale_;
   std::array<std::string, kBoxCount> texts_;
+  std::string different_text_;
   FieldImage field_;  // the field at the window's design size
 };
 

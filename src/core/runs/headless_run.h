@@ -20,6 +20,7 @@
 #include <optional>
 #include <vector>
 
+#include "motion/time_step.h"
 #include "runs/chaos_twin.h"
 #include "runs/field_names.h"
 #include "runs/headless_controls.h"
@@ -64,6 +65,11 @@ class alignas(64) HeadlessRun {
   // measures, twin and all.
   RunEnd Step(std::int64_t steps, const StopConditions& stops, StepWatcher* watcher = nullptr,
               std::atomic<std::int64_t>* progress = nullptr);
+
+  // Takes the start that the thresholds given as factors are measured against from
+  // table rather than from the state of the first step: a run made again from a state
+  // along the way keeps the start of the run it continues.
+  void TakeStart(const TaonTable& table) { MeasureStart(measures_, table, MovingTaonCount(structure())); }
 
   TaonTable& table() { return table_; }
   const TaonTable& table() const { return table_; }

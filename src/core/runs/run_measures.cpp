@@ -24,6 +24,14 @@ std::pair<int, Extended> Farthest(const TaonTable& table, int moving, Extended c
   return {taon, std::sqrt(most)};
 }
 
+// The taon farthest from the moving taons' centroid, and its distance.
+std::pair<int, Extended> Spread(const TaonTable& table, int moving) {
+  Extended sx = 0, sy = 0;
+  for (int i = 1; i <= moving; ++i) sx += table.CurX[i], sy += table.CurY[i];
+  const Extended n = static_cast<Extended>(moving);
+  return Farthest(table, moving, sx / n, sy / n);
+}
+
 void Keep(TaonExtreme& extreme, int taon, Extended distance, std::int64_t step) {
   if (extreme.taon == 0 || distance > extreme.distance) extreme = {distance, taon, step};
 }
@@ -32,16 +40,25 @@ void Keep(TaonExtreme& extreme, int taon, Extended distance, std::int64_t step) 
 
 Extended TaonDistance(Extended dx, Extended dy) { return std::sqrt(dx * dx + dy * dy); }
 
+void MeasureStart(RunMeasures& measures, const TaonTable& table, int moving) {
+  RunStart& start = measures.start;
+  start.taken = true;
+  start.spread = moving > 0 ? Spread(table, moving).second : 0;
+  for (int i = 1; i <= kTaonCount; ++i) start.x[i] = table.CurX[i], start.y[i] = table.CurY[i];
+  ClearFaultFlags();
+}
+
+Extended StartDistance(const RunStart& start, int i, int j) {
+  return TaonDistance(start.x[j] - start.x[i], start.y[j] - start.y[i]);
+}
+
 std::optional<StopEvent> MeasureStep(RunMeasures& measures, const TaonTable& table, int moving,
                                      std::int64_t step, const StopConditions& conditions) {
   ++measures.steps;
   const auto [far_taon, far] = Farthest(table, moving, 0, 0);
   Keep(measures.farthest, far_taon, far, step);
 
-  Extended sx = 0, sy = 0;
-  for (int i = 1; i <= moving; ++i) sx += table.CurX[i], sy += table.CurY[i];
-  const Extended n = static_cast<Extended>(moving);
-  const auto [spread_taon, spread] = Farthest(table, moving, sx / n, sy / n);
+  const auto [spread_taon, spread] = Spread(table, moving);
   Keep(measures.spread, spread_taon, spread, step);
 
   int near_taon = 0, near_other = 0;
@@ -57,6 +74,20 @@ std::optional<StopEvent> MeasureStep(RunMeasures& measures, const TaonTable& tab
     PairExtreme& closest = measures.closest;
     if (closest.taon == 0 || near < closest.distance) closest = {near, near_taon, near_other, step};
   }
+  // The pairs' distances and the thresholds of the start, for the conditions that ask.
+  std::optional<StopEvent> pair_stop;
+  for (const PairStop& p : conditions.pairs) {
+    const Extended d =
+        TaonDistance(table.CurX[p.other] - table.CurX[p.taon], table.CurY[p.other] - table.CurY[p.taon]);
+    const Extended start = p.relative ? StartDistance(measures.start, p.taon, p.other) : 0;
+    if (d > (p.relative ? p.value * start : p.value)) {
+      pair_stop = StopEvent{StopKind::Pair, step, p.taon, p.other, d, start};
+      break;
+    }
+  }
+  const Extended apart_start = conditions.apart_factor ? measures.start.spread : 0;
+  const std::optional<Extended> apart =
+      conditions.apart_factor ? std::optional(*conditions.apart_factor * apart_start) : conditions.apart;
   // A square beyond the extended range is only a large distance, never a fault of the run.
   ClearFaultFlags();
 
@@ -64,9 +95,8 @@ std::optional<StopEvent> MeasureStep(RunMeasures& measures, const TaonTable& tab
     return StopEvent{StopKind::Outside, step, far_taon, 0, far};
   if (conditions.closer && near_taon != 0 && near < *conditions.closer)
     return StopEvent{StopKind::Closer, step, near_taon, near_other, near};
-  if (conditions.apart && spread > *conditions.apart)
-    return StopEvent{StopKind::Apart, step, spread_taon, 0, spread};
-  return std::nullopt;
+  if (apart && spread > *apart) return StopEvent{StopKind::Apart, step, spread_taon, 0, spread, apart_start};
+  return pair_stop;
 }
 
 }  // namespace quondel

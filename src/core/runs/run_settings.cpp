@@ -9,13 +9,4 @@ StopConditions RunStopConditions(const RunSettings& settings) {
   return conditions;
 }
 
-ChaosSettings RunChaosSettings(const RunSettings& settings) {
-  ChaosSettings chaos;
-  chaos.d0 = settings.chaos_d0;
-  chaos.interval = settings.chaos_every.value_or(kChaosInterval);
-  chaos.threads = settings.threads;
-  chaos.cores = settings.cores;
-  return chaos;
-}
-
 }  // namespace quondel

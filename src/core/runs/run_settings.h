@@ -7,7 +7,6 @@
 
 #include "common/controls.h"
 #include "common/extended.h"
-#include "runs/chaos_twin.h"
 #include "runs/stop_conditions.h"
 
 namespace quondel {
@@ -33,8 +32,5 @@ struct RunSettings {
 // The stop conditions of a run under these settings: --stop-outside field made the
 // half-width of the field at the run's scale.
 StopConditions RunStopConditions(const RunSettings& settings);
-
-// The twin's settings under these settings, on the run's threads and cores.
-ChaosSettings RunChaosSettings(const RunSettings& settings);
 
 }  // namespace quondel

@@ -3,6 +3,7 @@
 
 #include "common/errors.h"
 #include "motion/time_step.h"
+#include "runs/setting_table.h"
 
 namespace quondel {
 
@@ -19,7 +20,10 @@ const char* RunEndName(RunEndKind kind) {
 RunEnd MakeSteps(TaonTable& table, Controls& controls, StepThreads& threads, std::int64_t steps,
                  const StopConditions& conditions, RunMeasures& measures, StepWatcher* watcher,
                  std::atomic<std::int64_t>* progress) {
-  const int moving = MovingTaonCount(controls.CheckedStructure());
+  const Structure structure = controls.CheckedStructure();
+  const int moving = MovingTaonCount(structure);
+  CheckStopPairs(conditions, structure);
+  if (!measures.start.taken) MeasureStart(measures, table, moving);
   RunEnd end;
   for (std::int64_t made = 0; made < steps;) {
     if (watcher && watcher->StopWanted()) {

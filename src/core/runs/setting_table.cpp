@@ -9,6 +9,7 @@
 #include "common/errors.h"
 #include "common/number_text.h"
 #include "motion/step_threads.h"
+#include "motion/time_step.h"
 #include "runs/control_names.h"
 
 namespace quondel {
@@ -82,6 +83,20 @@ Extended Distance(Setting setting, std::string_view text) {
   return value;
 }
 
+// A distance, or a factor of a distance at the start written as the number and "x"
+// ("1.5x"): relative says which.
+Extended Threshold(Setting setting, std::string_view text, bool& relative) {
+  relative = text.size() > 1 && text.back() == 'x';
+  try {
+    return Distance(setting, relative ? text.substr(0, text.size() - 1) : text);
+  } catch (SettingError& e) {
+    Details d = e.details();
+    d.text = text;
+    d.item = text;
+    Refuse(std::move(d));
+  }
+}
+
 template <typename Choice>
 Choice Named(Setting setting, std::string_view text, std::optional<Choice> (*named)(const std::string&),
              std::string_view expected) {
@@ -120,7 +135,41 @@ void ReadStopOutside(RunSettings& s, std::string_view t) {
     s.stops.outside = Distance(Setting::StopOutside, t);
 }
 void ReadStopCloser(RunSettings& s, std::string_view t) { s.stops.closer = Distance(Setting::StopCloser, t); }
-void ReadStopApart(RunSettings& s, std::string_view t) { s.stops.apart = Distance(Setting::StopApart, t); }
+void ReadStopApart(RunSettings& s, std::string_view t) {
+  bool relative = false;
+  const Extended value = Threshold(Setting::StopApart, t, relative);
+  s.stops.apart.reset();
+  s.stops.apart_factor.reset();
+  (relative ? s.stops.apart_factor : s.stops.apart) = value;
+}
+// One pair more, in the order given.
+void ReadStopPair(RunSettings& s, std::string_view t) {
+  const std::size_t comma = t.find(','), eq = t.find('=');
+  const auto taon = [&](std::string_view n) { return WholeNumberFromText(n, 1, kTaonCount); };
+  const auto i = comma < eq ? taon(t.substr(0, comma)) : std::nullopt;
+  const auto j = i && eq != std::string_view::npos ? taon(t.substr(comma + 1, eq - comma - 1)) : std::nullopt;
+  if (!j || *i == *j) {
+    Details d = Refused(Setting::StopPair, Problem::NotPair, t);
+    d.item = t;
+    Refuse(std::move(d));
+  }
+  PairStop pair{static_cast<int>(*i), static_cast<int>(*j), 0, false};
+  try {
+    pair.value = Threshold(Setting::StopPair, t.substr(eq + 1), pair.relative);
+  } catch (SettingError& e) {
+    Details d = e.details();
+    d.text = t;
+    Refuse(std::move(d));
+  }
+  for (const PairStop& p : s.stops.pairs)
+    if ((p.taon == pair.taon && p.other == pair.other) || (p.taon == pair.other && p.other == pair.taon)) {
+      Details d = Refused(Setting::StopPair, Problem::PairTwice, t);
+      d.item = t.substr(0, eq);
+      Refuse(std::move(d));
+    }
+  s.stops.pairs.push_back(pair);
+}
+
 void ReadChaos(RunSettings& s, std::string_view t) {
   s.chaos = true;
   s.chaos_d0 = t == "default" ? 0 : Distance(Setting::Chaos, t);
@@ -220,7 +269,7 @@ Variation ReadVariation(std::string_view text, bool make_spaced, std::uint64_t& 
 
 }  // namespace
 
-const std::array<SettingRow, 15> kSettingTable = {{
+const std::array<SettingRow, 16> kSettingTable = {{
     {Setting::Steps, "steps", "a whole number from 0 to 9223372036854775807", "none: it must be given",
      &ReadSteps},
     {Setting::Structure, "structure", kStructures, "the scenario's own (TableOfData for start-up and files)",
@@ -232,7 +281,8 @@ const std::array<SettingRow, 15> kSettingTable = {{
     {Setting::Threads, "threads", "a whole number from 1 to 64", "chosen for each run", &ReadThreads},
     {Setting::StopOutside, "stop_outside", "a positive finite number or field", "none", &ReadStopOutside},
     {Setting::StopCloser, "stop_closer", "a positive finite number", "none", &ReadStopCloser},
-    {Setting::StopApart, "stop_apart", "a positive finite number", "none", &ReadStopApart},
+    {Setting::StopApart, "stop_apart", "a positive finite number, or one followed by x (1.5x)", "none",
+     &ReadStopApart},
     {Setting::Set, "set", "NAME=VALUE", "none", nullptr},
     {Setting::Vary, "vary", "NAME=FROM:TO:COUNT or NAME=V1,V2,...", "none", nullptr},
     {Setting::Chaos, "chaos", "a positive finite number (d0) or default",
@@ -240,6 +290,8 @@ const std::array<SettingRow, 15> kSettingTable = {{
     {Setting::ChaosEvery, "chaos_every", "a whole number from 1 to 9223372036854775807", "10",
      &ReadChaosEvery},
     {Setting::StopChaos, "stop_chaos", "a number", "none", &ReadStopChaos},
+    {Setting::StopPair, "stop_pair",
+     "I,J=D or I,J=Dx: two different moving taons, D a positive finite number", "none", &ReadStopPair},
 }};
 
 const SettingRow& RowOf(Setting setting) {
@@ -250,7 +302,8 @@ const SettingRow& RowOf(Setting setting) {
 
 std::string NeutralMessage(const SettingError::Details& d) {
   std::string m(SettingName(d.setting));
-  if (d.setting == Setting::Set || d.setting == Setting::Vary) m += " " + d.text;
+  if (d.setting == Setting::Set || d.setting == Setting::Vary || d.setting == Setting::StopPair)
+    m += " " + d.text;
   return m + ": " + NeutralReason(d);
 }
 
@@ -265,10 +318,9 @@ std::string NeutralReason(const SettingError::Details& d) {
     case Problem::NotNumber:
     case Problem::BeyondRange: return m + quoted + " " + d.phrase;
     case Problem::NotDistance:
-      return m + quoted + " is not a positive finite number" +
-             (d.setting == Setting::StopOutside ? " or field"
-              : d.setting == Setting::Chaos     ? " or default"
-                                                : "");
+      // A d0 of the chaos indicator's own text may also be "default"; its option takes none.
+      return m + quoted + " is not " + DistanceWords(d.setting) +
+             (d.setting == Setting::Chaos ? " or default" : "");
     case Problem::NotNameValue: return m + "not NAME=VALUE";
     case Problem::NotField: return m + "the field " + quoted + " is not one of " + d.expected;
     case Problem::EmptyList: return m + "an empty list";
@@ -278,8 +330,38 @@ std::string NeutralReason(const SettingError::Details& d) {
     case Problem::GivenTwice:
       return m + d.field + " is already given by " + std::string(SettingName(d.other));
     case Problem::NeedsChaos: return m + "needs chaos, the chaos indicator";
+    case Problem::NotPair:
+      return m + quoted + " is not I,J=D or I,J=Dx with I and J two different taons from 1 to " +
+             std::to_string(kTaonCount);
+    case Problem::PairNotMoving:
+      return m + "the pair " + quoted + " is not of the moving taons: " + d.expected + " moves taons 1 to " +
+             std::to_string(d.low);
+    case Problem::PairTwice: return m + "the pair " + quoted + " is already given";
   }
   return m;
+}
+
+std::string DistanceWords(Setting setting) {
+  switch (setting) {
+    case Setting::StopOutside: return "a positive finite number or field";
+    case Setting::StopApart:
+    case Setting::StopPair: return "a positive finite number, or one followed by x";
+    default: return "a positive finite number";
+  }
+}
+
+void CheckStopPairs(const StopConditions& stops, Structure structure) {
+  const int moving = MovingTaonCount(structure);
+  for (const PairStop& p : stops.pairs)
+    if (p.taon > moving || p.other > moving) {
+      StopConditions one;
+      one.pairs = {p};
+      Details d = Refused(Setting::StopPair, Problem::PairNotMoving, PairsText(one));
+      d.item = std::to_string(p.taon) + "," + std::to_string(p.other);
+      d.expected = StructureName(structure);
+      d.low = moving;
+      Refuse(std::move(d));
+    }
 }
 
 SettingError::SettingError(Details details)

@@ -41,6 +41,8 @@ enum class Setting {
   Chaos,       // the chaos indicator's twin: its d0, or "default"
   ChaosEvery,  // the steps between two of its renormalisations
   StopChaos,   // its exponent above which a run stops
+  // Two taons farther apart than a distance, I,J=D or I,J=Dx; repeatable.
+  StopPair,
 };
 
 struct SettingRow {
@@ -56,7 +58,7 @@ struct SettingRow {
 // The most values a variation may have, and so the most runs of a family.
 inline constexpr std::uint64_t kMostValues = 1'000'000;
 
-extern const std::array<SettingRow, 15> kSettingTable;
+extern const std::array<SettingRow, 16> kSettingTable;
 
 const SettingRow& RowOf(Setting setting);
 inline std::string_view SettingName(Setting setting) { return RowOf(setting).name; }
@@ -76,6 +78,9 @@ enum class SettingProblem {
   TooManyValues,  // vary: a list of more than kMostValues values
   GivenTwice,     // set or vary: the field is already given by `other`
   NeedsChaos,     // chaos_every or stop_chaos without chaos
+  NotPair,        // stop_pair: text is not I,J=D with I, J two different taons
+  PairNotMoving,  // stop_pair: the pair `item` is not of the low moving taons of `expected`
+  PairTwice,      // stop_pair: the pair `item` is already given
 };
 
 // A setting's text refused. what() is the neutral message, naming the setting:
@@ -91,7 +96,7 @@ class SettingError : public std::invalid_argument {
     std::string item;                // the refused part itself: "A9", "1,5", "x"
     std::string phrase;              // NotNumber, BeyondRange: what follows the quoted item
     std::string expected;            // NotChoice, NotField: the names that would do
-    std::int64_t low = 0, high = 0;  // NotWhole
+    std::int64_t low = 0, high = 0;  // NotWhole; PairNotMoving: low the moving taons
     Setting other = Setting::Set;    // GivenTwice
   };
 
@@ -107,6 +112,9 @@ class SettingError : public std::invalid_argument {
 std::string NeutralMessage(const SettingError::Details& details);
 std::string NeutralReason(const SettingError::Details& details);
 
+// What a threshold of the setting must be: "a positive finite number, or one followed by x".
+std::string DistanceWords(Setting setting);
+
 // Reads text as the setting's row reads it into settings. Throws SettingError;
 // std::invalid_argument for set and vary, which have no place in RunSettings.
 void ReadSetting(RunSettings& settings, Setting setting, std::string_view text);
@@ -114,6 +122,10 @@ void ReadSetting(RunSettings& settings, Setting setting, std::string_view text);
 // The settings that only the chaos indicator's twin reads (chaos_every, stop_chaos)
 // refused without chaos: a SettingError of NeedsChaos naming the first given.
 void CheckChaosSettings(const RunSettings& settings);
+
+// Refuses a pair of the stop conditions that is not of the taons that structure moves
+// (PairNotMoving): a run knows its structure only once its scenario is known.
+void CheckStopPairs(const StopConditions& stops, Structure structure);
 
 // "NAME=VALUE": VALUE a number, its nearest 80-bit value. Throws SettingError.
 FieldSetting ParseSetting(std::string_view text);

@@ -135,6 +135,7 @@ def run_family(
     chaos: Union[None, bool, Value] = None,
     chaos_every: Optional[int] = None,
     stop_chaos: Optional[Value] = None,
+    stop_pair: Union[None, tuple, List[tuple]] = None,
     jobs: Optional[int] = None,
     client: Any = None,
 ) -> List[Dict[str, Any]]:
@@ -170,6 +171,12 @@ def run_family(
     runs a family keeps that work under ``if __name__ == "__main__":``, since the
     processes import it afresh.
 
+    The stop conditions are quondel-run's: ``stop_apart=30`` or ``"1.5x"`` (1.5 times
+    the largest distance from the centroid at each run's start), ``stop_pair=(2, 7,
+    "3x")`` or a list of such tuples, whose rows hold ``stop_apart`` and
+    ``stop_pair`` as the texts the summary writes (``"1.5x"``, ``"2,7=3x"``); each
+    scenario's pairs must be of the taons its structure moves.
+
     A wrong argument raises TypeError (a wrong type) or ValueError (a wrong value)
     naming it, such as ``vary['A3'][1]``, ``vary['A9']`` or ``jobs``, before any run
     starts.
@@ -186,15 +193,20 @@ def run_family(
         warnings.warn(note, stacklevel=2)
     settings = dict(steps=steps, structure=structure, law=law, brake=brake, scale=scale, time_step=time_step,
                     stop_outside=stop_outside, stop_closer=stop_closer, stop_apart=stop_apart, threads=threads,
-                    chaos=chaos, chaos_every=chaos_every, stop_chaos=stop_chaos)
+                    chaos=chaos, chaos_every=chaos_every, stop_chaos=stop_chaos,
+                    stop_pair=stop_pair)
     work = []
     for index in range(1, family.size + 1):
         work.append((loaded[family.run(index)["scenario"]], family, index, settings))
     if not work:
         return []
-    # The first run checks the settings here, before any process starts.
-    first = _run_one((work[0][0], family, 1, dict(settings, steps=0)))
-    del first
+    # The first run of each scenario checks the settings here, before any process starts:
+    # the pairs of stop_pair are of the taons that its structure moves.
+    checked: Dict[int, bool] = {}
+    for scenario, _, index, _ in work:
+        if id(scenario) not in checked:
+            checked[id(scenario)] = True
+            _run_one((scenario, family, index, dict(settings, steps=0)))
     if client is not None:
         futures = client.map(_run_one, work, pure=False)
         return client.gather(futures)

@@ -122,7 +122,7 @@ def map_of(
     ``chaos``: for a measure, a ``numpy.longdouble`` array with ``nan`` where a cell has
     no run or no value (an infinite measure stays ``inf``); for ``end``, an int array of
     codes that ``quondel.MAP_ENDS`` names (0 no run, 1 completed, 2 to 4 stopped by
-    outside, closer and apart, 5 faulted). The extent (left, right, bottom, top) puts
+    outside, closer and apart, 5 faulted, 6 stopped by a pair). The extent (left, right, bottom, top) puts
     each cell over its values, for evenly spaced values. Of two rows with the same
     values, that of the lower index makes the cell. ValueError for rows of several
     scenarios, and for a field or measure that they lack.

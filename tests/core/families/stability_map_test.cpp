@@ -231,6 +231,19 @@ TEST(MapSvg, HasARectPerCellAMarkPerStopAndFaultAndALegendThatNamesThem) {
       << fill;
 }
 
+// A run stopped by a pair is an end of its own: its cell, its stroke and its legend.
+TEST(MapSvg, MarksARunStoppedByAPairAsAnEndOfItsOwn) {
+  const Family family({"System7"}, {}, {ParseVariation("B2=1:2:2")});
+  const std::string text = SummaryText(family, {{}, {RunEndKind::Stopped, StopKind::Pair, 2}}, false);
+  const StabilityMap map = MapOfSummary(text, false, MapMeasure::End);
+  EXPECT_EQ(map.at(0, 0).end, MapEnd::Completed);
+  EXPECT_EQ(map.at(0, 1).end, MapEnd::StoppedPair);
+  EXPECT_STREQ(MapEndName(MapEnd::StoppedPair), "stopped: pair");
+  const std::string svg = MapSvg(LayOutMap(map));
+  EXPECT_EQ(Count(svg, ">stopped: pair<"), 1u);
+  EXPECT_EQ(Count(svg, "class=\"mark\""), 2u);  // the cell's stroke and the legend's
+}
+
 TEST(MapSvg, EscapesTextsAndDrawsOneFieldAsAPlotWithAPointPerRun) {
   const Family family({"System7"}, {}, {ParseVariation("B2=1:3:3")});
   std::string text = SummaryText(family, {{}, {RunEndKind::Stopped, StopKind::Apart, 2}, {}}, false);
@@ -252,12 +265,20 @@ TEST(SummaryColumnKind, IsTheKindOfEveryCellThatTheSummaryWrites) {
     result.checkpoint_step = 4;
     result.seconds = 0.5;
     RunSettings settings;
-    settings.stops = {1, 2, 3, {}};
-    const SummaryRow row = MakeSummaryRow(TwoFields(), TwoFields().Run(1), "System7", settings, result);
-    for (const SummaryField& f : row)
-      if (f.kind != SummaryField::Kind::None) {
-        EXPECT_EQ(SummaryColumnKind(f.name), f.kind) << f.name;
-      }
+    settings.stops = {1, 2, 3, {}, {}, {}};
+    // A threshold of the start is a text in a column of numbers; a pair's always one.
+    RunSettings of_start;
+    of_start.stops.apart_factor = 1.5L;
+    of_start.stops.pairs = {{2, 7, 3, true}};
+    for (const RunSettings* s : {&settings, &of_start}) {
+      const SummaryRow row = MakeSummaryRow(TwoFields(), TwoFields().Run(1), "System7", *s, result);
+      for (const SummaryField& f : row)
+        if (f.kind != SummaryField::Kind::None) {
+          EXPECT_EQ(SummaryCellKind(f.name, f.text), f.kind) << f.name;
+        }
+    }
+    EXPECT_EQ(SummaryColumnKind("stop_apart"), SummaryField::Kind::Number);
+    EXPECT_EQ(SummaryCellKind("stop_apart", "1.5x"), SummaryField::Kind::Text);
   }
 }
 

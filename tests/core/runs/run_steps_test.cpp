@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -112,6 +113,7 @@ TEST(MakeSteps, EachStopConditionEndsTheRunAfterTheFirstStepThatMeetsIt) {
       {"outside", {{*FieldNamed("SpeedX1"), "SpeedX1", -200}}, StopKind::Outside, 1, 0},
       {"closer", {{*FieldNamed("SpeedX1"), "SpeedX1", 150}}, StopKind::Closer, 1, 2},
       {"apart", {{*FieldNamed("SpeedX1"), "SpeedX1", -200}}, StopKind::Apart, 1, 0},
+      {"pair", {{*FieldNamed("SpeedX1"), "SpeedX1", -200}}, StopKind::Pair, 1, 2},
   };
   for (const auto& c : cases) {
     // The trace of the run without a stop tells when the distance is first crossed.
@@ -126,6 +128,7 @@ TEST(MakeSteps, EachStopConditionEndsTheRunAfterTheFirstStepThatMeetsIt) {
         case StopKind::Outside: return Distance(p.x[1], p.y[1]);
         case StopKind::Closer: return Distance(p.x[2] - p.x[1], p.y[2] - p.y[1]);
         case StopKind::Apart: return Distance(p.x[1] - (p.x[1] + p.x[2]) / 2, p.y[1] - (p.y[1] + p.y[2]) / 2);
+        case StopKind::Pair: return Distance(p.x[2] - p.x[1], p.y[2] - p.y[1]);
         case StopKind::Chaos: break;  // the twin's, in the tests of a headless run
       }
       return Extended{0};
@@ -140,9 +143,12 @@ TEST(MakeSteps, EachStopConditionEndsTheRunAfterTheFirstStepThatMeetsIt) {
     ASSERT_GT(expected, 1) << c.what;
 
     StopConditions stops;
-    (c.kind == StopKind::Outside  ? stops.outside
-     : c.kind == StopKind::Closer ? stops.closer
-                                  : stops.apart) = c.kind == StopKind::Closer ? limit * (1 - 1e-9L) : limit;
+    if (c.kind == StopKind::Pair)
+      stops.pairs = {{1, 2, limit, false}};
+    else
+      (c.kind == StopKind::Outside  ? stops.outside
+       : c.kind == StopKind::Closer ? stops.closer
+                                    : stops.apart) = c.kind == StopKind::Closer ? limit * (1 - 1e-9L) : limit;
     Loaded stopped;
     Load(stopped, Structure::System1, c.values);
     RunMeasures m;
@@ -155,6 +161,104 @@ TEST(MakeSteps, EachStopConditionEndsTheRunAfterTheFirstStepThatMeetsIt) {
     EXPECT_EQ(end.stop->other, c.other) << c.what;
     EXPECT_EQ(end.stop->distance, metric(trace.steps[static_cast<std::size_t>(expected) - 1])) << c.what;
   }
+}
+
+// A threshold given as a factor is measured against the state the run starts from
+// (step 0): at the factor whose threshold is the largest distance the run reaches, it
+// holds to its end; at the next factor below, it stops at the first step beyond that
+// threshold, and says so against the start.
+TEST(MakeSteps, AFactorOfTheStartStopsTheRunJustBeyondItsEdgeAndNotAtIt) {
+  constexpr std::int64_t kSteps = 3000;
+  const struct {
+    const char* what;
+    StopKind kind;
+    int taon, other;  // Pair: the pair
+  } cases[] = {
+      {"apart", StopKind::Apart, 0, 0},
+      {"pair 1,4", StopKind::Pair, 1, 4},
+      {"pair 6,3", StopKind::Pair, 6, 3},
+  };
+  for (const auto& c : cases) {
+    Loaded free;
+    Load(free, Structure::System7, {});
+    const TaonTable start = free.table;
+    StepThreads threads(1);
+    RunMeasures unused;
+    Tracer trace;
+    MakeSteps(free.table, free.controls, threads, kSteps, {}, unused, &trace);
+    const int n = MovingTaonCount(Structure::System7);
+    const auto metric = [&](const ExtendedPerTaon& x, const ExtendedPerTaon& y) {
+      if (c.kind == StopKind::Pair) return Distance(x[c.other] - x[c.taon], y[c.other] - y[c.taon]);
+      Extended cx = 0, cy = 0;
+      for (int i = 1; i <= n; ++i) cx += x[i], cy += y[i];
+      cx /= n, cy /= n;
+      Extended most = 0;
+      for (int i = 1; i <= n; ++i) most = std::max(most, Distance(x[i] - cx, y[i] - cy));
+      return most;
+    };
+    const Extended at_start = metric(start.CurX, start.CurY);
+    Extended most = 0;
+    for (const Positions& p : trace.steps) most = std::max(most, metric(p.x, p.y));
+    ASSERT_GT(most, at_start) << c.what;
+    // The smallest factor whose threshold reaches the largest distance.
+    Extended edge = most / at_start;
+    while (edge * at_start < most) edge = std::nextafter(edge, Extended{2} * edge);
+    while (std::nextafter(edge, Extended{0}) * at_start >= most) edge = std::nextafter(edge, Extended{0});
+    const Extended below = std::nextafter(edge, Extended{0});
+    std::int64_t first_beyond = 0;
+    for (std::size_t k = 0; k < trace.steps.size() && first_beyond == 0; ++k)
+      if (metric(trace.steps[k].x, trace.steps[k].y) > below * at_start)
+        first_beyond = static_cast<std::int64_t>(k) + 1;
+
+    for (const Extended factor : {edge, below}) {
+      StopConditions stops;
+      if (c.kind == StopKind::Pair)
+        stops.pairs = {{c.taon, c.other, factor, true}};
+      else
+        stops.apart_factor = factor;
+      Loaded run;
+      Load(run, Structure::System7, {});
+      RunMeasures m;
+      StepThreads run_threads(1);
+      const RunEnd end = MakeSteps(run.table, run.controls, run_threads, kSteps, stops, m);
+      if (factor == edge) {
+        EXPECT_EQ(end.kind, RunEndKind::Completed) << c.what;
+        continue;
+      }
+      ASSERT_EQ(end.kind, RunEndKind::Stopped) << c.what;
+      EXPECT_EQ(end.stop->kind, c.kind) << c.what;
+      EXPECT_EQ(end.stop->step, first_beyond) << c.what;
+      EXPECT_EQ(end.stop->start, at_start) << c.what;
+      if (c.kind == StopKind::Pair) {
+        EXPECT_EQ(end.stop->taon, c.taon) << c.what;
+        EXPECT_EQ(end.stop->other, c.other) << c.what;
+      }
+      const std::string text = StopText(*end.stop, stops);
+      EXPECT_NE(text.find("stopped at step " + std::to_string(first_beyond) + ": "), std::string::npos)
+          << text;
+      EXPECT_NE(text.find("more than " + ShortestText(below) + "x"), std::string::npos) << text;
+      EXPECT_NE(text.find(ShortestText(at_start)), std::string::npos) << text;
+    }
+  }
+}
+
+// The start is the state of the first call: a later call goes on measuring against it.
+TEST(MakeSteps, TheStartOfARunIsTheStateBeforeItsFirstStepAcrossCalls) {
+  Loaded run;
+  Load(run, Structure::System7, {});
+  const Extended start =
+      Distance(run.table.CurX[4] - run.table.CurX[1], run.table.CurY[4] - run.table.CurY[1]);
+  StepThreads threads(1);
+  RunMeasures m;
+  MakeSteps(run.table, run.controls, threads, 500, {}, m);
+  StopConditions stops;
+  stops.pairs = {{1, 4, 1, true}};
+  // Any step at which 1 and 4 are farther apart than at the start ends it; against the
+  // state after step 500 it would be another step.
+  const RunEnd end = MakeSteps(run.table, run.controls, threads, 3000, stops, m);
+  ASSERT_EQ(end.kind, RunEndKind::Stopped);
+  EXPECT_EQ(end.stop->start, start);
+  EXPECT_GT(end.stop->distance, start);
 }
 
 TEST(MakeSteps, AFaultEndsTheRunWithItsStepAndTheStateBeforeIt) {

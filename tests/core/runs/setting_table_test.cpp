@@ -4,11 +4,15 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cmath>
 #include <optional>
 #include <set>
 #include <string>
+#include <vector>
+
+#include "runs/chaos_twin.h"
 
 namespace quondel {
 namespace {
@@ -193,5 +197,134 @@ TEST(SettingError, NamesTheSettingAndTheRefusedPartNotAnOption) {
   }
 }
 
+// A threshold of the start is the number and "x"; the last stop_apart given holds, and
+// each stop_pair adds a pair in the order given. The summary's texts read back to the
+// same conditions.
+TEST(ReadSetting, ReadsThresholdsAsDistancesOrFactorsOfTheStart) {
+  const struct {
+    Setting setting;
+    std::vector<const char*> texts;
+    std::optional<Extended> apart, apart_factor;
+    std::vector<PairStop> pairs;
+    const char* apart_text;
+    const char* pairs_text;
+  } cases[] = {
+      {Setting::StopApart, {"1.5x"}, std::nullopt, 1.5L, {}, "1.5x", ""},
+      {Setting::StopApart, {"1.5x", "30"}, 30, std::nullopt, {}, "30", ""},
+      {Setting::StopApart, {"30", "2.50x"}, std::nullopt, 2.5L, {}, "2.5x", ""},
+      {Setting::StopApart, {"1e-4950x"}, std::nullopt, 1e-4950L, {}, "1e-4950x", ""},
+      {Setting::StopPair, {"2,7=3x"}, std::nullopt, std::nullopt, {{2, 7, 3, true}}, "", "2,7=3x"},
+      {Setting::StopPair,
+       {"7,2=10.25", "1,4=0.5x"},
+       std::nullopt,
+       std::nullopt,
+       {{7, 2, 10.25L, false}, {1, 4, 0.5L, true}},
+       "",
+       "7,2=10.25;1,4=0.5x"},
+  };
+  for (const auto& c : cases) {
+    RunSettings settings;
+    for (const char* text : c.texts) ReadSetting(settings, c.setting, text);
+    const StopConditions& stops = settings.stops;
+    EXPECT_EQ(stops.apart, c.apart) << c.texts.back();
+    EXPECT_EQ(stops.apart_factor, c.apart_factor) << c.texts.back();
+    ASSERT_EQ(stops.pairs.size(), c.pairs.size()) << c.texts.back();
+    for (std::size_t i = 0; i < c.pairs.size(); ++i) {
+      EXPECT_EQ(stops.pairs[i].taon, c.pairs[i].taon);
+      EXPECT_EQ(stops.pairs[i].other, c.pairs[i].other);
+      EXPECT_EQ(stops.pairs[i].value, c.pairs[i].value);
+      EXPECT_EQ(stops.pairs[i].relative, c.pairs[i].relative);
+    }
+    EXPECT_TRUE(stops.any());
+    EXPECT_EQ(ApartText(stops), c.apart_text);
+    EXPECT_EQ(PairsText(stops), c.pairs_text);
+
+    RunSettings again;
+    if (!ApartText(stops).empty()) ReadSetting(again, Setting::StopApart, ApartText(stops));
+    if (!PairsText(stops).empty()) {
+      const std::string all = PairsText(stops);
+      for (std::size_t from = 0; from <= all.size();) {
+        const std::size_t end = std::min(all.find(';', from), all.size());
+        ReadSetting(again, Setting::StopPair, all.substr(from, end - from));
+        from = end + 1;
+      }
+    }
+    EXPECT_EQ(ApartText(again.stops), c.apart_text);
+    EXPECT_EQ(PairsText(again.stops), c.pairs_text);
+  }
+}
+
+TEST(SettingError, RefusesThresholdsThatAreNoDistanceNorFactorAndPairsThatAreNoPair) {
+  const std::string factor = " is not a positive finite number, or one followed by x";
+  const std::string pair = " is not I,J=D or I,J=Dx with I and J two different taons from 1 to 7";
+  const struct {
+    Setting setting;
+    const char* text;
+    SettingProblem problem;
+    const char* item;
+    std::string message;
+  } cases[] = {
+      {Setting::StopApart, "1.5y", SettingProblem::NotDistance, "1.5y", "stop_apart: '1.5y'" + factor},
+      {Setting::StopApart, "1.5xx", SettingProblem::NotDistance, "1.5xx", "stop_apart: '1.5xx'" + factor},
+      {Setting::StopApart, "x", SettingProblem::NotDistance, "x", "stop_apart: 'x'" + factor},
+      {Setting::StopApart, "0x", SettingProblem::NotDistance, "0x", "stop_apart: '0x'" + factor},
+      {Setting::StopApart, "-1x", SettingProblem::NotDistance, "-1x", "stop_apart: '-1x'" + factor},
+      {Setting::StopApart, "infx", SettingProblem::NotDistance, "infx", "stop_apart: 'infx'" + factor},
+      {Setting::StopApart, "1.5 x", SettingProblem::NotDistance, "1.5 x", "stop_apart: '1.5 x'" + factor},
+      {Setting::StopApart, "1e5000x", SettingProblem::BeyondRange, "1e5000x",
+       "stop_apart: '1e5000x' is beyond the range of the numbers (\u00b11.19e4932)"},
+      {Setting::StopPair, "2,2=3", SettingProblem::NotPair, "2,2=3", "stop_pair 2,2=3: '2,2=3'" + pair},
+      {Setting::StopPair, "2,7", SettingProblem::NotPair, "2,7", "stop_pair 2,7: '2,7'" + pair},
+      {Setting::StopPair, "0,7=3", SettingProblem::NotPair, "0,7=3", "stop_pair 0,7=3: '0,7=3'" + pair},
+      {Setting::StopPair, "2,8=3", SettingProblem::NotPair, "2,8=3", "stop_pair 2,8=3: '2,8=3'" + pair},
+      {Setting::StopPair, "2;7=3", SettingProblem::NotPair, "2;7=3", "stop_pair 2;7=3: '2;7=3'" + pair},
+      {Setting::StopPair, "2,7,1=3", SettingProblem::NotPair, "2,7,1=3",
+       "stop_pair 2,7,1=3: '2,7,1=3'" + pair},
+      {Setting::StopPair, "2,7=", SettingProblem::NotDistance, "", "stop_pair 2,7=: ''" + factor},
+      {Setting::StopPair, "2,7=-3x", SettingProblem::NotDistance, "-3x", "stop_pair 2,7=-3x: '-3x'" + factor},
+      {Setting::StopPair, "2,7=nan", SettingProblem::NotDistance, "nan", "stop_pair 2,7=nan: 'nan'" + factor},
+  };
+  for (const auto& c : cases) {
+    try {
+      RunSettings settings;
+      ReadSetting(settings, c.setting, c.text);
+      ADD_FAILURE() << c.text << " was taken";
+    } catch (const SettingError& e) {
+      EXPECT_EQ(e.what(), c.message);
+      EXPECT_EQ(e.details().problem, c.problem) << c.text;
+      EXPECT_EQ(e.details().text, c.text);
+      EXPECT_EQ(e.details().item, c.item) << c.text;
+    }
+  }
+
+  // The same pair twice, either way round, is one condition given twice.
+  RunSettings settings;
+  ReadSetting(settings, Setting::StopPair, "2,7=3x");
+  try {
+    ReadSetting(settings, Setting::StopPair, "7,2=1");
+    ADD_FAILURE() << "7,2 after 2,7 was taken";
+  } catch (const SettingError& e) {
+    EXPECT_EQ(std::string(e.what()), "stop_pair 7,2=1: the pair '7,2' is already given");
+  }
+  EXPECT_EQ(settings.stops.pairs.size(), 1u);
+}
+
+// A pair is of the taons that the run's structure moves, known once its scenario is.
+TEST(CheckStopPairs, RefusesAPairOfATaonThatTheStructureDoesNotMove) {
+  RunSettings settings;
+  ReadSetting(settings, Setting::StopPair, "1,2=5");
+  ReadSetting(settings, Setting::StopPair, "2,3=1.5x");
+  EXPECT_NO_THROW(CheckStopPairs(settings.stops, Structure::System7));
+  EXPECT_NO_THROW(CheckStopPairs(settings.stops, Structure::TableOfData));
+  EXPECT_NO_THROW(CheckStopPairs(settings.stops, Structure::System3));
+  try {
+    CheckStopPairs(settings.stops, Structure::System1);
+    ADD_FAILURE() << "taon 3 of System1 was taken";
+  } catch (const SettingError& e) {
+    EXPECT_EQ(e.details().problem, SettingProblem::PairNotMoving);
+    EXPECT_EQ(std::string(e.what()),
+              "stop_pair 2,3=1.5x: the pair '2,3' is not of the moving taons: System1 moves taons 1 to 2");
+  }
+}
 }  // namespace
 }  // namespace quondel
