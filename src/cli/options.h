@@ -9,7 +9,7 @@
 
 namespace quondel::cli {
 
-enum class Request { Run, Help, Version, Map };
+enum class Request { Run, Help, Version, Map, ArchiveList };
 
 struct ParsedCommandLine {
   Request request = Request::Run;

@@ -206,7 +206,8 @@ SummaryRow RunFamilyRow(const Family& family, const std::vector<Scenario>& scena
 }
 
 SummaryRow RunFamilyRow(const Family& family, const FamilyRun& run, const Scenario& scenario,
-                        const RunSettings& settings, StepWatcher* watcher) {
+                        const RunSettings& given, StepWatcher* watcher) {
+  const RunSettings settings = SettingsForScenario(given, scenario);
   HeadlessControls controls(scenario.OwnStructure(), settings.law, settings.brake, settings.scale);
   const RunResult result = RunFamilyMember(scenario, run.values, settings, controls, watcher);
   return MakeSummaryRow(family, run, scenario.label, settings, result);

@@ -17,6 +17,7 @@ void LoadScenarioWithValues(const Scenario& scenario, const std::vector<FieldSet
   for (const FieldSetting& v : values) SetRecordField(record, v.field, v.value);
   table = TaonTable{};
   OpenScenarioRecord(table, controls, record);
+  table.TimeCount = scenario.step;
 }
 
 HeadlessRun::HeadlessRun(HeadlessControls& controls, int threads, int cores)
@@ -35,11 +36,12 @@ RunEnd HeadlessRun::Step(std::int64_t steps, const StopConditions& stops, StepWa
 }
 
 RunResult RunFamilyMember(const Scenario& scenario, const std::vector<FieldSetting>& values,
-                          const RunSettings& settings, HeadlessControls& controls, StepWatcher* watcher,
+                          const RunSettings& given, HeadlessControls& controls, StepWatcher* watcher,
                           std::atomic<std::int64_t>* progress) {
   using Clock = std::chrono::steady_clock;
   const Clock::time_point start = Clock::now();
   RunResult result;
+  const RunSettings settings = SettingsForScenario(given, scenario);
   result.structure = settings.structure.value_or(scenario.OwnStructure());
   HeadlessRun run(controls, settings.threads, settings.cores);
   try {

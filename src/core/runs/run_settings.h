@@ -23,6 +23,9 @@ struct RunSettings {
   int cores = 0;                      // that a run's chosen threads may use; 0: all
   StopConditions stops;
   bool stop_outside_field = false;  // stops.outside is the field's edge at the scale
+  // Whether law, brake and scale were given, not left at their defaults: a scenario that
+  // carries its own (a snapshot of an archive) keeps them otherwise.
+  bool law_given = false, brake_given = false, scale_given = false;
 };
 
 // The stop conditions of a run under these settings: --stop-outside field made the
