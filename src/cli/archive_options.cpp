@@ -1,13 +1,11 @@
-// ReadArchiveOptions, CheckArchives and ListArchive.
+// ReadArchiveOptions and CheckArchives.
 #include "cli/archive_options.h"
 
 #include <sys/stat.h>
 
 #include <cstdio>
 #include <limits>
-#include <optional>
 
-#include "cli/exit_status.h"
 #include "cli/file_identity.h"
 #include "cli/message_line.h"
 #include "common/errors.h"
@@ -18,12 +16,6 @@
 namespace quondel::cli {
 
 namespace {
-
-std::string SettingsLine(const ArchiveSettings& s) {
-  return "structure " + StructureName(s.structure) + ", law " + LawName(s.law) + ", brake " +
-         std::to_string(static_cast<int>(s.brake) + 1) + ", scale " + std::to_string(static_cast<int>(s.scale) + 1) +
-         ", time step " + ShortestText(s.time_step);
-}
 
 std::string SettingValue(const ArchiveSettings& s, ArchiveSetting which) {
   switch (which) {
@@ -42,14 +34,14 @@ void ReadArchiveOptions(const OptionValues& options, CommandLine& c) {
   c.outputs.archive = options.FileName("archive");
   if (!options.IsSet("archive-every")) return;
   if (c.outputs.archive.empty()) throw BadInput("--archive-every needs --archive");
-  c.archive_every =
-      WholeNumber("archive-every", options.Value("archive-every"), 1, std::numeric_limits<std::int64_t>::max());
+  c.archive_every = WholeNumber("archive-every", options.Value("archive-every"), 1,
+                                std::numeric_limits<std::int64_t>::max());
 }
 
 ArchiveSettings ArchiveSettingsOf(const RunSettings& given, const RunPlan& plan, Extended time_step) {
   const RunSettings settings = SettingsForScenario(given, plan.scenario);
-  return {settings.structure.value_or(plan.scenario.OwnStructure()), settings.law, settings.brake, settings.scale,
-          time_step};
+  return {settings.structure.value_or(plan.scenario.OwnStructure()), settings.law, settings.brake,
+          settings.scale, time_step};
 }
 
 void CheckArchives(const CommandLine& command, const FamilyPlan& plan) {
@@ -85,38 +77,6 @@ void CheckArchives(const CommandLine& command, const FamilyPlan& plan) {
       throw refused(e.what());
     }
   }
-}
-
-int ListArchive(const std::string& path) {
-  const auto fault = [&](const std::string& what) {
-    PrintLine(stderr, "quondel-run: --archive-list " + path + ": " + what);
-    return exit_status::kBadInput;
-  };
-  std::optional<RunArchive> archive;
-  try {
-    archive.emplace(path);
-  } catch (const QuondelError& e) {
-    return fault(e.what());
-  }
-  // Written a piece at a time: an archive may hold millions of snapshots.
-  std::string out = SettingsLine(archive->settings()) + "\n";
-  for (std::int64_t i = 0; i <= archive->size(); ++i) {
-    if (i < archive->size()) try {
-        out += std::to_string(i) + "\t" + std::to_string(archive->At(i).step) + "\n";
-      } catch (const QuondelError& e) {
-        std::fwrite(out.data(), 1, out.size(), stdout);
-        std::fflush(stdout);
-        return fault("snapshot " + std::to_string(i) + ": " + e.what());
-      }
-    if (out.size() >= (1 << 16) || i == archive->size()) {
-      if (std::fwrite(out.data(), 1, out.size(), stdout) != out.size()) return exit_status::kOutputFailed;
-      out.clear();
-    }
-  }
-  if (std::fflush(stdout) != 0) return exit_status::kOutputFailed;
-  if (archive->skipped_bytes() > 0)
-    PrintLine(stderr, "quondel-run: --archive-list " + path + ": " + SkippedTailNote(archive->skipped_bytes()));
-  return exit_status::kOk;
 }
 
 }  // namespace quondel::cli

@@ -1,5 +1,5 @@
-// The archive of each run: --archive and --archive-every read, an existing archive
-// checked before any run starts, and --archive-list.
+// The archive of each run: --archive and --archive-every read, and an existing archive
+// checked before any run starts.
 #pragma once
 
 #include <string>
@@ -23,8 +23,5 @@ ArchiveSettings ArchiveSettingsOf(const RunSettings& settings, const RunPlan& pl
 // Throws BadInput naming the first that is not; tells on stderr (but quiet) of a torn
 // last snapshot that the run will cut off.
 void CheckArchives(const CommandLine& command, const FamilyPlan& plan);
-
-// --archive-list: the exit status; a fault told on stderr in one line.
-int ListArchive(const std::string& path);
 
 }  // namespace quondel::cli

@@ -11,7 +11,7 @@
 #include <cstdio>
 #include <memory>
 
-#include "cli/archive_options.h"
+#include "cli/archive_list.h"
 #include "cli/exit_status.h"
 #include "cli/map_drawing.h"
 #include "cli/message_line.h"

@@ -5,13 +5,13 @@
 #include <cerrno>
 #include <chrono>
 
+#include "cli/archive_options.h"
 #include "cli/sheet.h"
 #include "cli/trace_writer.h"
 #include "common/errors.h"
 #include "common/file_bytes.h"
 #include "motion/time_step.h"
 #include "picture/field_png.h"
-#include "cli/archive_options.h"
 #include "state/run_archive.h"
 #include "state/taon_record.h"
 

@@ -82,7 +82,8 @@ Scenario ScenarioFromSnapshot(const std::string& path, const std::string& which)
   s.label = path + "@" + which;
   s.kind = ScenarioKind::File;
   std::string name = std::filesystem::path(path).filename().string();
-  if (name.size() > kArchiveEnd.size() && name.ends_with(kArchiveEnd)) name.resize(name.size() - kArchiveEnd.size());
+  if (name.size() > kArchiveEnd.size() && name.ends_with(kArchiveEnd))
+    name.resize(name.size() - kArchiveEnd.size());
   s.name = name + "@" + std::to_string(snapshot.step);
   s.record = snapshot.record;
   s.step = snapshot.step;
