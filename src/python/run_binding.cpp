@@ -30,11 +30,13 @@ py::array_t<long double> Pairs(const PyRun& run, ExtendedPerTaon TaonTable::*fir
 void BindRun(py::module_& m) {
   py::class_<PyRun>(m, "Run", R"(A run of a scenario, as quondel-run runs it: the same numbers and pixels.
 
-Run(scenario, structure=None, law="PES", brake=1, scale=3, time_step=None,
+Run(scenario, structure=None, law=None, brake=None, scale=None, time_step=None,
 threads=None): structure None moves the scenario's own structure (a preset's,
-else TableOfData); law is the form under TableOfData; brake 1 to 5 and scale 1 to
-7 as the window's buttons; time_step None keeps the scenario's; threads None as
-quondel-run (QUONDEL_THREADS, else chosen for each step), or 1 to 64.
+else TableOfData); law is the form under TableOfData (None: PES); brake 1 to 5
+and scale 1 to 7 as the window's buttons (None: 1 and 3); time_step None keeps the
+scenario's; threads None as quondel-run (QUONDEL_THREADS, else chosen for each
+step), or 1 to 64. A snapshot of a quondel.Archive brings its own structure, law,
+brake and scale, which a None keeps, and its step, which the count goes on from.
 
 It pickles with its state, its settings and its field, with every protocol; a
 pickled state is checked field by field. An instance made without its
@@ -44,9 +46,9 @@ constructor (Run.__new__) raises TypeError on every use.)")
                        const py::object& threads) {
              RunSettings s;
              ReadKeywordUnlessNone(s, Setting::Structure, structure);
-             ReadKeyword(s, Setting::Law, law);
-             ReadKeyword(s, Setting::Brake, brake);
-             ReadKeyword(s, Setting::Scale, scale);
+             ReadKeywordUnlessNone(s, Setting::Law, law);
+             ReadKeywordUnlessNone(s, Setting::Brake, brake);
+             ReadKeywordUnlessNone(s, Setting::Scale, scale);
              ReadKeywordUnlessNone(s, Setting::TimeStep, time_step);
              if (threads.is_none())
                s.threads = ThreadsFromEnvironment();
@@ -54,13 +56,14 @@ constructor (Run.__new__) raises TypeError on every use.)")
                ReadKeyword(s, Setting::Threads, threads);
              return std::make_unique<PyRun>(scenario, s);
            }),
-           py::arg("scenario"), py::arg("structure") = py::none(), py::arg("law") = "PES",
-           py::arg("brake") = 1, py::arg("scale") = 3, py::arg("time_step") = py::none(),
+           py::arg("scenario"), py::arg("structure") = py::none(), py::arg("law") = py::none(),
+           py::arg("brake") = py::none(), py::arg("scale") = py::none(), py::arg("time_step") = py::none(),
            py::arg("threads") = py::none())
       .def(
           "step",
           [](PyRun& run, const py::object& n, const py::object& every, const py::object& stop_outside,
-             const py::object& stop_closer, const py::object& stop_apart) {
+             const py::object& stop_closer, const py::object& stop_apart, const py::object& archive,
+             const py::object& archive_every) {
             constexpr std::int64_t kMost = std::numeric_limits<std::int64_t>::max();
             const std::int64_t steps = ToWhole(n, "n", 0, kMost);
             const std::int64_t rows = every.is_none() ? 0 : ToWhole(every, "every", 1, kMost);
@@ -69,10 +72,16 @@ constructor (Run.__new__) raises TypeError on every use.)")
             ReadKeywordUnlessNone(settings, Setting::StopOutside, stop_outside);
             ReadKeywordUnlessNone(settings, Setting::StopCloser, stop_closer);
             ReadKeywordUnlessNone(settings, Setting::StopApart, stop_apart);
-            return run.Step(steps, rows, RunStopConditions(settings));
+            if (archive.is_none() && !archive_every.is_none())
+              throw py::value_error("archive_every needs archive, the file to append the snapshots to");
+            const std::string file = archive.is_none() ? std::string() : ToPath(archive, "archive");
+            const std::int64_t snapshots =
+                archive_every.is_none() ? 0 : ToWhole(archive_every, "archive_every", 1, kMost);
+            return run.Step(steps, rows, RunStopConditions(settings), file, snapshots);
           },
           py::arg("n"), py::arg("every") = py::none(), py::arg("stop_outside") = py::none(),
           py::arg("stop_closer") = py::none(), py::arg("stop_apart") = py::none(),
+          py::arg("archive") = py::none(), py::arg("archive_every") = py::none(),
           R"(Makes up to n steps, with the GIL released.
 
 A run makes at most 2**63 - 1 steps in all, as quondel-run's --steps: an n that
@@ -92,6 +101,13 @@ field: 29.99988 at scale 3, which the caption under its button rounds to 30);
 stop_closer=D when two moving taons come closer than D;
 stop_apart=R when a moving taon lies farther than R from the centroid of the
 moving taons. Reaching one is a result: run.measures tells which.
+
+archive=PATH appends a snapshot of the run to that archive (a .qarc file, made
+when it does not exist) every archive_every=K steps and after the last step of
+the call, each one whole on the disk before the steps go on; an existing archive
+goes on after its last snapshot, only under the same structure, law, brake,
+scale and time step (else ValueError before any step). quondel.Archive reads it.
+The appends change no bit of the run.
 
 A fault raises FaultError (.message, .step, .trace) and leaves the state of the
 last complete step; Ctrl+C raises KeyboardInterrupt within a tenth of a second
