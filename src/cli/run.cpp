@@ -12,7 +12,7 @@
 #include "common/file_bytes.h"
 #include "motion/time_step.h"
 #include "picture/field_png.h"
-#include "state/run_archive.h"
+#include "state/archive_appender.h"
 #include "state/taon_record.h"
 
 namespace quondel::cli {
@@ -74,11 +74,20 @@ class RunOutputs : public StepWatcher {
     try {
       archive_->Append(step, PackStateRecord(table));
     } catch (const QuondelError& e) {
-      ArchiveFailed("at step " + std::to_string(step) + ": " + e.what());
+      ArchiveFailed(e.what());
     }
   }
 
-  bool ArchiveWritten() const { return archive_.has_value() && archive_->size() > 0; }
+  // Waits for the snapshots handed over: whether the archive holds any.
+  bool ArchiveWritten() {
+    if (!archive_) return false;
+    try {
+      return archive_->Finish() > 0;
+    } catch (const QuondelError& e) {
+      ArchiveFailed(e.what());
+      return false;
+    }
+  }
 
   void Stepped(const TaonTable& table) override {
     const std::int64_t step = table.TimeCount;
@@ -124,7 +133,7 @@ class RunOutputs : public StepWatcher {
   const std::atomic<bool>& stop_;
   RunReport& report_;
   bool checkpoint_failed_ = false;
-  std::optional<ArchiveWriter> archive_;
+  std::optional<ArchiveAppender> archive_;
 
   // The first failure ends the archive's appends: a later snapshot without the one
   // that failed would leave a gap no reader sees.
