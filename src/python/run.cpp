@@ -14,7 +14,7 @@
 #include "python/errors.h"
 #include "python/keywords.h"
 #include "python/values.h"
-#include "state/run_archive.h"
+#include "state/archive_appender.h"
 #include "state/taon_record.h"
 
 namespace quondel::python {
@@ -100,7 +100,7 @@ namespace {
 class PythonWatcher : public StepWatcher {
  public:
   // first: the run's count before the steps; the rows fall on multiples of every.
-  PythonWatcher(TraceRows& trace, std::int64_t first, std::int64_t every, ArchiveWriter* archive,
+  PythonWatcher(TraceRows& trace, std::int64_t first, std::int64_t every, ArchiveAppender* archive,
                 std::int64_t archive_every)
       : trace_(trace),
         every_(every),
@@ -119,7 +119,15 @@ class PythonWatcher : public StepWatcher {
       archive_failure_ = std::current_exception();
     }
   }
-  std::exception_ptr archive_failure() const { return archive_failure_; }
+  // Waits for the snapshots handed over; the first failure of the call, if any.
+  std::exception_ptr ArchiveFinish() {
+    if (archive_ && !archive_failure_) try {
+        archive_->Finish();
+      } catch (...) {
+        archive_failure_ = std::current_exception();
+      }
+    return archive_failure_;
+  }
 
   void Stepped(const TaonTable& table) override {
     if (archive_every_ > 0 && table.TimeCount % archive_every_ == 0) Archive(table);
@@ -158,7 +166,7 @@ class PythonWatcher : public StepWatcher {
   std::int64_t asked_ = 0;
   Clock::time_point checked_ = Clock::now();
   bool interrupted_ = false;
-  ArchiveWriter* archive_;
+  ArchiveAppender* archive_;
   std::int64_t archive_every_;
   std::exception_ptr archive_failure_;
 };
@@ -178,7 +186,7 @@ py::object PyRun::Step(std::int64_t n, std::int64_t every, const StopConditions&
   const std::int64_t first = table.TimeCount;
   // The traces of calls one after another join into one, each row once.
   if (every > 0 && first != traced_) trace.Add(first, table);
-  std::optional<ArchiveWriter> writer;
+  std::optional<ArchiveAppender> writer;
   if (!archive.empty()) {
     try {
       writer.emplace(archive, ArchiveSettings{structure_, settings_.law, settings_.brake, settings_.scale,
@@ -190,7 +198,7 @@ py::object PyRun::Step(std::int64_t n, std::int64_t every, const StopConditions&
     }
   }
   PythonWatcher watcher(trace, first, every, writer ? &*writer : nullptr, archive_every);
-  std::exception_ptr failure;
+  std::exception_ptr failure, archive_failure;
   RunEnd end;
   {
     py::gil_scoped_release release;
@@ -200,12 +208,13 @@ py::object PyRun::Step(std::int64_t n, std::int64_t every, const StopConditions&
         watcher.Finish(table, first);
         watcher.Archive(table);
       }
+      archive_failure = watcher.ArchiveFinish();
     } catch (...) {
       failure = std::current_exception();
     }
   }
   if (failure) std::rethrow_exception(failure);
-  if (const std::exception_ptr archive_failure = watcher.archive_failure()) {
+  if (archive_failure) {
     try {
       std::rethrow_exception(archive_failure);
     } catch (const FileError& e) {
