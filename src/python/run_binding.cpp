@@ -104,7 +104,8 @@ moving taons. Reaching one is a result: run.measures tells which.
 
 archive=PATH appends a snapshot of the run to that archive (a .qarc file, made
 when it does not exist) every archive_every=K steps and after the last step of
-the call, each one whole on the disk before the steps go on; an existing archive
+the call, each one written whole on a thread beside the steps and on the disk
+before the next is written and before the call returns; an existing archive
 goes on after its last snapshot, only under the same structure, law, brake,
 scale and time step (else ValueError before any step). quondel.Archive reads it.
 The appends change no bit of the run.
