@@ -119,3 +119,16 @@ def test_a_torn_last_snapshot_is_skipped_and_the_next_append_goes_on_after_the_l
     run.step(100, archive=path)
     archive = quondel.Archive(path)
     assert ([step for step, _ in archive], archive.skipped_bytes) == ([100, 200, 300, 400], 0)
+
+
+def test_a_snapshot_word_is_a_scenario_of_a_family_as_of_quondel_run(quondel_run):
+    quondel_run("System7", "--steps", 400, "--archive", "a.qarc", "--archive-every", 200)
+    quondel_run("a.qarc@200", "--steps", 100, "--summary", "s.csv")
+    summary = quondel.read_summary(quondel_run.path("s.csv"))
+    expected = summary if isinstance(summary, list) else summary.to_dict("records")
+    rows = quondel.run_family([quondel_run.path("a.qarc") + "@200"], 100)
+    assert [row["steps_made"] for row in rows] == [row["steps_made"] for row in expected] == [300]
+    for column in ("structure", "end", "farthest_step", "closest_step", "spread_step"):
+        assert [row[column] for row in rows] == [row[column] for row in expected]
+    with pytest.raises(ValueError, match="no snapshot at step 300"):
+        quondel.run_family([quondel_run.path("a.qarc") + "@300"], 100)
