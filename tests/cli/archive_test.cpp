@@ -195,5 +195,26 @@ TEST_F(ArchiveCliTest, EachRunOfAFamilyHasAnArchiveOfItsOwn) {
   EXPECT_NE(Read("1.elec"), Read("2.elec"));
 }
 
+// The summary counts the steps the run made, from the snapshot on, so that --resume
+// takes the summary it wrote.
+TEST_F(ArchiveCliTest, ASummaryOfRunsFromASnapshotIsResumed) {
+  ASSERT_EQ(
+      Run({"System7", "--steps", "400", "--brake", "3", "--archive", "@a.qarc", "--archive-every", "200"})
+          .status,
+      exit_status::kOk);
+  const Outcome first = Run({"@a.qarc@200", "--steps", "100", "--vary", "A3=0.2,0.3", "--part", "1/2",
+                             "--summary", "@s.csv", "--quiet"});
+  ASSERT_EQ(first.status, exit_status::kOk) << first.stderr_text;
+  EXPECT_NE(Read("s.csv").find(",100,completed,"), std::string::npos) << Read("s.csv");
+  // The row tells the brake the run moved under: the archive's.
+  const std::string table = Read("s.csv");
+  const std::string header = table.substr(0, table.find('\n'));
+  EXPECT_NE(header.find(",structure,law,brake,scale,"), std::string::npos) << header;
+  EXPECT_NE(table.find(",System7,PES,3,3,"), std::string::npos) << table;
+  const Outcome resumed = Run({"@a.qarc@200", "--steps", "100", "--vary", "A3=0.2,0.3", "--summary", "@s.csv",
+                               "--resume", "--quiet"});
+  EXPECT_EQ(resumed.status, exit_status::kOk) << resumed.stderr_text;
+}
+
 }  // namespace
 }  // namespace quondel::cli

@@ -127,7 +127,7 @@ def test_a_snapshot_word_is_a_scenario_of_a_family_as_of_quondel_run(quondel_run
     summary = quondel.read_summary(quondel_run.path("s.csv"))
     expected = summary if isinstance(summary, list) else summary.to_dict("records")
     rows = quondel.run_family([quondel_run.path("a.qarc") + "@200"], 100)
-    assert [row["steps_made"] for row in rows] == [row["steps_made"] for row in expected] == [300]
+    assert [row["steps_made"] for row in rows] == [row["steps_made"] for row in expected] == [100]
     for column in ("structure", "end", "farthest_step", "closest_step", "spread_step"):
         assert [row[column] for row in rows] == [row[column] for row in expected]
     with pytest.raises(ValueError, match="no snapshot at step 300"):

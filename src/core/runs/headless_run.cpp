@@ -16,8 +16,8 @@ void LoadScenarioWithValues(const Scenario& scenario, const std::vector<FieldSet
   TaonRecordBytes record = PackStateRecord(table);
   for (const FieldSetting& v : values) SetRecordField(record, v.field, v.value);
   table = TaonTable{};
-  OpenScenarioRecord(table, controls, record);
   table.TimeCount = scenario.step;
+  OpenScenarioRecord(table, controls, record);
 }
 
 HeadlessRun::HeadlessRun(HeadlessControls& controls, int threads, int cores)
@@ -41,6 +41,7 @@ RunResult RunFamilyMember(const Scenario& scenario, const std::vector<FieldSetti
   using Clock = std::chrono::steady_clock;
   const Clock::time_point start = Clock::now();
   RunResult result;
+  result.start_step = scenario.step;
   const RunSettings settings = SettingsForScenario(given, scenario);
   result.structure = settings.structure.value_or(scenario.OwnStructure());
   HeadlessRun run(controls, settings.threads, settings.cores);

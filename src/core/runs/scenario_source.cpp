@@ -107,8 +107,9 @@ RunSettings SettingsForScenario(const RunSettings& settings, const Scenario& sce
 void LoadScenario(const Scenario& scenario, TaonTable& table, HeadlessControls& controls) {
   switch (scenario.kind) {
     case ScenarioKind::File:
-      OpenScenarioRecord(table, controls, scenario.record);
+      // Counted first, so that a fault of the drawing leaves the step it loaded at.
       table.TimeCount = scenario.step;
+      OpenScenarioRecord(table, controls, scenario.record);
       break;
     case ScenarioKind::Preset:
       controls.Check(scenario.preset);
