@@ -6,6 +6,7 @@
 #include <chrono>
 
 #include "cli/archive_options.h"
+#include "cli/file_identity.h"
 #include "cli/sheet.h"
 #include "cli/trace_writer.h"
 #include "common/errors.h"
@@ -56,7 +57,8 @@ class RunOutputs : public StepWatcher {
   void Starting(const TaonTable& table) override {
     if (trace) trace->Step(table.TimeCount, table);
     traced = table.TimeCount;
-    if (!plan_.outputs.archive.empty()) {
+    // /dev/null takes any output, an archive too: nothing is appended.
+    if (!plan_.outputs.archive.empty() && !IsNullDevice(plan_.outputs.archive)) {
       try {
         archive_.emplace(plan_.outputs.archive, ArchiveSettingsOf(settings_, plan_, table.Different));
       } catch (const QuondelError& e) {

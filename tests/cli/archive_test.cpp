@@ -179,6 +179,13 @@ TEST_F(ArchiveCliTest, BadInputIsOneLineAndNothingIsWritten) {
     EXPECT_EQ(List(bad).first, exit_status::kBadInput);
 }
 
+TEST_F(ArchiveCliTest, TheNullDeviceTakesAnArchiveAsItTakesAnyOutput) {
+  const Outcome outcome = Run(
+      {"System7", "System3", "--steps", "100", "--archive", "/dev/null", "--archive-every", "10", "--quiet"});
+  EXPECT_EQ(outcome.status, exit_status::kOk) << outcome.stderr_text;
+  EXPECT_EQ(outcome.stderr_text, "");
+}
+
 TEST_F(ArchiveCliTest, EachRunOfAFamilyHasAnArchiveOfItsOwn) {
   ASSERT_EQ(Run({"System7", "--steps", "300", "--vary", "A3=0.2,0.3", "--archive", "@{index}.qarc",
                  "--archive-every", "100", "--save", "@{index}.elec", "--quiet"})
