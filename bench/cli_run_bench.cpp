@@ -3,10 +3,13 @@
 //   trace row every 1000 steps, against MakeStep alone on the same headless controls
 //   from the same load (goal: at least 0.97);
 // - K runs side by side through RunSideBySide against one run alone, as total steps per
-//   second (goal: at least 0.8 K), for K = 1, 2, 4, ... up to the cores.
+//   second (goal: at least 0.8 K), for K = 1, 2, 4, ... up to the cores;
+// - one run through RunScenario with --archive-every 1000 against the same run without
+//   an archive, alternating (goal: archived_ratio, the time with over the time without,
+//   at most 1.02).
 // The outputs go to a fresh folder under TMPDIR (or /tmp).
 //
-//   cli_run_bench [--benchmark_filter=Run|SideBySide] [--benchmark_repetitions=N]
+//   cli_run_bench [--benchmark_filter=Run|SideBySide|Archive] [--benchmark_repetitions=N]
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -64,11 +67,11 @@ double StepAloneSeconds(const RunPlan& plan, const RunSettings& settings) {
   return seconds;
 }
 
-double RunSeconds(const RunPlan& plan, const RunSettings& settings) {
+double RunSeconds(const RunPlan& plan, const RunSettings& settings, const OutputSettings& extras = {}) {
   RunWatch watch;
   const std::atomic<bool> stop{false};
   const Clock::time_point start = Clock::now();
-  const RunReport report = RunScenario(plan, settings, watch, stop);
+  const RunReport report = RunScenario(plan, settings, watch, stop, extras);
   const double seconds = Seconds(Clock::now() - start);
   if (report.fault || !report.failures.empty()) std::abort();
   return seconds;
@@ -87,6 +90,27 @@ void BM_RunAgainstStep(benchmark::State& state, std::string scenario) {
   state.counters["step_alone/s"] = steps / alone;
   state.counters["run/s"] = steps / run;
   state.counters["ratio"] = alone / run;
+}
+
+// The run with a snapshot every 1000 steps, each one on the disk before the run goes
+// on, and without; a fresh archive each time, so that every snapshot is appended.
+void BM_ArchiveAgainstRun(benchmark::State& state, std::string scenario) {
+  RunPlan plain = PlanFor(scenario, "plain"), archived = PlanFor(scenario, "archived");
+  plain.outputs = {};
+  archived.outputs = {};
+  archived.outputs.archive = (OutputFolder() / (scenario + ".qarc")).string();
+  const RunSettings settings = SettingsFor(state.range(0), static_cast<int>(state.range(1)));
+  const OutputSettings extras{.archive_every = 1000};
+  double without = 0, with = 0;
+  for (auto _ : state) {
+    without += RunSeconds(plain, settings, extras);
+    fs::remove(archived.outputs.archive);
+    with += RunSeconds(archived, settings, extras);
+  }
+  const double steps = static_cast<double>(settings.steps) * static_cast<double>(state.iterations());
+  state.counters["without/s"] = steps / without;
+  state.counters["with/s"] = steps / with;
+  state.counters["archived_ratio"] = with / without;
 }
 
 class Quiet : public SideBySideObserver {
@@ -141,6 +165,14 @@ int main(int argc, char** argv) {
         ->ArgNames({"steps", "threads"})
         ->Args({r.steps, 1})
         ->Args({r.steps, 0})
+        ->Iterations(3)
+        ->Unit(benchmark::kSecond)
+        ->UseRealTime();
+  for (const auto& r : runs)
+    benchmark::RegisterBenchmark(("Archive/" + std::string(r.scenario)).c_str(), BM_ArchiveAgainstRun,
+                                 std::string(r.scenario))
+        ->ArgNames({"steps", "threads"})
+        ->Args({r.steps, 1})
         ->Iterations(3)
         ->Unit(benchmark::kSecond)
         ->UseRealTime();

@@ -1,11 +1,12 @@
 #!/usr/bin/env bash
 # Runs the tests of the threaded code (the law, the motion with the step's threads, the
-# headless run and the families of runs, and quondel-run's runs side by side) under ThreadSanitizer, in
+# headless run and the families of runs, quondel-run's runs side by side, and the archive's appends on
+# a thread of their own) under ThreadSanitizer, in
 # build-tsan/; any report of it fails them. Only those test programs are built.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 build="$root/build-tsan"
-programs=(law_tests motion_tests runs_tests families_tests cli_tests)
+programs=(law_tests motion_tests runs_tests families_tests cli_tests state_tests)
 cmake -S "$root" --preset tsan >/dev/null
 cmake --build "$build" -j"$(nproc)" --target "${programs[@]}"
 

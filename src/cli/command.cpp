@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <memory>
 
+#include "cli/archive_list.h"
 #include "cli/exit_status.h"
 #include "cli/map_drawing.h"
 #include "cli/message_line.h"
@@ -168,6 +169,7 @@ int RunCommandLine(const std::vector<std::string>& arguments) {
     parsed = ParseCommandLine(arguments);
     if (parsed.request == Request::Map) return DrawMapFromSummary(parsed.command);
     if (parsed.request == Request::Show) return ShowScenarios(parsed.command);
+    if (parsed.request == Request::ArchiveList) return ListArchive(parsed.command.archive_list);
     if (parsed.request != Request::Run) {
       std::fputs(parsed.text.c_str(), stdout);
       return std::fflush(stdout) == 0 ? exit_status::kOk : exit_status::kOutputFailed;
@@ -205,7 +207,8 @@ int RunCommandLine(const std::vector<std::string>& arguments) {
 
   const bool terminal = ::isatty(STDERR_FILENO);
   const bool progress = !command.quiet && !WritesOnTerminal(command);
-  const OutputSettings extras{command.checkpoint, command.picture_every, sheet.has_value()};
+  const OutputSettings extras{command.checkpoint, command.picture_every, sheet.has_value(),
+                              command.archive_every};
   const bool gathered = summary || sheet || map;
   int status;
   std::string tally;

@@ -28,6 +28,7 @@ class BadInput : public std::runtime_error {
 // (the other outputs take no {step}).
 struct OutputNames {
   std::string picture, trace, save;
+  std::string archive = {};  // appended to along the way, not replaced
 };
 
 struct CommandLine {
@@ -52,6 +53,9 @@ struct CommandLine {
   std::string map;
   MapMeasure map_of = MapMeasure::End;
   std::string map_from;  // --map-from: the summary to draw the map from, running nothing
+
+  std::int64_t archive_every = 0;  // a snapshot in the --archive every this many steps; 0: at the end only
+  std::string archive_list;        // --archive-list: the archive whose snapshots are printed
 };
 
 }  // namespace quondel::cli

@@ -140,6 +140,7 @@ void ReadFamilyOptions(const OptionValues& options, CommandLine& c) {
                                         {"picture", !c.outputs.picture.empty()},
                                         {"trace", !c.outputs.trace.empty()},
                                         {"save", !c.outputs.save.empty()},
+                                        {"archive", !c.outputs.archive.empty()},
                                         {"map", options.IsSet("map")}})
       if (given)
         throw BadInput(std::string("--merge and --") + option +

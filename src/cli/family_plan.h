@@ -37,7 +37,8 @@ struct OutputOption {
 };
 inline constexpr OutputOption kOutputOptions[] = {{"picture", &OutputNames::picture, false},
                                                   {"trace", &OutputNames::trace, true},
-                                                  {"save", &OutputNames::save, false}};
+                                                  {"save", &OutputNames::save, false},
+                                                  {"archive", &OutputNames::archive, false}};
 
 // What the lines on stderr call a run: its SCENARIO as given, and its varied values
 // ("runs/x.elec A3=0.25").

@@ -76,8 +76,8 @@ FamilyMap::FamilyMap(const FamilyPlan& plan, const CommandLine& command)
 
 void FamilyMap::Add(const RunPlan& plan, const RunReport& report) {
   if (report.interrupted) return;
-  const SummaryRow row =
-      MakeSummaryRow(plan_.family, plan.run, plan.scenario.label, command_.settings, report.result);
+  const SummaryRow row = MakeSummaryRow(plan_.family, plan.run, plan.scenario.label,
+                                        SettingsForScenario(command_.settings, plan.scenario), report.result);
   std::vector<std::optional<std::string>> cells;
   cells.reserve(row.size());
   for (const SummaryField& f : row)

@@ -115,6 +115,14 @@ inline constexpr OptionRow kOptionRows[] = {
      "Print each SCENARIO's table of data (A to D, positions and speeds of each taon, the time step) as "
      "loaded "
      "with the --set values: each value's exact text and what the window's box shows. Runs nothing."},
+    {"archive", "", "FILE.qarc",
+     "Append the state to the archive FILE every --archive-every steps and at the end, each snapshot one "
+     "that a run goes on from bit for bit as FILE.qarc@STEP. An existing archive goes on after its last "
+     "whole snapshot, only under the same structure, law, brake, scale and time step."},
+    {"archive-every", "", "K", "A snapshot in the --archive every K steps (default: at the end only)."},
+    {"archive-list", "", "FILE.qarc",
+     "Print the snapshots of the archive FILE, one a line (its index and step), after its settings, running "
+     "nothing."},
 };
 
 // What --help says before the options, of the SCENARIOs after them, and last.
@@ -134,8 +142,13 @@ inline constexpr const char* kHelpDescription =
     "file-name form, System7_A3=0.25) or {index}, and --summary gathers one row per run.\n"
     "\n"
     "quondel-run --map-from SUMMARY [--map-of MEASURE] FILE.png|FILE.svg draws the\n"
-    "stability map of a summary, running nothing.";
-inline constexpr const char* kHelpScenario = "A scenario file, start-up, or System1 to System9.";
+    "stability map of a summary, running nothing.\n"
+    "\n"
+    "FILE.qarc@STEP is the snapshot of an archive (--archive) at STEP, or @last, @-1 the\n"
+    "last, @-2 the one before: the run goes on from it bit for bit, its steps counted\n"
+    "on from STEP, under the archive's structure, law, brake and scale unless given.";
+inline constexpr const char* kHelpScenario =
+    "A scenario file, start-up, System1 to System9, or FILE.qarc@STEP.";
 inline constexpr const char* kHelpExitStatuses =
     "\n"
     "Exit status:\n"

@@ -6,6 +6,7 @@
 #include <limits>
 #include <thread>
 
+#include "cli/archive_options.h"
 #include "cli/chaos_options.h"
 #include "cli/family_options.h"
 #include "cli/map_options.h"
@@ -92,6 +93,11 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
     ReadShow(options, c);
     return result;
   }
+  if (options.IsSet("archive-list")) {
+    result.request = Request::ArchiveList;
+    c.archive_list = options.FileName("archive-list");
+    return result;
+  }
   RunSettings& s = c.settings;
   if (!options.IsSet("steps")) throw BadInput("--steps N is required");
   constexpr std::int64_t kMost = std::numeric_limits<std::int64_t>::max();
@@ -107,6 +113,7 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
     s.every = WholeNumber("every", options.Value("every"), 1, kMost);
   }
   c.outputs = {options.FileName("picture"), options.FileName("trace"), options.FileName("save")};
+  ReadArchiveOptions(options, c);
   c.jobs = options.IsSet("jobs") ? static_cast<int>(WholeNumber("jobs", options.Value("jobs"), 1, 4096))
                                  : FreeCores();
   StepThreadsOption(s, options);

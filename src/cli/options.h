@@ -9,7 +9,7 @@
 
 namespace quondel::cli {
 
-enum class Request { Run, Help, Version, Map, Show };
+enum class Request { Run, Help, Version, Map, Show, ArchiveList };
 
 struct ParsedCommandLine {
   Request request = Request::Run;

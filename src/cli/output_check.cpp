@@ -40,7 +40,11 @@ class OutputCheck {
  public:
   OutputCheck(const CommandLine& command, const FamilyPlan& plan) : command_(command), plan_(plan) {
     for (const Scenario& s : plan.scenarios)
-      if (s.kind == ScenarioKind::File) AddInput(ReachOf(s.label), "the scenario " + s.label + ",");
+      if (s.kind == ScenarioKind::File) {
+        // A snapshot's label is its archive's name with "@STEP".
+        const std::string file = s.archived ? s.label.substr(0, s.label.rfind('@')) : s.label;
+        AddInput(ReachOf(file), "the scenario " + file + ",");
+      }
     // A list read from the standard input may be a file all the same.
     const std::string& list = command.scenario_list;
     if (IsStandardOutput(list))
@@ -51,7 +55,8 @@ class OutputCheck {
     const FrameSteps frames{command.settings.steps, command.picture_every};
     for (const auto& [option, pattern] : {std::pair{"picture", &plan.patterns.picture},
                                           {"trace", &plan.patterns.trace},
-                                          {"save", &plan.patterns.save}}) {
+                                          {"save", &plan.patterns.save},
+                                          {"archive", &plan.patterns.archive}}) {
       if (pattern->empty() || IsStandardOutput(*pattern)) continue;
       const bool fixed = pattern->find('{') == std::string::npos;
       if (fixed && IsNullDevice(*pattern)) continue;
@@ -243,6 +248,7 @@ class OutputCheck {
 std::shared_ptr<const OutputGuard> CheckOutputs(const CommandLine& command, const FamilyPlan& plan) {
   for (const auto& [option, name] : {std::pair{"trace", &command.outputs.trace},
                                      {"save", &command.outputs.save},
+                                     {"archive", &command.outputs.archive},
                                      {"summary", &command.summary},
                                      {"sheet", &command.sheet},
                                      {"map", &command.map}})

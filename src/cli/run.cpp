@@ -5,12 +5,15 @@
 #include <cerrno>
 #include <chrono>
 
+#include "cli/archive_options.h"
+#include "cli/file_identity.h"
 #include "cli/sheet.h"
 #include "cli/trace_writer.h"
 #include "common/errors.h"
 #include "common/file_bytes.h"
 #include "motion/time_step.h"
 #include "picture/field_png.h"
+#include "state/archive_appender.h"
 #include "state/taon_record.h"
 
 namespace quondel::cli {
@@ -54,6 +57,38 @@ class RunOutputs : public StepWatcher {
   void Starting(const TaonTable& table) override {
     if (trace) trace->Step(table.TimeCount, table);
     traced = table.TimeCount;
+    // /dev/null takes any output, an archive too: nothing is appended.
+    if (!plan_.outputs.archive.empty() && !IsNullDevice(plan_.outputs.archive)) {
+      try {
+        archive_.emplace(plan_.outputs.archive, ArchiveSettingsOf(settings_, plan_, table.Different));
+      } catch (const QuondelError& e) {
+        ArchiveFailed(e.what());
+      }
+    }
+  }
+
+  // The snapshot at the table's step, unless the archive holds one at it or after it: a
+  // run again with an archive it wrote before goes on after the archive's last snapshot.
+  void Archive(const TaonTable& table) {
+    if (!archive_) return;
+    const std::int64_t step = table.TimeCount;
+    if (archive_->last_step() && *archive_->last_step() >= step) return;
+    try {
+      archive_->Append(step, PackStateRecord(table));
+    } catch (const QuondelError& e) {
+      ArchiveFailed(e.what());
+    }
+  }
+
+  // Waits for the snapshots handed over: whether the archive holds any.
+  bool ArchiveWritten() {
+    if (!archive_) return false;
+    try {
+      return archive_->Finish() > 0;
+    } catch (const QuondelError& e) {
+      ArchiveFailed(e.what());
+      return false;
+    }
   }
 
   void Stepped(const TaonTable& table) override {
@@ -63,6 +98,7 @@ class RunOutputs : public StepWatcher {
       traced = step;
     }
     if (extras_.picture_every > 0 && step % extras_.picture_every == 0) Picture(step);
+    if (extras_.archive_every > 0 && step % extras_.archive_every == 0) Archive(table);
     if (extras_.checkpoint > 0 && step % extras_.checkpoint == 0) {
       try {
         ReplaceFileBytes(plan_.outputs.save, PackStateRecord(table));
@@ -99,12 +135,21 @@ class RunOutputs : public StepWatcher {
   const std::atomic<bool>& stop_;
   RunReport& report_;
   bool checkpoint_failed_ = false;
+  std::optional<ArchiveAppender> archive_;
+
+  // The first failure ends the archive's appends: a later snapshot without the one
+  // that failed would leave a gap no reader sees.
+  void ArchiveFailed(const std::string& what) {
+    report_.failures.push_back("archive " + plan_.outputs.archive + ": " + what);
+    archive_.reset();
+  }
 };
 
 }  // namespace
 
-RunReport RunScenario(const RunPlan& plan, const RunSettings& settings, RunWatch& watch,
+RunReport RunScenario(const RunPlan& plan, const RunSettings& given, RunWatch& watch,
                       const std::atomic<bool>& stop, const OutputSettings& extras) {
+  const RunSettings settings = SettingsForScenario(given, plan.scenario);
   const Clock::time_point start = Clock::now();
   watch.started_ns.store(
       std::chrono::duration_cast<std::chrono::nanoseconds>(start.time_since_epoch()).count());
@@ -147,6 +192,10 @@ RunReport RunScenario(const RunPlan& plan, const RunSettings& settings, RunWatch
     if (!plan.outputs.save.empty())
       WriteOutput(report, "state", plan.outputs.save,
                   [&] { ReplaceFileBytes(plan.outputs.save, PackStateRecord(table)); });
+    if (!plan.outputs.archive.empty()) {
+      outputs.Archive(table);
+      if (outputs.ArchiveWritten()) report.written.push_back("archive " + plan.outputs.archive);
+    }
     if (extras.thumbnail) report.thumbnail = SheetThumbnail(controls.field());
   }
   report.seconds = std::chrono::duration<double>(Clock::now() - start).count();

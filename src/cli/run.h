@@ -44,6 +44,7 @@ struct OutputSettings {
   std::int64_t checkpoint = 0;     // --save replaced every this many steps
   std::int64_t picture_every = 0;  // a picture every this many steps
   bool thumbnail = false;          // the field kept small for the sheet
+  std::int64_t archive_every = 0;  // a snapshot in the archive every this many steps; 0: at the end
 };
 
 // Loads the scenario as the window does, gives it the run's values, makes settings.steps

@@ -1,6 +1,7 @@
 // PlanRuns: every error of the input found before the first step.
 #include "cli/run_plan.h"
 
+#include "cli/archive_options.h"
 #include "cli/file_identity.h"
 #include "cli/output_check.h"
 #include "cli/setting_message.h"
@@ -26,6 +27,8 @@ FamilyPlan PlanFamily(const CommandLine& command) {
       names.push_back(scenarios.back().name);
     } catch (const FileError& e) {
       throw BadInput(argument + ": " + ScenarioFileMessage(e));
+    } catch (const ArchiveError& e) {
+      throw BadInput(argument + ": " + e.what());
     }
   }
   FamilyPlan plan{std::move(scenarios), Family({}, {}, {}), command.outputs};
@@ -67,6 +70,7 @@ FamilyPlan PlanFamily(const CommandLine& command) {
                               " runs needs {name} or {index} in the name, or the runs would write one file"));
   }
   plan.guard = CheckOutputs(command, plan);
+  if (command.merge.empty()) CheckArchives(command, plan);
   return plan;
 }
 

@@ -157,13 +157,14 @@ std::optional<RowDifference> SummaryRowCheck::Check(std::uint64_t index, const s
   // The cells this command would make for the run before it runs, as MakeSummaryRow
   // makes them: the structure and time step as RunFamilyMember gives them.
   const Scenario& scenario = scenarios_.at(run.scenario);
+  const RunSettings settings = SettingsForScenario(settings_, scenario);
   std::optional<Extended> time_step = settings_.time_step;
   for (const FieldSetting& v : run.values)
     if (!time_step && v.field.different) time_step = v.value;
   if (!time_step) time_step = own_step_.at(run.scenario);
   SummaryRow wanted =
-      SettingsCells(family_, run, scenario.label, settings_,
-                    settings_.structure.value_or(scenario.OwnStructure()), time_step.value_or(0));
+      SettingsCells(family_, run, scenario.label, settings,
+                    settings.structure.value_or(scenario.OwnStructure()), time_step.value_or(0));
   wanted.push_back({"version", Kind::Text, kVersion});
 
   auto text = [&](std::size_t column) { return cells[column].value_or(""); };

@@ -232,8 +232,8 @@ void SummaryOutput::RemoveStaleTemporariesOfFamily() const {
 
 void SummaryOutput::Add(const RunPlan& plan, const RunReport& report) {
   if (report.interrupted) return;
-  const SummaryRow row =
-      MakeSummaryRow(plan_.family, plan.run, plan.scenario.label, command_.settings, report.result);
+  const SummaryRow row = MakeSummaryRow(plan_.family, plan.run, plan.scenario.label,
+                                        SettingsForScenario(command_.settings, plan.scenario), report.result);
   const std::string text = format_ == SummaryFormat::Json ? JsonObject(row) : CsvRecord(row);
   table_.Add(plan.run.index, text);
   if (sheet_) {

@@ -2,6 +2,7 @@
 #include <pybind11/pybind11.h>
 
 #include "common/version.h"
+#include "python/archive.h"
 #include "python/errors.h"
 #include "python/family.h"
 #include "python/run.h"
@@ -18,4 +19,5 @@ PYBIND11_MODULE(_quondel, m) {
   quondel::python::BindRun(m);
   quondel::python::BindFamily(m);
   quondel::python::BindSummary(m);
+  quondel::python::BindArchive(m);
 }

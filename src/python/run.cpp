@@ -5,13 +5,16 @@
 
 #include <chrono>
 #include <cstring>
+#include <exception>
 #include <limits>
+#include <optional>
 #include <vector>
 
 #include "motion/time_step.h"
 #include "python/errors.h"
 #include "python/keywords.h"
 #include "python/values.h"
+#include "state/archive_appender.h"
 #include "state/taon_record.h"
 
 namespace quondel::python {
@@ -69,13 +72,13 @@ class PyRun::Busy {
 
 PyRun::PyRun(PyScenario scenario, const RunSettings& settings)
     : scenario_(std::move(scenario)),
-      settings_(settings),
-      structure_(settings.structure.value_or(scenario_.structure)),
-      controls_(scenario_.source.OwnStructure(), settings.law, settings.brake, settings.scale),
-      run_(controls_, settings.threads) {
+      settings_(SettingsForScenario(settings, scenario_.source)),
+      structure_(settings_.structure.value_or(scenario_.structure)),
+      controls_(scenario_.source.OwnStructure(), settings_.law, settings_.brake, settings_.scale),
+      run_(controls_, settings_.threads) {
   try {
-    run_.Load(scenario_.ForRun(), {}, structure_, settings.time_step);
-    if (settings.chaos) run_.StartChaos(RunChaosSettings(settings));
+    run_.Load(scenario_.ForRun(), {}, structure_, settings_.time_step);
+    if (settings_.chaos) run_.StartChaos(RunChaosSettings(settings_));
   } catch (const QuondelError& e) {
     RaiseLoadError(e);
   }
@@ -98,10 +101,37 @@ namespace {
 class PythonWatcher : public StepWatcher {
  public:
   // first: the run's count before the steps; the rows fall on multiples of every.
-  PythonWatcher(TraceRows& trace, std::int64_t first, std::int64_t every)
-      : trace_(trace), every_(every), next_row_(every > 0 ? After(first / every * every) : -1) {}
+  PythonWatcher(TraceRows& trace, std::int64_t first, std::int64_t every, ArchiveAppender* archive,
+                std::int64_t archive_every)
+      : trace_(trace),
+        every_(every),
+        next_row_(every > 0 ? After(first / every * every) : -1),
+        archive_(archive),
+        archive_every_(archive_every) {}
+
+  // The snapshot at the table's step, unless the archive holds one at it or after it.
+  // A failure ends the appends of the call and is raised after its steps.
+  void Archive(const TaonTable& table) {
+    if (!archive_ || archive_failure_) return;
+    if (archive_->last_step() && *archive_->last_step() >= table.TimeCount) return;
+    try {
+      archive_->Append(table.TimeCount, PackStateRecord(table));
+    } catch (...) {
+      archive_failure_ = std::current_exception();
+    }
+  }
+  // Waits for the snapshots handed over; the first failure of the call, if any.
+  std::exception_ptr ArchiveFinish() {
+    if (archive_ && !archive_failure_) try {
+        archive_->Finish();
+      } catch (...) {
+        archive_failure_ = std::current_exception();
+      }
+    return archive_failure_;
+  }
 
   void Stepped(const TaonTable& table) override {
+    if (archive_every_ > 0 && table.TimeCount % archive_every_ == 0) Archive(table);
     if (table.TimeCount == next_row_) {
       trace_.Add(table.TimeCount, table);
       traced_ = table.TimeCount;
@@ -137,11 +167,15 @@ class PythonWatcher : public StepWatcher {
   std::int64_t asked_ = 0;
   Clock::time_point checked_ = Clock::now();
   bool interrupted_ = false;
+  ArchiveAppender* archive_;
+  std::int64_t archive_every_;
+  std::exception_ptr archive_failure_;
 };
 
 }  // namespace
 
-py::object PyRun::Step(std::int64_t n, std::int64_t every, const StopConditions& stops) {
+py::object PyRun::Step(std::int64_t n, std::int64_t every, const StopConditions& stops,
+                       const std::string& archive, std::int64_t archive_every) {
   const Busy busy(*this);
   // The count of a run never wraps: it holds at most the most steps quondel-run makes.
   const TaonTable& table = run_.table();
@@ -153,19 +187,43 @@ py::object PyRun::Step(std::int64_t n, std::int64_t every, const StopConditions&
   const std::int64_t first = table.TimeCount;
   // The traces of calls one after another join into one, each row once.
   if (every > 0 && first != traced_) trace.Add(first, table);
-  PythonWatcher watcher(trace, first, every);
-  std::exception_ptr failure;
+  std::optional<ArchiveAppender> writer;
+  if (!archive.empty()) {
+    try {
+      writer.emplace(archive, ArchiveSettings{structure_, settings_.law, settings_.brake, settings_.scale,
+                                              table.Different});
+    } catch (const ArchiveError& e) {
+      throw py::value_error(archive + ": " + e.what());
+    } catch (const FileError& e) {
+      RaiseFileError(e, archive);
+    }
+  }
+  PythonWatcher watcher(trace, first, every, writer ? &*writer : nullptr, archive_every);
+  std::exception_ptr failure, archive_failure;
   RunEnd end;
   {
     py::gil_scoped_release release;
     try {
       end = run_.Step(n, stops, &watcher);
-      if (end.kind != RunEndKind::Interrupted) watcher.Finish(table, first);
+      if (end.kind != RunEndKind::Interrupted) {
+        watcher.Finish(table, first);
+        watcher.Archive(table);
+      }
+      archive_failure = watcher.ArchiveFinish();
     } catch (...) {
       failure = std::current_exception();
     }
   }
   if (failure) std::rethrow_exception(failure);
+  if (archive_failure) {
+    try {
+      std::rethrow_exception(archive_failure);
+    } catch (const FileError& e) {
+      RaiseFileError(e, archive);
+    } catch (const QuondelError& e) {
+      throw py::value_error(archive + ": " + e.what());
+    }
+  }
   if (end.kind == RunEndKind::Interrupted) {
     if (watcher.interrupted()) throw py::error_already_set();
   } else {
@@ -226,6 +284,9 @@ PyScenario PyRun::StateScenario() const {
   Scenario source = scenario_.source;
   source.kind = ScenarioKind::File;
   source.record = PackStateRecord(run_.table());
+  // A run from the state counts its steps from 0, as one from a file does.
+  source.step = 0;
+  source.archived.reset();
   PyScenario state = PyScenario::FromSource(source, structure_);
   state.step = run_.table().TimeCount;
   return state;

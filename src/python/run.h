@@ -29,7 +29,11 @@ class PyRun {
   // every > 0) as quondel.Trace, else None. The trace begins with the state the steps
   // start from, unless a trace of this run already ended with it. Raises FaultError,
   // KeyboardInterrupt.
-  py::object Step(std::int64_t n, std::int64_t every, const StopConditions& stops);
+  // archive: the file that a snapshot is appended to every archive_every steps (0: at the
+  // end of the call only) and at the end, after the archive's last; empty: none. Raises
+  // ValueError for an archive of other settings, OSError, before any step.
+  py::object Step(std::int64_t n, std::int64_t every, const StopConditions& stops,
+                  const std::string& archive = "", std::int64_t archive_every = 0);
   // The measures since the load, and how the last call of Step ended.
   py::dict Measures() const;
 

@@ -30,12 +30,13 @@ py::array_t<long double> Pairs(const PyRun& run, ExtendedPerTaon TaonTable::*fir
 void BindRun(py::module_& m) {
   py::class_<PyRun>(m, "Run", R"(A run of a scenario, as quondel-run runs it: the same numbers and pixels.
 
-Run(scenario, structure=None, law="PES", brake=1, scale=3, time_step=None,
-threads=None, chaos=None, chaos_every=None): structure None moves the scenario's
-own structure (a preset's, else TableOfData); law is the form under TableOfData;
-brake 1 to 5 and scale 1 to 7 as the window's buttons; time_step None keeps the
+Run(scenario, structure=None, law=None, brake=None, scale=None, time_step=None,
+threads=None, chaos=None, chaos_every=None): structure None moves the scenario's own structure (a preset's,
+else TableOfData); law is the form under TableOfData (None: PES); brake 1 to 5
+and scale 1 to 7 as the window's buttons (None: 1 and 3); time_step None keeps the
 scenario's; threads None as quondel-run (QUONDEL_THREADS, else chosen for each
-step), or 1 to 64.
+step), or 1 to 64. A snapshot of a quondel.Archive brings its own structure, law,
+brake and scale, which a None keeps, and its step, which the count goes on from.
 
 chaos=True runs the chaos indicator beside the run, as quondel-run's --chaos: a
 twin started d0 away (chaos=D0 sets d0; default 1e-9 times the structure's size)
@@ -50,9 +51,9 @@ constructor (Run.__new__) raises TypeError on every use.)")
                        const py::object& threads, const py::object& chaos, const py::object& chaos_every) {
              RunSettings s;
              ReadKeywordUnlessNone(s, Setting::Structure, structure);
-             ReadKeyword(s, Setting::Law, law);
-             ReadKeyword(s, Setting::Brake, brake);
-             ReadKeyword(s, Setting::Scale, scale);
+             ReadKeywordUnlessNone(s, Setting::Law, law);
+             ReadKeywordUnlessNone(s, Setting::Brake, brake);
+             ReadKeywordUnlessNone(s, Setting::Scale, scale);
              ReadKeywordUnlessNone(s, Setting::TimeStep, time_step);
              if (threads.is_none())
                s.threads = ThreadsFromEnvironment();
@@ -63,15 +64,15 @@ constructor (Run.__new__) raises TypeError on every use.)")
              CheckChaosKeywords(s);
              return std::make_unique<PyRun>(scenario, s);
            }),
-           py::arg("scenario"), py::arg("structure") = py::none(), py::arg("law") = "PES",
-           py::arg("brake") = 1, py::arg("scale") = 3, py::arg("time_step") = py::none(),
+           py::arg("scenario"), py::arg("structure") = py::none(), py::arg("law") = py::none(),
+           py::arg("brake") = py::none(), py::arg("scale") = py::none(), py::arg("time_step") = py::none(),
            py::arg("threads") = py::none(), py::arg("chaos") = py::none(),
            py::arg("chaos_every") = py::none())
       .def(
           "step",
           [](PyRun& run, const py::object& n, const py::object& every, const py::object& stop_outside,
              const py::object& stop_closer, const py::object& stop_apart, const py::object& stop_chaos,
-             const py::object& stop_pair) {
+             const py::object& stop_pair, const py::object& archive, const py::object& archive_every) {
             constexpr std::int64_t kMost = std::numeric_limits<std::int64_t>::max();
             const std::int64_t steps = ToWhole(n, "n", 0, kMost);
             const std::int64_t rows = every.is_none() ? 0 : ToWhole(every, "every", 1, kMost);
@@ -84,11 +85,17 @@ constructor (Run.__new__) raises TypeError on every use.)")
             CheckChaosKeywords(settings);
             ReadStopPairs(settings, stop_pair);
             CheckKeywordPairs(settings.stops, run.structure());
-            return run.Step(steps, rows, RunStopConditions(settings));
+            if (archive.is_none() && !archive_every.is_none())
+              throw py::value_error("archive_every needs archive, the file to append the snapshots to");
+            const std::string file = archive.is_none() ? std::string() : ToPath(archive, "archive");
+            const std::int64_t snapshots =
+                archive_every.is_none() ? 0 : ToWhole(archive_every, "archive_every", 1, kMost);
+            return run.Step(steps, rows, RunStopConditions(settings), file, snapshots);
           },
           py::arg("n"), py::arg("every") = py::none(), py::arg("stop_outside") = py::none(),
           py::arg("stop_closer") = py::none(), py::arg("stop_apart") = py::none(),
           py::arg("stop_chaos") = py::none(), py::arg("stop_pair") = py::none(),
+          py::arg("archive") = py::none(), py::arg("archive_every") = py::none(),
           R"(Makes up to n steps, with the GIL released.
 
 A run makes at most 2**63 - 1 steps in all, as quondel-run's --steps: an n that
@@ -114,6 +121,14 @@ stop_pair=(I, J, D) when the moving taons I and J are farther apart than D,
 gives each pair its own condition; stop_chaos=L, for a Run made with chaos,
 when the chaos indicator's exponent, after at least 1000 renormalisations, is
 above L. Reaching one is a result: run.measures tells which.
+
+archive=PATH appends a snapshot of the run to that archive (a .qarc file, made
+when it does not exist) every archive_every=K steps and after the last step of
+the call, each one written whole on a thread beside the steps and on the disk
+before the next is written and before the call returns; an existing archive
+goes on after its last snapshot, only under the same structure, law, brake,
+scale and time step (else ValueError before any step). quondel.Archive reads it.
+The appends change no bit of the run.
 
 A fault raises FaultError (.message, .step, .trace) and leaves the state of the
 last complete step; Ctrl+C raises KeyboardInterrupt within a tenth of a second

@@ -316,11 +316,19 @@ shows once the scenario is loaded.)")
           source = ScenarioFromArgument(text);
         } catch (const FileError& e) {
           RaiseFileError(e, word);
+        } catch (const ArchiveError& e) {
+          throw py::value_error(text + ": " + e.what());
         }
-        return Loaded(source, source.OwnStructure());
+        // A snapshot moves its archive's structure, and its count goes on from its step.
+        PyScenario scenario =
+            Loaded(source, source.archived ? source.archived->structure : source.OwnStructure());
+        scenario.step = source.step;
+        return scenario;
       },
       py::arg("word"),
-      "The scenario of a SCENARIO word as quondel-run takes it: start-up, System1 to System9, else a file.");
+      "The scenario of a SCENARIO word as quondel-run takes it: start-up, System1 to System9, "
+      "FILE.qarc@STEP, "
+      "else a file.");
 
   for (const ArrayName& a : kArrays) {
     const Box box = a.box;

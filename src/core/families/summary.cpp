@@ -185,7 +185,9 @@ SummaryRow SettingsCells(const Family& family, const FamilyRun& run, const std::
 SummaryRow MakeSummaryRow(const Family& family, const FamilyRun& run, const std::string& scenario_label,
                           const RunSettings& settings, const RunResult& result) {
   SummaryRow row = SettingsCells(family, run, scenario_label, settings, result.structure, result.time_step);
-  row.push_back(Whole("steps_made", result.steps_done));
+  // The steps this run made: a run from a snapshot counts on from the snapshot's step.
+  const std::int64_t made = result.steps_done - result.start_step;
+  row.push_back(Whole("steps_made", made));
 
   const RunEnd& end = result.end;
   row.push_back(Text("end", RunEndName(end.kind)));
@@ -233,9 +235,9 @@ SummaryRow MakeSummaryRow(const Family& family, const FamilyRun& run, const std:
     row.push_back(Number("final_speed_y" + n, t.CurVY[i]));
   }
   row.push_back(Seconds("wall_seconds", result.seconds));
-  row.push_back(result.seconds > 0 ? Seconds("wall_steps_per_second",
-                                             static_cast<double>(result.steps_done) / result.seconds)
-                                   : None("wall_steps_per_second"));
+  row.push_back(result.seconds > 0
+                    ? Seconds("wall_steps_per_second", static_cast<double>(made) / result.seconds)
+                    : None("wall_steps_per_second"));
   row.push_back(Text("version", kVersion));
   return row;
 }
@@ -247,7 +249,8 @@ SummaryRow RunFamilyRow(const Family& family, const std::vector<Scenario>& scena
 }
 
 SummaryRow RunFamilyRow(const Family& family, const FamilyRun& run, const Scenario& scenario,
-                        const RunSettings& settings, StepWatcher* watcher) {
+                        const RunSettings& given, StepWatcher* watcher) {
+  const RunSettings settings = SettingsForScenario(given, scenario);
   HeadlessControls controls(scenario.OwnStructure(), settings.law, settings.brake, settings.scale);
   const RunResult result = RunFamilyMember(scenario, run.values, settings, controls, watcher);
   return MakeSummaryRow(family, run, scenario.label, settings, result);

@@ -16,6 +16,7 @@ void LoadScenarioWithValues(const Scenario& scenario, const std::vector<FieldSet
   TaonRecordBytes record = PackStateRecord(table);
   for (const FieldSetting& v : values) SetRecordField(record, v.field, v.value);
   table = TaonTable{};
+  table.TimeCount = scenario.step;
   OpenScenarioRecord(table, controls, record);
 }
 
@@ -78,11 +79,13 @@ RunEnd HeadlessRun::Step(std::int64_t steps, const StopConditions& stops, StepWa
 }
 
 RunResult RunFamilyMember(const Scenario& scenario, const std::vector<FieldSetting>& values,
-                          const RunSettings& settings, HeadlessControls& controls, StepWatcher* watcher,
+                          const RunSettings& given, HeadlessControls& controls, StepWatcher* watcher,
                           std::atomic<std::int64_t>* progress) {
   using Clock = std::chrono::steady_clock;
   const Clock::time_point start = Clock::now();
   RunResult result;
+  result.start_step = scenario.step;
+  const RunSettings settings = SettingsForScenario(given, scenario);
   result.structure = settings.structure.value_or(scenario.OwnStructure());
   HeadlessRun run(controls, settings.threads, settings.cores);
   try {

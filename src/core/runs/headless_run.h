@@ -97,6 +97,7 @@ struct RunResult {
   Extended time_step = 0;             // the run's Different
   std::int64_t checkpoint_step = -1;  // the step of the last checkpoint written; -1: none
   std::optional<ChaosResult> chaos;   // the twin's, when the settings ask for one and the load held
+  std::int64_t start_step = 0;        // the count it started from: a snapshot's step, else 0
 };
 
 // A whole run, a HeadlessRun of settings.steps steps with the settings' buttons, time

@@ -27,6 +27,9 @@ struct RunSettings {
   bool chaos = false;
   Extended chaos_d0 = 0;                    // 0: kChaosRelativeD0 of the structure's size
   std::optional<std::int64_t> chaos_every;  // none: kChaosInterval
+  // Whether law, brake and scale were given, not left at their defaults: a scenario that
+  // carries its own (a snapshot of an archive) keeps them otherwise.
+  bool law_given = false, brake_given = false, scale_given = false;
 };
 
 // The stop conditions of a run under these settings: --stop-outside field made the

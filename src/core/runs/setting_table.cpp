@@ -114,12 +114,17 @@ void ReadSteps(RunSettings& s, std::string_view t) { s.steps = Whole(Setting::St
 void ReadStructure(RunSettings& s, std::string_view t) {
   s.structure = Named(Setting::Structure, t, &StructureNamed, kStructures);
 }
-void ReadLaw(RunSettings& s, std::string_view t) { s.law = Named(Setting::Law, t, &LawNamed, kLaws); }
+void ReadLaw(RunSettings& s, std::string_view t) {
+  s.law = Named(Setting::Law, t, &LawNamed, kLaws);
+  s.law_given = true;
+}
 void ReadBrake(RunSettings& s, std::string_view t) {
   s.brake = static_cast<Brake>(Whole(Setting::Brake, t, 1, 5) - 1);
+  s.brake_given = true;
 }
 void ReadScale(RunSettings& s, std::string_view t) {
   s.scale = static_cast<Scale>(Whole(Setting::Scale, t, 1, 7) - 1);
+  s.scale_given = true;
 }
 void ReadTimeStep(RunSettings& s, std::string_view t) {
   s.time_step = Number(Refused(Setting::TimeStep, Problem::NotNumber, t), t, true);

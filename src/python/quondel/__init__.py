@@ -14,10 +14,11 @@ import numpy as _numpy
 if _numpy.finfo(_numpy.longdouble).nmant != 63:
     raise ImportError("quondel needs numpy.longdouble to be the x87 80-bit value (x86-64 Linux)")
 
+from ._archive import Archive
 from ._errors import FaultError
 from ._family import run_family
 from ._quondel import Run, Scenario, __version__
 from ._summary import MAP_ENDS, map_of, read_summary
 from ._types import Trace
 
-__all__ = ["FaultError", "MAP_ENDS", "Run", "Scenario", "Trace", "map_of", "read_summary", "run_family", "__version__"]
+__all__ = ["Archive", "FaultError", "MAP_ENDS", "Run", "Scenario", "Trace", "map_of", "read_summary", "run_family", "__version__"]
