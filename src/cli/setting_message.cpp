@@ -11,14 +11,14 @@ namespace {
 std::string ValueName(const SettingError::Details& d) {
   switch (d.setting) {
     case Setting::Set: return "VALUE ";
-    case Setting::Vary: return d.part + " ";
+    case Setting::Vary: return d.piece + " ";
     case Setting::StopOutside:
     case Setting::StopApart: return "R ";
     case Setting::StopCloser:
     case Setting::StopPair: return "D ";
     case Setting::Chaos: return "D0 ";
     case Setting::StopChaos: return "L ";
-    default: return d.part.empty() ? "" : d.part + " ";
+    default: return d.piece.empty() ? "" : d.piece + " ";
   }
 }
 
@@ -42,7 +42,7 @@ std::string OptionMessage(const SettingError& error) {
   const std::string quoted = "'" + d.item + "'";
   switch (d.problem) {
     case Problem::NotWhole:
-      return m + (d.part.empty() ? "" : d.part + " ") + quoted + " is not a whole number from " +
+      return m + (d.piece.empty() ? "" : d.piece + " ") + quoted + " is not a whole number from " +
              std::to_string(d.low) + " to " + std::to_string(d.high);
     case Problem::NotChoice: return m + quoted + " is not " + d.expected;
     case Problem::NotNumber:

@@ -51,7 +51,7 @@ std::string KeywordMessage(const SettingError& error, py::handle given) {
   const std::string value = given ? Repr(given) : Repr(py::str(d.item));
   switch (d.problem) {
     case Problem::NotWhole:
-      if (!d.part.empty()) break;  // COUNT of a variation's text
+      if (!d.piece.empty()) break;  // COUNT of a variation's text
       return keyword + " must be from " + std::to_string(d.low) + " to " + std::to_string(d.high) + ", not " +
              value;
     case Problem::NotDistance:

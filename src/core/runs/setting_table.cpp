@@ -227,10 +227,10 @@ Variation ReadVariation(std::string_view text, bool make_spaced, std::uint64_t& 
   const NameAndValue nv = Split(Setting::Vary, text);
   Variation v{nv.field, nv.name, {}};
   const Details where = Refused(Setting::Vary, Problem::NotNumber, text, nv.name);
-  const auto at = [&](Problem problem, std::string part = {}) {
+  const auto at = [&](Problem problem, std::string piece = {}) {
     Details d = where;
     d.problem = problem;
-    d.part = std::move(part);
+    d.piece = std::move(piece);
     return d;
   };
   if (nv.value.empty()) Refuse(at(Problem::EmptyList));
@@ -313,7 +313,7 @@ std::string NeutralMessage(const SettingError::Details& d) {
 }
 
 std::string NeutralReason(const SettingError::Details& d) {
-  const std::string m = d.part.empty() ? "" : d.part + " ";
+  const std::string m = d.piece.empty() ? "" : d.piece + " ";
   const std::string quoted = "'" + d.item + "'";
   switch (d.problem) {
     case Problem::NotWhole:

@@ -92,8 +92,8 @@ class SettingError : public std::invalid_argument {
     SettingProblem problem = SettingProblem::NotWhole;
     std::string text;                // the whole text as given: "A9=0:1:5", "1,5"
     std::string field;               // set and vary: the field's name as written, when there is one
-    std::string part;                // vary: which part of the text, "FROM", "TO", "COUNT", "value"
-    std::string item;                // the refused part itself: "A9", "1,5", "x"
+    std::string piece;               // vary: which piece of the text, "FROM", "TO", "COUNT", "value"
+    std::string item;                // the refused piece itself: "A9", "1,5", "x"
     std::string phrase;              // NotNumber, BeyondRange: what follows the quoted item
     std::string expected;            // NotChoice, NotField: the names that would do
     std::int64_t low = 0, high = 0;  // NotWhole; PairNotMoving: low the moving taons
