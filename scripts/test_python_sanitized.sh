@@ -8,7 +8,7 @@ set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 build="$root/build-asan-python"
 python=/usr/bin/python3
-tests=(test_hostile.py test_errors.py test_scenarios.py test_runs.py)
+tests=(test_hostile.py test_errors.py test_scenarios.py test_runs.py test_archive.py test_summary.py test_thresholds.py)
 home="$(mktemp -d "${TMPDIR:-/tmp}/quondel-asan.XXXXXX")"
 trap 'rm -rf "$home"' EXIT
 # Configured without Qt, which CMake warns of: its output is shown only when it fails.
