@@ -83,16 +83,18 @@ std::vector<std::string> EndLines(const std::string& label, const RunReport& rep
   for (const std::string& failure : report.failures) lines.push_back(label + ": " + failure);
   if (quiet) return lines;
   if (report.stopped) lines.push_back(label + ": " + *report.stopped);
-  const std::string steps = std::to_string(report.steps_done) + (report.steps_done == 1 ? " step" : " steps");
+  // A run from a snapshot counts its steps on from the snapshot's: the line tells those it made.
+  const std::int64_t start = report.result.start_step, made = report.steps_done - start;
+  const std::string steps = std::to_string(made) + (made == 1 ? " step" : " steps");
+  const std::string kind = RunKind(report) + (start > 0 ? " from step " + std::to_string(start) : "");
   if (report.interrupted)
-    lines.push_back(label + ": interrupted after " + steps + " of " + RunKind(report) + "; nothing written");
+    lines.push_back(label + ": interrupted after " + steps + " of " + kind + "; nothing written");
   else {
     // A run's row in the summary and its picture on the sheet are the family's to write,
     // and the family's last line names them: a run tells only the files of its own.
     std::string wrote =
         report.written.empty() ? (gathered ? "" : "; no output written") : "; wrote " + Join(report.written);
-    lines.push_back(label + ": " + steps + " of " + RunKind(report) + " in " + Duration(report.seconds) +
-                    wrote);
+    lines.push_back(label + ": " + steps + " of " + kind + " in " + Duration(report.seconds) + wrote);
   }
   return lines;
 }

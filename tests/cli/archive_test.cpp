@@ -102,9 +102,13 @@ TEST_F(ArchiveCliTest, AnArchiveGoesOnAfterItsLastWholeSnapshotAndCutsATornOne) 
 
   // The same run of the archive from the snapshot at 1000 and from a run of 1000 steps
   // in one go.
-  ASSERT_EQ(Run({"@a.qarc@1000", "--steps", "1", "--save", "@from_archive.elec"}).status, exit_status::kOk);
+  const Outcome from = Run({"@a.qarc@1000", "--steps", "1", "--save", "@from_archive.elec"});
+  ASSERT_EQ(from.status, exit_status::kOk);
   ASSERT_EQ(Run({"System7", "--steps", "1001", "--save", "@in_one_go.elec"}).status, exit_status::kOk);
   EXPECT_EQ(Read("from_archive.elec"), Read("in_one_go.elec"));
+  // Its line tells the one step it made, not the count it went on from.
+  EXPECT_NE(from.stderr_text.find(": 1 step of System7 from step 1000 in "), std::string::npos)
+      << from.stderr_text;
 }
 
 TEST_F(ArchiveCliTest, AnArchiveOfOtherSettingsIsRefusedBeforeTheRun) {
