@@ -252,6 +252,40 @@ const std::vector<Draw> kOptions = {
     [](auto& r) {
       return Option("--scenarios", Either(r, {"@list.txt", "@crlf.txt"}, kLists));
     },
+    [](auto& r) {
+      return Option("--stop-apart", Either(r, {"1.5x", "0x", "2"}, kNumbers));
+    },
+    [](auto& r) {
+      return Option("--stop-pair", Either(r, {"1,2=3x", "2,7=30", "1,1=2", "1,9=1"}, kNumbers));
+    },
+    [](auto&) { return std::vector<std::string>{"--chaos"}; },
+    [](auto& r) {
+      return Option("--chaos-d0", Either(r, {"1e-9", "default"}, kNumbers));
+    },
+    [](auto& r) { return Option("--chaos-every", Number(r)); },
+    [](auto& r) {
+      return Option("--stop-chaos", Either(r, {"0.3", "-1"}, kNumbers));
+    },
+    [](auto& r) {
+      return Option("--archive", Either(r, {"@case/{name}.qarc", "@case/a.qarc"}, kOutputs));
+    },
+    [](auto& r) { return Option("--archive-every", Number(r)); },
+    [](auto& r) {
+      return Option("--archive-list", Either(r, {"@case/a.qarc", "@ok.elec"}, kLists));
+    },
+    [](auto& r) {
+      return Option("--map", Either(r, {"@case/m.png", "@case/m.svg"}, kOutputs));
+    },
+    [](auto& r) {
+      return Option("--map-of", Either(r, {"end", "chaos", "spread"}, kWords));
+    },
+    [](auto& r) {
+      return Option("--map-from", Either(r, {"@case/s.csv", "@list.txt"}, kLists));
+    },
+    [](auto& r) {
+      return Option("--merge", Either(r, {"@case/s.csv", "@list.txt"}, kLists));
+    },
+    [](auto&) { return std::vector<std::string>{"--show"}; },
     [](auto&) { return std::vector<std::string>{"--resume"}; },
     [](auto&) { return std::vector<std::string>{"--dry-run"}; },
     [](auto&) { return std::vector<std::string>{"--quiet"}; },
@@ -262,8 +296,9 @@ const std::vector<Draw> kOptions = {
 };
 
 // The options that take a value, left without one at the end of the line.
-const std::vector<std::string> kBare = {"--steps", "--part", "--vary",    "--set",      "--jobs",
-                                        "--trace", "--save", "--summary", "--scenarios"};
+const std::vector<std::string> kBare = {"--steps",   "--part",   "--vary",     "--set",       "--jobs",
+                                        "--trace",   "--save",   "--summary",  "--scenarios", "--stop-pair",
+                                        "--archive", "--map-of", "--map-from", "--merge"};
 
 class ArgumentFuzzTest : public FamilyTest {
  protected:
