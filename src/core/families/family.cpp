@@ -107,19 +107,27 @@ Family::Family(std::vector<std::string> scenario_names, std::vector<FieldSetting
 FamilyRun Family::Run(std::uint64_t index) const {
   if (index < 1 || index > size_)
     throw std::out_of_range("run " + std::to_string(index) + " of a family of " + std::to_string(size_));
-  FamilyRun run;
-  run.index = index;
-  run.scenario = static_cast<std::size_t>((index - 1) / grid_);
-  run.name = run.file_name = scenario_names_[run.scenario];
-  run.values = settings_;
-  run.varied.resize(variations_.size());
+  std::vector<Extended> varied(variations_.size());
   // The last variation changes fastest, as the digits of a number.
   std::uint64_t rest = (index - 1) % grid_;
   for (std::size_t v = variations_.size(); v-- > 0;) {
     const std::size_t count = variations_[v].values.size();
-    run.varied[v] = variations_[v].values[rest % count];
+    varied[v] = variations_[v].values[rest % count];
     rest /= count;
   }
+  return RunWithValues(index, static_cast<std::size_t>((index - 1) / grid_), std::move(varied));
+}
+
+FamilyRun Family::RunWithValues(std::uint64_t index, std::size_t scenario, std::vector<Extended> varied) const {
+  if (scenario >= scenario_names_.size() || varied.size() != variations_.size())
+    throw std::out_of_range("a run of scenario " + std::to_string(scenario) + " with " +
+                            std::to_string(varied.size()) + " varied values");
+  FamilyRun run;
+  run.index = index;
+  run.scenario = scenario;
+  run.name = run.file_name = scenario_names_[run.scenario];
+  run.values = settings_;
+  run.varied = std::move(varied);
   for (std::size_t v = 0; v < variations_.size(); ++v) {
     const std::string part = variations_[v].name + "=" + ShortestText(run.varied[v]);
     run.name += " " + part;

@@ -66,6 +66,10 @@ class Family {
   std::uint64_t grid_size() const { return grid_; }
   // index from 1 to size(); throws std::out_of_range for any other.
   FamilyRun Run(std::uint64_t index) const;
+  // A run of the scenario with other values of the varied fields, named as the family
+  // names its runs, under any index: a search that chooses its values as it goes. Each
+  // value must be one that acts (ActingValue).
+  FamilyRun RunWithValues(std::uint64_t index, std::size_t scenario, std::vector<Extended> varied) const;
 
   const std::vector<std::string>& scenario_names() const { return scenario_names_; }
   const std::vector<FieldSetting>& settings() const { return settings_; }

@@ -274,7 +274,7 @@ Variation ReadVariation(std::string_view text, bool make_spaced, std::uint64_t& 
 
 }  // namespace
 
-const std::array<SettingRow, 16> kSettingTable = {{
+const std::array<SettingRow, 18> kSettingTable = {{
     {Setting::Steps, "steps", "a whole number from 0 to 9223372036854775807", "none: it must be given",
      &ReadSteps},
     {Setting::Structure, "structure", kStructures, "the scenario's own (TableOfData for start-up and files)",
@@ -297,6 +297,9 @@ const std::array<SettingRow, 16> kSettingTable = {{
     {Setting::StopChaos, "stop_chaos", "a number", "none", &ReadStopChaos},
     {Setting::StopPair, "stop_pair",
      "I,J=D or I,J=Dx: two different moving taons, D a positive finite number", "none", &ReadStopPair},
+    {Setting::FindEdge, "find_edge", "NAME=FROM:TO", "none", nullptr},
+    {Setting::EdgeTolerance, "edge_tolerance", "a positive finite number",
+     "none: the two values end as neighbours in 80-bit arithmetic", nullptr},
 }};
 
 const SettingRow& RowOf(Setting setting) {
@@ -307,7 +310,8 @@ const SettingRow& RowOf(Setting setting) {
 
 std::string NeutralMessage(const SettingError::Details& d) {
   std::string m(SettingName(d.setting));
-  if (d.setting == Setting::Set || d.setting == Setting::Vary || d.setting == Setting::StopPair)
+  if (d.setting == Setting::Set || d.setting == Setting::Vary || d.setting == Setting::StopPair ||
+      d.setting == Setting::FindEdge)
     m += " " + d.text;
   return m + ": " + NeutralReason(d);
 }
@@ -342,6 +346,10 @@ std::string NeutralReason(const SettingError::Details& d) {
       return m + "the pair " + quoted + " is not of the moving taons: " + d.expected + " moves taons 1 to " +
              std::to_string(d.low);
     case Problem::PairTwice: return m + "the pair " + quoted + " is already given";
+    case Problem::NotInterval: return m + quoted + " is not FROM:TO";
+    case Problem::EmptyInterval:
+      return m + "FROM and TO act as one value" +
+             (d.expected.empty() ? "" : " (" + d.expected + ")") + ": an edge lies between two different values";
   }
   return m;
 }
@@ -395,6 +403,34 @@ Variation ParseVariation(std::string_view text) {
   std::uint64_t count = 0;
   return ReadVariation(text, true, count);
 }
+
+EdgeInterval ParseEdgeInterval(std::string_view text) {
+  const NameAndValue nv = Split(Setting::FindEdge, text);
+  const Details where = Refused(Setting::FindEdge, Problem::NotNumber, text, nv.name);
+  const std::size_t colon = nv.value.find(':');
+  if (colon == std::string_view::npos || nv.value.find(':', colon + 1) != std::string_view::npos) {
+    Details d = where;
+    d.problem = Problem::NotInterval;
+    d.item = nv.value;
+    Refuse(std::move(d));
+  }
+  const auto number = [&](std::string_view piece, std::string_view item) {
+    Details d = where;
+    d.piece = piece;
+    return Number(std::move(d), item, false);
+  };
+  EdgeInterval interval{std::string(text), nv.field, nv.name, number("FROM", nv.value.substr(0, colon)),
+                        number("TO", nv.value.substr(colon + 1))};
+  if (ActingValue(nv.field, interval.from) == ActingValue(nv.field, interval.to)) {
+    Details d = where;
+    d.problem = Problem::EmptyInterval;
+    if (!nv.field.different && nv.field.box == Box::A) d.expected = "an A acts to 15 significant digits";
+    Refuse(std::move(d));
+  }
+  return interval;
+}
+
+Extended ParseEdgeTolerance(std::string_view text) { return Distance(Setting::EdgeTolerance, text); }
 
 std::uint64_t VariationSize(std::string_view text) {
   std::uint64_t count = 0;

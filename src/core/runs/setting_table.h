@@ -43,6 +43,8 @@ enum class Setting {
   StopChaos,   // its exponent above which a run stops
   // Two taons farther apart than a distance, I,J=D or I,J=Dx; repeatable.
   StopPair,
+  FindEdge,       // the field whose edge between two endings is searched for: NAME=FROM:TO
+  EdgeTolerance,  // that search ends once its two values are closer than this
 };
 
 struct SettingRow {
@@ -58,7 +60,7 @@ struct SettingRow {
 // The most values a variation may have, and so the most runs of a family.
 inline constexpr std::uint64_t kMostValues = 1'000'000;
 
-extern const std::array<SettingRow, 16> kSettingTable;
+extern const std::array<SettingRow, 18> kSettingTable;
 
 const SettingRow& RowOf(Setting setting);
 inline std::string_view SettingName(Setting setting) { return RowOf(setting).name; }
@@ -81,6 +83,8 @@ enum class SettingProblem {
   NotPair,        // stop_pair: text is not I,J=D with I, J two different taons
   PairNotMoving,  // stop_pair: the pair `item` is not of the low moving taons of `expected`
   PairTwice,      // stop_pair: the pair `item` is already given
+  NotInterval,    // find_edge: item is not FROM:TO
+  EmptyInterval,  // find_edge: FROM and TO act as one value
 };
 
 // A setting's text refused. what() is the neutral message, naming the setting:
@@ -135,6 +139,22 @@ FieldSetting ParseSetting(std::string_view text);
 // (-0 included) and the last TO itself; or "NAME=V1,V2,...": the values listed. Throws
 // SettingError.
 Variation ParseVariation(std::string_view text);
+
+// A field and the two values between which the edge of its endings is searched for.
+struct EdgeInterval {
+  std::string text;  // as given: "SpeedY7=-9.5:0"
+  ScenarioField field;
+  std::string name;  // as written
+  Extended from = 0;  // the values as given; a search narrows their acting values
+  Extended to = 0;
+};
+
+// "NAME=FROM:TO": two finite numbers that act as two different values of the field (an
+// A to 15 significant digits). Throws SettingError.
+EdgeInterval ParseEdgeInterval(std::string_view text);
+
+// The edge_tolerance: a positive finite number. Throws SettingError.
+Extended ParseEdgeTolerance(std::string_view text);
 
 // How many values ParseVariation(text) makes, found without making them, so that a
 // family's size is known before its values take memory. Throws as ParseVariation does.

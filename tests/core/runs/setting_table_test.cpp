@@ -25,7 +25,10 @@ TEST(SettingTable, HoldsEachSettingOnceUnderASnakeCaseName) {
     for (const char c : row.name)
       EXPECT_TRUE(std::islower(static_cast<unsigned char>(c)) || c == '_') << row.name;
     EXPECT_FALSE(row.takes.empty() || row.default_value.empty()) << row.name;
-    EXPECT_EQ(row.read == nullptr, row.setting == Setting::Set || row.setting == Setting::Vary) << row.name;
+    // The values of a family's fields, and the search of an edge, are no setting of one run.
+    EXPECT_EQ(row.read == nullptr, row.setting == Setting::Set || row.setting == Setting::Vary ||
+                                       row.setting == Setting::FindEdge || row.setting == Setting::EdgeTolerance)
+        << row.name;
   }
   EXPECT_EQ(SettingName(Setting::TimeStep), "time_step");
   EXPECT_EQ(SettingName(Setting::StopOutside), "stop_outside");
@@ -326,5 +329,61 @@ TEST(CheckStopPairs, RefusesAPairOfATaonThatTheStructureDoesNotMove) {
               "stop_pair 2,3=1.5x: the pair '2,3' is not of the moving taons: System1 moves taons 1 to 2");
   }
 }
+}  // namespace
+}  // namespace quondel
+
+namespace quondel {
+namespace {
+
+TEST(ParseEdgeInterval, ReadsTheFieldAndTwoValuesThatActAsTwo) {
+  const EdgeInterval speed = ParseEdgeInterval("SpeedY7=-9.5:0");
+  EXPECT_EQ(speed.name, "SpeedY7");
+  EXPECT_EQ(speed.field, *FieldNamed("SpeedY7"));
+  EXPECT_EQ(speed.from, -9.5L);
+  EXPECT_EQ(speed.to, 0);
+  EXPECT_EQ(ParseEdgeInterval("Different=1e-4:-1e-4").to, -1e-4L);
+  EXPECT_EQ(ParseEdgeTolerance("1e-12"), 1e-12L);
+  const struct {
+    Setting setting;
+    const char* text;
+    SettingProblem problem;
+    std::string message;
+  } cases[] = {
+      {Setting::FindEdge, "SpeedY9=0:1", SettingProblem::NotField,
+       "find_edge SpeedY9=0:1: the field 'SpeedY9' is not one of " + std::string(kFieldNames)},
+      {Setting::FindEdge, "X1", SettingProblem::NotNameValue, "find_edge X1: not NAME=VALUE"},
+      {Setting::FindEdge, "X1=0:1:5", SettingProblem::NotInterval, "find_edge X1=0:1:5: '0:1:5' is not FROM:TO"},
+      {Setting::FindEdge, "X1=0", SettingProblem::NotInterval, "find_edge X1=0: '0' is not FROM:TO"},
+      {Setting::FindEdge, "X1=a:1", SettingProblem::NotNumber, "find_edge X1=a:1: FROM 'a' is not a number"},
+      {Setting::FindEdge, "X1=0:inf", SettingProblem::NotNumber, "find_edge X1=0:inf: TO 'inf' is not a number"},
+      {Setting::FindEdge, "X1=1:1.0", SettingProblem::EmptyInterval,
+       "find_edge X1=1:1.0: FROM and TO act as one value: an edge lies between two different values"},
+      {Setting::FindEdge, "X1=-0:0", SettingProblem::EmptyInterval,
+       "find_edge X1=-0:0: FROM and TO act as one value: an edge lies between two different values"},
+      {Setting::FindEdge, "A3=0.1:0.1000000000000001", SettingProblem::EmptyInterval,
+       "find_edge A3=0.1:0.1000000000000001: FROM and TO act as one value (an A acts to 15 significant "
+       "digits): an edge lies between two different values"},
+      {Setting::EdgeTolerance, "0", SettingProblem::NotDistance,
+       "edge_tolerance: '0' is not a positive finite number"},
+      {Setting::EdgeTolerance, "inf", SettingProblem::NotDistance,
+       "edge_tolerance: 'inf' is not a positive finite number"},
+      {Setting::EdgeTolerance, "-1e-3", SettingProblem::NotDistance,
+       "edge_tolerance: '-1e-3' is not a positive finite number"},
+  };
+  for (const auto& c : cases) {
+    try {
+      if (c.setting == Setting::FindEdge)
+        ParseEdgeInterval(c.text);
+      else
+        ParseEdgeTolerance(c.text);
+      ADD_FAILURE() << c.text << " was taken";
+    } catch (const SettingError& e) {
+      EXPECT_EQ(e.what(), c.message);
+      EXPECT_EQ(e.details().setting, c.setting) << c.text;
+      EXPECT_EQ(e.details().problem, c.problem) << c.text;
+    }
+  }
+}
+
 }  // namespace
 }  // namespace quondel
