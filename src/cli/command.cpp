@@ -12,6 +12,7 @@
 #include <memory>
 
 #include "cli/archive_list.h"
+#include "cli/edge_command.h"
 #include "cli/exit_status.h"
 #include "cli/map_drawing.h"
 #include "cli/message_line.h"
@@ -157,6 +158,18 @@ class FamilyReport : public SideBySideObserver {
   FamilyMap* map_;
 };
 
+// The search of --find-edge, stopped by the signals that stop a family.
+int SearchEdge(const CommandLine& command) {
+  stop_requested.store(false);
+  stop_signal = 0;
+  InstallSignals();
+  const int status = FindEdge(command, stop_requested);
+  if (!stop_requested.load()) return status;
+  if (stop_signal == SIGPIPE)
+    std::fputs("quondel-run: broken pipe: the reader of an output went away, so every run stopped\n", stderr);
+  return exit_status::kSignalBase + stop_signal;
+}
+
 }  // namespace
 
 int RunCommandLine(const std::vector<std::string>& arguments) {
@@ -174,6 +187,7 @@ int RunCommandLine(const std::vector<std::string>& arguments) {
       std::fputs(parsed.text.c_str(), stdout);
       return std::fflush(stdout) == 0 ? exit_status::kOk : exit_status::kOutputFailed;
     }
+    if (parsed.command.find_edge) return SearchEdge(parsed.command);
     plan = PlanFamily(parsed.command);
     if (!parsed.command.merge.empty()) return MergeShares(*plan, parsed.command);
     if (!parsed.command.quiet)

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -13,6 +14,7 @@
 #include "families/family.h"
 #include "families/stability_map.h"
 #include "runs/run_settings.h"
+#include "runs/setting_table.h"
 
 namespace quondel::cli {
 
@@ -56,6 +58,9 @@ struct CommandLine {
 
   std::int64_t archive_every = 0;  // a snapshot in the --archive every this many steps; 0: at the end only
   std::string archive_list;        // --archive-list: the archive whose snapshots are printed
+
+  std::optional<EdgeInterval> find_edge;   // --find-edge: the field and the interval searched
+  std::optional<Extended> edge_tolerance;  // none: the search goes on to neighbours
 };
 
 }  // namespace quondel::cli

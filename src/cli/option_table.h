@@ -123,6 +123,15 @@ inline constexpr OptionRow kOptionRows[] = {
     {"archive-list", "", "FILE.qarc",
      "Print the snapshots of the archive FILE, one a line (its index and step), after its settings, running "
      "nothing."},
+    {"find-edge", "", "NAME=FROM:TO",
+     "Find the edge between a run that held and one that did not: run the field NAME at FROM and at TO, "
+     "which must end differently under the stop conditions (completed, stopped by which condition, or "
+     "faulted), then narrow the interval between them, --jobs values at a time, until its two values are "
+     "neighbours in 80-bit arithmetic or closer than --edge-tolerance. Prints the last value that held and "
+     "the first that broke, with their runs' ends; --summary gets every probe, in the order run."},
+    {"edge-tolerance", "", "T",
+     "Stop --find-edge once its two values are closer than T, a positive finite number (default: once they "
+     "are neighbours)."},
 };
 
 // What --help says before the options, of the SCENARIOs after them, and last.

@@ -8,6 +8,7 @@
 
 #include "cli/archive_options.h"
 #include "cli/chaos_options.h"
+#include "cli/edge_options.h"
 #include "cli/family_options.h"
 #include "cli/map_options.h"
 #include "cli/merge_words.h"
@@ -121,6 +122,7 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
   c.scenarios = options.Positional();
   ReadFamilyOptions(options, c);
   ReadChaosOptions(options, c);
+  ReadEdgeOptions(options, c);
   ReadMapOptions(options, c);
   return result;
 }

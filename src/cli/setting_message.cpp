@@ -11,13 +11,15 @@ namespace {
 std::string ValueName(const SettingError::Details& d) {
   switch (d.setting) {
     case Setting::Set: return "VALUE ";
-    case Setting::Vary: return d.piece + " ";
+    case Setting::Vary:
+    case Setting::FindEdge: return d.piece + " ";
     case Setting::StopOutside:
     case Setting::StopApart: return "R ";
     case Setting::StopCloser:
     case Setting::StopPair: return "D ";
     case Setting::Chaos: return "D0 ";
     case Setting::StopChaos: return "L ";
+    case Setting::EdgeTolerance: return "T ";
     default: return d.piece.empty() ? "" : d.piece + " ";
   }
 }
@@ -36,7 +38,8 @@ std::string OptionMessage(const SettingError& error) {
   using Problem = SettingProblem;
   const SettingError::Details& d = error.details();
   std::string m = OptionOf(d.setting);
-  if (d.setting == Setting::Set || d.setting == Setting::Vary || d.setting == Setting::StopPair)
+  if (d.setting == Setting::Set || d.setting == Setting::Vary || d.setting == Setting::StopPair ||
+      d.setting == Setting::FindEdge)
     m += " " + d.text;
   m += ": ";
   const std::string quoted = "'" + d.item + "'";
@@ -58,7 +61,9 @@ std::string OptionMessage(const SettingError& error) {
     case Problem::TooManyValues:
     case Problem::NotPair:
     case Problem::PairNotMoving:
-    case Problem::PairTwice: break;
+    case Problem::PairTwice:
+    case Problem::NotInterval:
+    case Problem::EmptyInterval: break;
   }
   // The rest say nothing of a flag: the neutral words are the command line's.
   return m + NeutralReason(d);

@@ -15,6 +15,8 @@ SummarySpool::SummarySpool(SummaryFormat format, std::vector<std::string> column
 SummarySpool::~SummarySpool() { std::fclose(spool_); }
 
 void SummarySpool::Add(std::uint64_t index, const std::string& text) {
+  // A search's probes are counted as they come: past the size given, the table grows.
+  if (index > rows_.size()) rows_.resize(index);
   // A seek empties the stream's buffer: rows added one after another are written in
   // its blocks, not one system call each.
   if (!appending_) {

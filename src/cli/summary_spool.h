@@ -16,8 +16,8 @@ namespace quondel::cli {
 
 class SummarySpool {
  public:
-  // runs: the family's size; indices run from 1 to it. Throws FileError when no
-  // temporary file can be made.
+  // runs: the family's size; indices run from 1 to it, or past it for runs that are
+  // counted as they come. Throws FileError when no temporary file can be made.
   SummarySpool(SummaryFormat format, std::vector<std::string> columns, std::uint64_t runs);
   ~SummarySpool();
   SummarySpool(const SummarySpool&) = delete;

@@ -47,7 +47,8 @@ EdgeEnding EndingOfCells(std::string_view end, std::string_view stop, int taon, 
   if (end != RunEndName(ending.kind)) throw std::invalid_argument("no ending of a run: " + std::string(end));
   if (ending.kind != RunEndKind::Stopped) return ending;
   bool known = false;
-  for (const StopKind kind : {StopKind::Outside, StopKind::Closer, StopKind::Apart, StopKind::Pair, StopKind::Chaos})
+  for (const StopKind kind :
+       {StopKind::Outside, StopKind::Closer, StopKind::Apart, StopKind::Pair, StopKind::Chaos})
     if (stop == StopKindName(kind)) {
       ending.stop = kind;
       known = true;
@@ -63,7 +64,8 @@ EdgeEnding EndingOfCells(std::string_view end, std::string_view stop, int taon, 
 std::string EndingText(const EdgeEnding& ending) {
   if (ending.kind != RunEndKind::Stopped) return RunEndName(ending.kind);
   std::string text = std::string("stopped (") + StopKindName(ending.stop);
-  if (ending.stop == StopKind::Pair) text += " " + std::to_string(ending.taon) + "," + std::to_string(ending.other);
+  if (ending.stop == StopKind::Pair)
+    text += " " + std::to_string(ending.taon) + "," + std::to_string(ending.other);
   return text + ")";
 }
 
@@ -100,7 +102,8 @@ std::string ClosedText(EdgeClosed closed, const ScenarioField& field, std::optio
     case EdgeClosed::Neighbours:
       return IsA(field) ? "neighbours among the values an A takes (15 significant digits)"
                         : "neighbours in 80-bit arithmetic";
-    case EdgeClosed::Tolerance: return "closer than " + (tolerance ? ShortestText(*tolerance) : std::string("?"));
+    case EdgeClosed::Tolerance:
+      return "closer than " + (tolerance ? ShortestText(*tolerance) : std::string("?"));
   }
   return "";
 }
@@ -170,7 +173,8 @@ Family EdgeFamily(const std::string& scenario_name, const std::vector<FieldSetti
       d.other = Setting::Set;
       throw SettingError(std::move(d));
     }
-  return Family({scenario_name}, settings, {Variation{interval.field, interval.name, {interval.from, interval.to}}});
+  return Family({scenario_name}, settings,
+                {Variation{interval.field, interval.name, {interval.from, interval.to}}});
 }
 
 FamilyRun EdgeProbeRun(const Family& family, std::uint64_t probe, Extended value) {

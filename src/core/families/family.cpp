@@ -118,7 +118,8 @@ FamilyRun Family::Run(std::uint64_t index) const {
   return RunWithValues(index, static_cast<std::size_t>((index - 1) / grid_), std::move(varied));
 }
 
-FamilyRun Family::RunWithValues(std::uint64_t index, std::size_t scenario, std::vector<Extended> varied) const {
+FamilyRun Family::RunWithValues(std::uint64_t index, std::size_t scenario,
+                                std::vector<Extended> varied) const {
   if (scenario >= scenario_names_.size() || varied.size() != variations_.size())
     throw std::out_of_range("a run of scenario " + std::to_string(scenario) + " with " +
                             std::to_string(varied.size()) + " varied values");

@@ -348,8 +348,8 @@ std::string NeutralReason(const SettingError::Details& d) {
     case Problem::PairTwice: return m + "the pair " + quoted + " is already given";
     case Problem::NotInterval: return m + quoted + " is not FROM:TO";
     case Problem::EmptyInterval:
-      return m + "FROM and TO act as one value" +
-             (d.expected.empty() ? "" : " (" + d.expected + ")") + ": an edge lies between two different values";
+      return m + "FROM and TO act as one value" + (d.expected.empty() ? "" : " (" + d.expected + ")") +
+             ": an edge lies between two different values";
   }
   return m;
 }

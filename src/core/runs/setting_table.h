@@ -144,7 +144,7 @@ Variation ParseVariation(std::string_view text);
 struct EdgeInterval {
   std::string text;  // as given: "SpeedY7=-9.5:0"
   ScenarioField field;
-  std::string name;  // as written
+  std::string name;   // as written
   Extended from = 0;  // the values as given; a search narrows their acting values
   Extended to = 0;
 };

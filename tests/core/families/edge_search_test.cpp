@@ -28,7 +28,8 @@ Extended Up(Extended v, int times) {
 }
 
 // Every value distinct, strictly between a and b, in order from a towards b, acting.
-void ExpectWellFormed(const ScenarioField& field, Extended a, Extended b, const std::vector<Extended>& values) {
+void ExpectWellFormed(const ScenarioField& field, Extended a, Extended b,
+                      const std::vector<Extended>& values) {
   Extended last = a;
   for (const Extended v : values) {
     EXPECT_TRUE(a < b ? last < v && v < b : b < v && v < last) << ShortestText(v);
@@ -46,10 +47,10 @@ TEST(EdgeProbes, CutTheIntervalIntoEqualPartsDistinctInsideAndInOrder) {
   } cases[] = {
       {kSpeed, -9.5L, 0, 1, 1},
       {kSpeed, -9.5L, 0, 15, 15},
-      {kSpeed, 0, -9.5L, 15, 15},                  // from the held side, whichever end it is
-      {kSpeed, -1e4932L, 1e4932L, 7, 7},           // TO - FROM beyond the range
-      {kSpeed, 1, Up(1, 4), 15, 3},                // fewer when fewer remain: all three
-      {kSpeed, 1, Up(1, 16), 15, 15},              // exactly as many as asked for
+      {kSpeed, 0, -9.5L, 15, 15},         // from the held side, whichever end it is
+      {kSpeed, -1e4932L, 1e4932L, 7, 7},  // TO - FROM beyond the range
+      {kSpeed, 1, Up(1, 4), 15, 3},       // fewer when fewer remain: all three
+      {kSpeed, 1, Up(1, 16), 15, 15},     // exactly as many as asked for
       {kSpeed, Up(1, 17), 1, 15, 15},
       {kSpeed, -0.0L, std::nextafter(0.0L, 1.0L), 4, 0},  // neighbours
       {kSpeed, 1, Up(1, 1), 15, 0},
@@ -151,9 +152,8 @@ TEST(EdgeSearch, KeepsThePartWhereTheEndingFirstChangesFromTheHeldSide) {
     EXPECT_EQ(search.broke().value, c.broke);
     EXPECT_EQ(search.held().probe, c.held_probe);
     EXPECT_EQ(search.broke().probe, c.broke_probe);
-    EXPECT_EQ(search.held().ending, c.from.kind == RunEndKind::Completed || c.to.kind != RunEndKind::Completed
-                                        ? c.from
-                                        : c.to);
+    EXPECT_EQ(search.held().ending,
+              c.from.kind == RunEndKind::Completed || c.to.kind != RunEndKind::Completed ? c.from : c.to);
     EXPECT_EQ(search.probes(), 5u);
     EXPECT_EQ(search.closed(), EdgeClosed::Open);
   }

@@ -27,7 +27,8 @@ TEST(SettingTable, HoldsEachSettingOnceUnderASnakeCaseName) {
     EXPECT_FALSE(row.takes.empty() || row.default_value.empty()) << row.name;
     // The values of a family's fields, and the search of an edge, are no setting of one run.
     EXPECT_EQ(row.read == nullptr, row.setting == Setting::Set || row.setting == Setting::Vary ||
-                                       row.setting == Setting::FindEdge || row.setting == Setting::EdgeTolerance)
+                                       row.setting == Setting::FindEdge ||
+                                       row.setting == Setting::EdgeTolerance)
         << row.name;
   }
   EXPECT_EQ(SettingName(Setting::TimeStep), "time_step");
@@ -352,10 +353,12 @@ TEST(ParseEdgeInterval, ReadsTheFieldAndTwoValuesThatActAsTwo) {
       {Setting::FindEdge, "SpeedY9=0:1", SettingProblem::NotField,
        "find_edge SpeedY9=0:1: the field 'SpeedY9' is not one of " + std::string(kFieldNames)},
       {Setting::FindEdge, "X1", SettingProblem::NotNameValue, "find_edge X1: not NAME=VALUE"},
-      {Setting::FindEdge, "X1=0:1:5", SettingProblem::NotInterval, "find_edge X1=0:1:5: '0:1:5' is not FROM:TO"},
+      {Setting::FindEdge, "X1=0:1:5", SettingProblem::NotInterval,
+       "find_edge X1=0:1:5: '0:1:5' is not FROM:TO"},
       {Setting::FindEdge, "X1=0", SettingProblem::NotInterval, "find_edge X1=0: '0' is not FROM:TO"},
       {Setting::FindEdge, "X1=a:1", SettingProblem::NotNumber, "find_edge X1=a:1: FROM 'a' is not a number"},
-      {Setting::FindEdge, "X1=0:inf", SettingProblem::NotNumber, "find_edge X1=0:inf: TO 'inf' is not a number"},
+      {Setting::FindEdge, "X1=0:inf", SettingProblem::NotNumber,
+       "find_edge X1=0:inf: TO 'inf' is not a number"},
       {Setting::FindEdge, "X1=1:1.0", SettingProblem::EmptyInterval,
        "find_edge X1=1:1.0: FROM and TO act as one value: an edge lies between two different values"},
       {Setting::FindEdge, "X1=-0:0", SettingProblem::EmptyInterval,
