@@ -285,6 +285,13 @@ const std::vector<Draw> kOptions = {
     [](auto& r) {
       return Option("--merge", Either(r, {"@case/s.csv", "@list.txt"}, kLists));
     },
+    [](auto& r) {
+      return Option("--find-edge", Either(r, {"SpeedY7", "X1", "A3", "Different"}, kFields) + "=" +
+                                       Either(r, {"-70:-60", "0:1", "1:1", "0:1:3"}, kVaried));
+    },
+    [](auto& r) {
+      return Option("--edge-tolerance", Either(r, {"0.5", "1e-30", "0", "inf"}, kNumbers));
+    },
     [](auto&) { return std::vector<std::string>{"--show"}; },
     [](auto&) { return std::vector<std::string>{"--resume"}; },
     [](auto&) { return std::vector<std::string>{"--dry-run"}; },
@@ -296,9 +303,10 @@ const std::vector<Draw> kOptions = {
 };
 
 // The options that take a value, left without one at the end of the line.
-const std::vector<std::string> kBare = {"--steps",   "--part",   "--vary",     "--set",       "--jobs",
-                                        "--trace",   "--save",   "--summary",  "--scenarios", "--stop-pair",
-                                        "--archive", "--map-of", "--map-from", "--merge"};
+const std::vector<std::string> kBare = {"--steps",     "--part",      "--vary",      "--set",
+                                        "--jobs",      "--trace",     "--save",      "--summary",
+                                        "--scenarios", "--stop-pair", "--archive",   "--map-of",
+                                        "--map-from",  "--merge",     "--find-edge", "--edge-tolerance"};
 
 class ArgumentFuzzTest : public FamilyTest {
  protected:
@@ -374,6 +382,13 @@ class ArgumentFuzzTest : public FamilyTest {
       for (const Variation& v : c.variations) size *= v.values.size();
       const std::uint64_t runs = c.share.k > size ? 0 : (size - c.share.k) / c.share.n + 1;
       if (c.dry_run) return runs <= 2000;
+      // A search runs rounds of --jobs probes: a few steps of a few at a time. With
+      // --dry-run it is bad input.
+      if (c.find_edge) {
+        if (c.jobs <= 4 && c.settings.steps <= 3) return true;
+        list.push_back("--dry-run");
+        continue;
+      }
       if (runs <= 6 && c.settings.steps <= 3) return true;
       list.push_back("--dry-run");
     }
