@@ -3,10 +3,13 @@
 
 #include <pybind11/stl.h>
 
+#include <limits>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "common/number_text.h"
+#include "families/edge_search.h"
 #include "families/family.h"
 #include "families/summary.h"
 #include "python/constructed.h"
@@ -26,10 +29,19 @@ struct PyFamily {
   Family family;
 };
 
+// The search of an edge, with the family that names its probes: the scenario's name, the
+// set fields and the edge's field varied over FROM and TO, which sends itself to any
+// process as its texts.
+struct PyEdgeSearch {
+  EdgeSearch search;
+  PyFamily family;
+};
+
 }  // namespace
 }  // namespace quondel::python
 
 QUONDEL_CONSTRUCTED_ONLY(quondel::python::PyFamily)
+QUONDEL_CONSTRUCTED_ONLY(quondel::python::PyEdgeSearch)
 
 namespace quondel::python {
 namespace {
@@ -131,6 +143,70 @@ py::dict RunMember(const PyScenario& scenario, const PyFamily& f, const py::obje
   return RowDict(row);
 }
 
+// A probe of an edge's search, its number and value given, to its row of the summary.
+py::dict RunProbe(const PyScenario& scenario, const PyFamily& f, const py::object& index,
+                  const py::object& value, const py::dict& options) {
+  const FamilyRun run = EdgeProbeRun(
+      f.family, static_cast<std::uint64_t>(ToWhole(index, "index", 1, std::numeric_limits<std::int64_t>::max())),
+      ActingValue(f.family.variations().at(0).field, ToExtended(value, "value")));
+  RunSettings settings = SettingsFrom(options);
+  settings.structure = settings.structure.value_or(scenario.structure);
+  CheckKeywordPairs(settings.stops, *settings.structure);
+  const Scenario source = scenario.ForRun();
+  SummaryRow row;
+  {
+    py::gil_scoped_release release;
+    row = RunFamilyRow(f.family, run, source, settings);
+  }
+  return RowDict(row);
+}
+
+PyEdgeSearch MakeEdgeSearch(std::vector<std::string> names, std::vector<std::string> sets,
+                            const std::string& interval_text, const std::optional<std::string>& tolerance_text) {
+  try {
+    const EdgeInterval interval = ParseEdgeInterval(interval_text);
+    std::optional<Extended> tolerance;
+    if (tolerance_text) tolerance = ParseEdgeTolerance(*tolerance_text);
+    const std::vector<FieldSetting> settings = ParseAll(sets, ParseSetting);
+    EdgeSearch search(interval, tolerance);
+    Family family = EdgeFamily(names.at(0), settings, interval);
+    const Variation& edge = family.variations().at(0);
+    std::vector<std::string> varies{edge.name + "=" + ShortestText(edge.values[0]) + "," +
+                                    ShortestText(edge.values[1])};
+    return {std::move(search), {std::move(names), std::move(sets), std::move(varies), std::move(family)}};
+  } catch (const SettingError& e) {
+    throw py::value_error(KeywordMessage(e));
+  }
+}
+
+py::tuple SideTuple(const EdgeSide& side) {
+  return py::make_tuple(LongDouble(side.value), side.probe, EndingText(side.ending));
+}
+
+// A row's ending, from the cells the summary writes.
+EdgeEnding RowEnding(const py::handle& row) {
+  const py::dict d = py::reinterpret_borrow<py::dict>(row);
+  const auto text = [&](const char* key) {
+    const py::object v = d[key];
+    return v.is_none() ? std::string() : v.cast<std::string>();
+  };
+  const auto whole = [&](const char* key) {
+    const py::object v = d[key];
+    return v.is_none() ? 0 : v.cast<int>();
+  };
+  return EndingOfCells(text("end"), text("stop"), whole("end_taon"), whole("end_other"));
+}
+
+const char* ClosedName(EdgeClosed closed) {
+  switch (closed) {
+    case EdgeClosed::Open: return "open";
+    case EdgeClosed::Alike: return "alike";
+    case EdgeClosed::Neighbours: return "neighbours";
+    case EdgeClosed::Tolerance: return "tolerance";
+  }
+  return "";
+}
+
 }  // namespace
 
 void BindFamily(py::module_& m) {
@@ -168,6 +244,44 @@ void BindFamily(py::module_& m) {
   m.def("_run_member", &RunMember, py::arg("scenario"), py::arg("family"), py::arg("index"),
         py::arg("settings"),
         "Runs member index of the family from its scenario; its row of quondel-run's summary as a dict.");
+  m.def("_run_probe", &RunProbe, py::arg("scenario"), py::arg("family"), py::arg("index"), py::arg("value"),
+        py::arg("settings"),
+        "Runs the probe of this number and value of an edge's family; its row of quondel-run's summary.");
+  m.def(
+      "_has_stop",
+      [](const py::dict& options) { return RunStopConditions(SettingsFrom(options)).any(); },
+      py::arg("settings"), "Whether the settings hold a stop condition.");
+  py::class_<PyEdgeSearch>(m, "_EdgeSearch", "The search of an edge, as quondel-run's --find-edge makes it.")
+      .def(py::init(&MakeEdgeSearch), py::arg("names"), py::arg("sets"), py::arg("interval"),
+           py::arg("tolerance"))
+      .def_property_readonly("family", [](const PyEdgeSearch& e) { return e.family; })
+      .def(
+          "round",
+          [](PyEdgeSearch& e, int most) {
+            py::list values;
+            for (const Extended v : e.search.Round(most)) values.append(LongDouble(v));
+            return values;
+          },
+          py::arg("most"), "The values of the next round, in the order they are numbered.")
+      .def(
+          "take",
+          [](PyEdgeSearch& e, const py::list& rows) {
+            std::vector<EdgeEnding> endings;
+            for (const py::handle row : rows) endings.push_back(RowEnding(row));
+            e.search.Take(endings);
+          },
+          py::arg("rows"), "The rows of the round's runs, in its order.")
+      .def_property_readonly("closed", [](const PyEdgeSearch& e) { return ClosedName(e.search.closed()); })
+      .def_property_readonly("closed_text",
+                             [](const PyEdgeSearch& e) {
+                               return ClosedText(e.search.closed(), e.search.interval().field,
+                                                 e.search.tolerance());
+                             })
+      .def_property_readonly("held", [](const PyEdgeSearch& e) { return SideTuple(e.search.held()); })
+      .def_property_readonly("broke", [](const PyEdgeSearch& e) { return SideTuple(e.search.broke()); })
+      .def_property_readonly("held_completed", [](const PyEdgeSearch& e) { return e.search.held_completed(); })
+      .def_property_readonly("probes", [](const PyEdgeSearch& e) { return e.search.probes(); })
+      .def_property_readonly("rounds", [](const PyEdgeSearch& e) { return e.search.rounds(); });
   m.def(
       "_shortest_text",
       [](const py::object& v, const std::string& what) { return ShortestText(ToExtended(v, what)); },

@@ -42,6 +42,13 @@ std::string KeywordOf(const SettingError::Details& d) {
   std::string keyword(SettingName(d.setting));
   if ((d.setting == Setting::Set || d.setting == Setting::Vary) && !d.field.empty())
     keyword += "[" + Repr(py::str(d.field)) + "]";
+  // find_edge's text is made of its keywords: the field, low and high.
+  if (d.setting == Setting::FindEdge)
+    return d.piece == "FROM"                                                     ? "low"
+           : d.piece == "TO"                                                     ? "high"
+           : d.problem == Problem::NotField || d.problem == Problem::GivenTwice ? "field"
+                                                                                 : "find_edge";
+  if (d.setting == Setting::EdgeTolerance) return "tolerance";
   return keyword;
 }
 
@@ -55,6 +62,7 @@ std::string KeywordMessage(const SettingError& error, py::handle given) {
       return keyword + " must be from " + std::to_string(d.low) + " to " + std::to_string(d.high) + ", not " +
              value;
     case Problem::NotDistance:
+      if (d.setting == Setting::EdgeTolerance) return keyword + " must be a positive finite number, not " + value;
       return keyword +
              (d.setting == Setting::StopOutside ? " must be \"field\" or a positive finite number"
               : d.setting == Setting::Chaos     ? " must be True or a positive finite number (d0)"
@@ -65,7 +73,16 @@ std::string KeywordMessage(const SettingError& error, py::handle given) {
     case Problem::NeedsChaos: return keyword + " needs chaos=True (or chaos=d0), the chaos indicator";
     case Problem::NotNameValue: return keyword + ": " + Repr(py::str(d.text)) + " is not NAME=VALUE";
     case Problem::NotSpaced: return keyword + ": " + Repr(py::str(d.item)) + " is not FROM:TO:COUNT";
+    case Problem::EmptyInterval:
+      return "low and high act as one value" + (d.expected.empty() ? "" : " (" + d.expected + ")") +
+             ": an edge lies between two different values";
     default: break;
+  }
+  // The piece of find_edge's text is the keyword itself.
+  if (d.setting == Setting::FindEdge) {
+    SettingError::Details own = d;
+    own.piece.clear();
+    return keyword + ": " + NeutralReason(own);
   }
   return keyword + ": " + NeutralReason(d);
 }

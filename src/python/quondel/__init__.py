@@ -16,9 +16,9 @@ if _numpy.finfo(_numpy.longdouble).nmant != 63:
 
 from ._archive import Archive
 from ._errors import FaultError
-from ._family import run_family
+from ._family import find_edge, run_family
 from ._quondel import Run, Scenario, __version__
 from ._summary import MAP_ENDS, map_of, read_summary
 from ._types import Trace
 
-__all__ = ["Archive", "FaultError", "MAP_ENDS", "Run", "Scenario", "Trace", "map_of", "read_summary", "run_family", "__version__"]
+__all__ = ["Archive", "FaultError", "MAP_ENDS", "Run", "Scenario", "Trace", "find_edge", "map_of", "read_summary", "run_family", "__version__"]

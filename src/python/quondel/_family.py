@@ -111,6 +111,33 @@ def _client(client: Any) -> Any:
     return client
 
 
+class _Runner:
+    """Runs work items, each a tuple for ``one``, on ``jobs`` local processes or a Dask client's
+    workers, and gives their results in order; the local processes live as long as the runner,
+    so that a search's rounds do not start them again."""
+
+    def __init__(self, one, jobs: int, client: Any):
+        self._one, self._jobs, self._client, self._pool = one, jobs, client, None
+
+    def __enter__(self) -> "_Runner":
+        return self
+
+    def __exit__(self, *exc) -> None:
+        if self._pool is not None:
+            self._pool.shutdown()
+
+    def map(self, work: List[tuple]) -> List[Any]:
+        if self._client is not None:
+            return self._client.gather(self._client.map(self._one, work, pure=False))
+        if self._jobs == 1 or len(work) == 1:
+            return [self._one(w) for w in work]
+        if self._pool is None:
+            # forkserver: workers that start clean, whatever threads this process runs.
+            context = multiprocessing.get_context("forkserver")
+            self._pool = concurrent.futures.ProcessPoolExecutor(max_workers=self._jobs, mp_context=context)
+        return list(self._pool.map(self._one, work))
+
+
 def _run_one(work: tuple) -> Dict[str, Any]:
     """One run of a family, in whatever process: plain data in (a scenario's bytes), a plain row out."""
     scenario, family, index, settings = work
@@ -207,12 +234,99 @@ def run_family(
         if id(scenario) not in checked:
             checked[id(scenario)] = True
             _run_one((scenario, family, index, dict(settings, steps=0)))
-    if client is not None:
-        futures = client.map(_run_one, work, pure=False)
-        return client.gather(futures)
-    if workers == 1 or len(work) == 1:
-        return [_run_one(w) for w in work]
-    # forkserver: workers that start clean, whatever threads this process runs.
-    context = multiprocessing.get_context("forkserver")
-    with concurrent.futures.ProcessPoolExecutor(max_workers=min(workers, len(work)), mp_context=context) as pool:
-        return list(pool.map(_run_one, work))
+    with _Runner(_run_one, min(workers, len(work)), client) as runner:
+        return runner.map(work)
+
+
+def _run_probe(work: tuple) -> Dict[str, Any]:
+    """One probe of an edge's search, in whatever process, as _run_one."""
+    scenario, family, index, value, settings = work
+    return _quondel._run_probe(scenario, family, index, value, settings)
+
+
+def find_edge(
+    scenario: Union[Scenario, str, os.PathLike],
+    field: str,
+    low: Value,
+    high: Value,
+    *,
+    steps: int,
+    set: Union[None, Mapping[str, Value], Sequence[str]] = None,
+    structure: Optional[str] = None,
+    law: str = "PES",
+    brake: int = 1,
+    scale: int = 3,
+    time_step: Optional[Value] = None,
+    stop_outside: Union[None, str, Value] = None,
+    stop_closer: Optional[Value] = None,
+    stop_apart: Optional[Value] = None,
+    threads: int = 1,
+    chaos: Union[None, bool, Value] = None,
+    chaos_every: Optional[int] = None,
+    stop_chaos: Optional[Value] = None,
+    stop_pair: Union[None, tuple, List[tuple]] = None,
+    jobs: Optional[int] = None,
+    tolerance: Optional[Value] = None,
+    client: Any = None,
+) -> Dict[str, Any]:
+    """Finds the edge between a run that held and one that did not, as quondel-run's
+    ``--find-edge FIELD=LOW:HIGH`` (with ``--edge-tolerance``) does, bit for bit.
+
+    ``field`` is a name as ``set`` takes it ("SpeedY7", "A3", "Different"); ``low`` and
+    ``high`` its two values (a float as its repr, a numpy.longdouble or a text exactly),
+    which must end differently under the stop conditions (at least one of ``stop_outside``,
+    ``stop_closer``, ``stop_apart``, ``stop_pair`` and ``stop_chaos``): completed, stopped
+    by which condition, or faulted. Each round runs ``jobs`` values at once (None: the local
+    cores), the ends of ``jobs + 1`` equal parts of the interval, and keeps the part where the
+    ending first changes from the held side, until the two values are neighbours in 80-bit
+    arithmetic (an A: of 15 significant digits) or closer than ``tolerance``. The other
+    keywords are run_family's.
+
+    Returns a dict: ``held`` and ``broke``, each a dict of ``value`` (numpy.longdouble),
+    ``probe`` (its number, from 1), ``ending`` ("completed", "stopped (apart)", ...) and
+    ``row`` (its run's row, as run_family gives rows); ``probes``, every probe's row in the
+    order run (its ``index`` the probe's number); ``rounds``; ``closed`` ("neighbours" or
+    "tolerance") and ``closed_text``; ``held_completed`` (False when neither end completed
+    its steps: held is then the side that ends as ``low`` did). Where the runs are chaotic
+    the edge found is one of many.
+
+    A wrong argument raises TypeError or ValueError naming it (``field``, ``low``, ``high``,
+    ``tolerance``, ...) before any run; ``low`` and ``high`` that end alike raise ValueError
+    after their two runs.
+    """
+    workers = _jobs(jobs)
+    client = _client(client)
+    loaded = _scenario_of(scenario, "scenario")
+    if not isinstance(field, str):
+        raise TypeError(f"field must be a text such as 'SpeedY7', not {_type_name(field)}")
+    interval = f"{field}={_text(low, 'low')}:{_text(high, 'high')}"
+    search = _quondel._EdgeSearch([loaded.name], _set_texts(set), interval,
+                                  None if tolerance is None else _text(tolerance, "tolerance"))
+    family = search.family
+    settings = dict(steps=steps, structure=structure, law=law, brake=brake, scale=scale, time_step=time_step,
+                    stop_outside=stop_outside, stop_closer=stop_closer, stop_apart=stop_apart, threads=threads,
+                    chaos=chaos, chaos_every=chaos_every, stop_chaos=stop_chaos, stop_pair=stop_pair)
+    if not _quondel._has_stop(settings):
+        raise ValueError("find_edge needs a stop condition (stop_outside, stop_closer, stop_apart, stop_pair or "
+                         "stop_chaos): without one every run completes, and no edge parts them")
+    # The settings checked here, before any process starts, by a run of no steps.
+    _run_probe((loaded, family, 1, search.round(1)[0], dict(settings, steps=0)))
+    probes: List[Dict[str, Any]] = []
+    with _Runner(_run_probe, workers, client) as runner:
+        while search.closed == "open":
+            values = search.round(workers)
+            first = search.probes + 1
+            rows = runner.map([(loaded, family, first + i, v, settings) for i, v in enumerate(values)])
+            probes.extend(rows)
+            search.take(rows)
+    if search.closed == "alike":
+        raise ValueError(f"find_edge {interval}: low and high end alike ({search.held[2]}): an edge lies "
+                         "between two values that end differently")
+
+    def side(found: tuple) -> Dict[str, Any]:
+        value, probe, ending = found
+        return dict(value=value, probe=probe, ending=ending, row=probes[probe - 1])
+
+    return dict(field=field, held=side(search.held), broke=side(search.broke), probes=probes,
+                rounds=search.rounds, closed=search.closed, closed_text=search.closed_text,
+                held_completed=search.held_completed)
