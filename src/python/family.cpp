@@ -147,7 +147,8 @@ py::dict RunMember(const PyScenario& scenario, const PyFamily& f, const py::obje
 py::dict RunProbe(const PyScenario& scenario, const PyFamily& f, const py::object& index,
                   const py::object& value, const py::dict& options) {
   const FamilyRun run = EdgeProbeRun(
-      f.family, static_cast<std::uint64_t>(ToWhole(index, "index", 1, std::numeric_limits<std::int64_t>::max())),
+      f.family,
+      static_cast<std::uint64_t>(ToWhole(index, "index", 1, std::numeric_limits<std::int64_t>::max())),
       ActingValue(f.family.variations().at(0).field, ToExtended(value, "value")));
   RunSettings settings = SettingsFrom(options);
   settings.structure = settings.structure.value_or(scenario.structure);
@@ -162,7 +163,8 @@ py::dict RunProbe(const PyScenario& scenario, const PyFamily& f, const py::objec
 }
 
 PyEdgeSearch MakeEdgeSearch(std::vector<std::string> names, std::vector<std::string> sets,
-                            const std::string& interval_text, const std::optional<std::string>& tolerance_text) {
+                            const std::string& interval_text,
+                            const std::optional<std::string>& tolerance_text) {
   try {
     const EdgeInterval interval = ParseEdgeInterval(interval_text);
     std::optional<Extended> tolerance;
@@ -248,8 +250,7 @@ void BindFamily(py::module_& m) {
         py::arg("settings"),
         "Runs the probe of this number and value of an edge's family; its row of quondel-run's summary.");
   m.def(
-      "_has_stop",
-      [](const py::dict& options) { return RunStopConditions(SettingsFrom(options)).any(); },
+      "_has_stop", [](const py::dict& options) { return RunStopConditions(SettingsFrom(options)).any(); },
       py::arg("settings"), "Whether the settings hold a stop condition.");
   py::class_<PyEdgeSearch>(m, "_EdgeSearch", "The search of an edge, as quondel-run's --find-edge makes it.")
       .def(py::init(&MakeEdgeSearch), py::arg("names"), py::arg("sets"), py::arg("interval"),
@@ -279,7 +280,8 @@ void BindFamily(py::module_& m) {
                              })
       .def_property_readonly("held", [](const PyEdgeSearch& e) { return SideTuple(e.search.held()); })
       .def_property_readonly("broke", [](const PyEdgeSearch& e) { return SideTuple(e.search.broke()); })
-      .def_property_readonly("held_completed", [](const PyEdgeSearch& e) { return e.search.held_completed(); })
+      .def_property_readonly("held_completed",
+                             [](const PyEdgeSearch& e) { return e.search.held_completed(); })
       .def_property_readonly("probes", [](const PyEdgeSearch& e) { return e.search.probes(); })
       .def_property_readonly("rounds", [](const PyEdgeSearch& e) { return e.search.rounds(); });
   m.def(

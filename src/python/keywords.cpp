@@ -44,10 +44,10 @@ std::string KeywordOf(const SettingError::Details& d) {
     keyword += "[" + Repr(py::str(d.field)) + "]";
   // find_edge's text is made of its keywords: the field, low and high.
   if (d.setting == Setting::FindEdge)
-    return d.piece == "FROM"                                                     ? "low"
-           : d.piece == "TO"                                                     ? "high"
+    return d.piece == "FROM"                                                    ? "low"
+           : d.piece == "TO"                                                    ? "high"
            : d.problem == Problem::NotField || d.problem == Problem::GivenTwice ? "field"
-                                                                                 : "find_edge";
+                                                                                : "find_edge";
   if (d.setting == Setting::EdgeTolerance) return "tolerance";
   return keyword;
 }
@@ -62,7 +62,8 @@ std::string KeywordMessage(const SettingError& error, py::handle given) {
       return keyword + " must be from " + std::to_string(d.low) + " to " + std::to_string(d.high) + ", not " +
              value;
     case Problem::NotDistance:
-      if (d.setting == Setting::EdgeTolerance) return keyword + " must be a positive finite number, not " + value;
+      if (d.setting == Setting::EdgeTolerance)
+        return keyword + " must be a positive finite number, not " + value;
       return keyword +
              (d.setting == Setting::StopOutside ? " must be \"field\" or a positive finite number"
               : d.setting == Setting::Chaos     ? " must be True or a positive finite number (d0)"
