@@ -118,10 +118,15 @@ int FindEdge(const CommandLine& command, const std::atomic<bool>& stop) {
 
   int status = exit_status::kOk;
   if (summary) {
-    if (const std::optional<std::string> failure = summary->Finish()) {
+    const std::optional<std::string> failure = summary->Finish();
+    if (failure) {
       PrintLine(stderr, "quondel-run: " + *failure);
       status = exit_status::kOutputFailed;
     }
+    if (!command.quiet)
+      PrintLine(stderr, "find-edge: " + std::to_string(search.probes()) + " probes in " +
+                            std::to_string(search.rounds()) + " rounds; " + (failure ? "" : "wrote ") +
+                            "summary " + command.summary + (failure ? " not written" : ""));
   }
   if (stop.load()) return status;
   if (search.closed() == EdgeClosed::Alike) {
