@@ -77,6 +77,7 @@ TEST_F(EdgeTest, FindsNeighboursThatEndDifferentlyTheSameWhateverTheJobsWithEver
     // One row a probe, numbered in the order run; the two sides' rows say how they ended.
     const std::vector<Cells> rows = SummaryRows(Read(summary));
     ASSERT_GE(rows.size(), 4u);
+    EXPECT_NE(o.out.find("after " + std::to_string(rows.size()) + " probes in "), std::string::npos) << o.out;
     for (std::size_t i = 0; i < rows.size(); ++i) {
       EXPECT_EQ(rows[i].at("index"), std::to_string(i + 1));
       EXPECT_EQ(rows[i].at("name"), "System7 SpeedY7=" + rows[i].at("SpeedY7"));
