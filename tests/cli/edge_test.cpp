@@ -194,7 +194,7 @@ TEST_F(EdgeTest, RefusesEachBadInputInOneLine) {
     SCOPED_TRACE(c.message);
     fs::remove(Path("s.csv"));
     std::vector<std::string> arguments = c.arguments;
-    for (const std::string& more : {"--quiet", "--threads", "1", "--summary", "@s.csv"})
+    for (const char* more : {"--quiet", "--threads", "1", "--summary", "@s.csv"})
       arguments.push_back(more);
     const FullOutcome o = RunList(arguments);
     EXPECT_EQ(o.status, 2);
