@@ -194,7 +194,7 @@ MapPicture HeatMap(const StabilityMap& map) {
   std::vector<MapShape>& out = p.shapes;
   std::size_t cell_shapes = 0;
   for (const MapCell& m : map.cells) cell_shapes += CellShapes(LookOf(map, m), m.end);
-  // The axes, ticks, names, colour bar and legend: a few hundred at most.
+  // Then two shapes at most for each tick, and the colour bar (257), names, title and legend.
   out.reserve(cell_shapes + 2 * (rows + columns) + 512);
   for (std::size_t r = 0; r < rows; ++r)
     for (std::size_t c = 0; c < columns; ++c) {
