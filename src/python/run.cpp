@@ -10,6 +10,7 @@
 #include <optional>
 #include <vector>
 
+#include "common/number_text.h"
 #include "motion/time_step.h"
 #include "python/errors.h"
 #include "python/keywords.h"
@@ -174,9 +175,23 @@ class PythonWatcher : public StepWatcher {
 
 }  // namespace
 
+void PyRun::CheckTwin(const RunSettings& chaos) const {
+  const ChaosResult* twin = run_.chaos();
+  if (!chaos.chaos || !twin) return;
+  // chaos_d0 0 is the default d0, which a twin running with any d0 answers.
+  if (chaos.chaos_d0 != 0 && chaos.chaos_d0 != twin->d0)
+    throw py::value_error("chaos: the run's chaos indicator already runs with d0 " + ShortestText(twin->d0) +
+                          ", not " + ShortestText(chaos.chaos_d0));
+  if (chaos.chaos_every && *chaos.chaos_every != twin->interval)
+    throw py::value_error("chaos_every: the run's chaos indicator already runs every " +
+                          std::to_string(twin->interval) + " steps, not " +
+                          std::to_string(*chaos.chaos_every));
+}
+
 py::object PyRun::Step(std::int64_t n, std::int64_t every, const StopConditions& stops,
-                       const std::string& archive, std::int64_t archive_every) {
+                       const std::string& archive, std::int64_t archive_every, const RunSettings& chaos) {
   const Busy busy(*this);
+  CheckTwin(chaos);
   // The count of a run never wraps: it holds at most the most steps quondel-run makes.
   const TaonTable& table = run_.table();
   const std::int64_t room = std::numeric_limits<std::int64_t>::max() - table.TimeCount;
@@ -197,6 +212,13 @@ py::object PyRun::Step(std::int64_t n, std::int64_t every, const StopConditions&
     } catch (const FileError& e) {
       RaiseFileError(e, archive);
     }
+  }
+  if (chaos.chaos && !has_twin()) {
+    RunSettings own = settings_;
+    own.chaos = true;
+    own.chaos_d0 = chaos.chaos_d0;
+    own.chaos_every = chaos.chaos_every;
+    run_.StartChaos(RunChaosSettings(own));
   }
   PythonWatcher watcher(trace, first, every, writer ? &*writer : nullptr, archive_every);
   std::exception_ptr failure, archive_failure;
@@ -295,9 +317,9 @@ PyScenario PyRun::StateScenario() const {
 py::tuple PyRun::PickleState() const {
   // The twin's table and sums are no part of the state a pickle holds: a run made again
   // would start a new twin, and give another exponent than this one goes on to.
-  if (settings_.chaos)
+  if (has_twin())
     throw py::type_error(
-        "a quondel.Run made with chaos cannot be pickled: its chaos indicator's twin would be lost");
+        "a quondel.Run with chaos cannot be pickled: its chaos indicator's twin would be lost");
   const FieldImage& image = field();
   std::string pixels(static_cast<std::size_t>(image.width() * image.height()) * 4, '\0');
   std::memcpy(pixels.data(), image.data(), pixels.size());

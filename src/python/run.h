@@ -32,8 +32,15 @@ class PyRun {
   // archive: the file that a snapshot is appended to every archive_every steps (0: at the
   // end of the call only) and at the end, after the archive's last; empty: none. Raises
   // ValueError for an archive of other settings, OSError, before any step.
+  // chaos, when it asks for the chaos indicator, starts its twin at the state the steps
+  // start from, with its d0 and interval, unless the run has a twin already (running or
+  // ended), which stays as it is; ValueError, before any step, when that twin's d0 (unless
+  // chaos asks for the default) or its interval (when chaos gives one) differs.
   py::object Step(std::int64_t n, std::int64_t every, const StopConditions& stops,
-                  const std::string& archive = "", std::int64_t archive_every = 0);
+                  const std::string& archive = "", std::int64_t archive_every = 0,
+                  const RunSettings& chaos = {});
+  // Whether a twin runs (or ran) beside the run: made with chaos, or started by a step.
+  bool has_twin() const { return run_.chaos() != nullptr; }
   // The measures since the load, and how the last call of Step ended.
   py::dict Measures() const;
 
@@ -54,6 +61,8 @@ class PyRun {
  private:
   // Guards the table against a second thread while the GIL is released.
   class Busy;
+  // ValueError when chaos asks for a twin other than the one the run has.
+  void CheckTwin(const RunSettings& chaos) const;
 
   PyScenario scenario_;
   RunSettings settings_;

@@ -72,11 +72,17 @@ constructor (Run.__new__) raises TypeError on every use.)")
           "step",
           [](PyRun& run, const py::object& n, const py::object& every, const py::object& stop_outside,
              const py::object& stop_closer, const py::object& stop_apart, const py::object& stop_chaos,
-             const py::object& stop_pair, const py::object& archive, const py::object& archive_every) {
+             const py::object& stop_pair, const py::object& archive, const py::object& archive_every,
+             const py::object& chaos, const py::object& chaos_every) {
             constexpr std::int64_t kMost = std::numeric_limits<std::int64_t>::max();
             const std::int64_t steps = ToWhole(n, "n", 0, kMost);
             const std::int64_t rows = every.is_none() ? 0 : ToWhole(every, "every", 1, kMost);
+            RunSettings twin;
+            ReadChaosKeyword(twin, chaos);
+            ReadKeywordUnlessNone(twin, Setting::ChaosEvery, chaos_every);
+            CheckChaosKeywords(twin);
             RunSettings settings = run.settings();
+            settings.chaos = twin.chaos || run.has_twin();
             settings.stops = {};
             ReadKeywordUnlessNone(settings, Setting::StopOutside, stop_outside);
             ReadKeywordUnlessNone(settings, Setting::StopCloser, stop_closer);
@@ -90,12 +96,13 @@ constructor (Run.__new__) raises TypeError on every use.)")
             const std::string file = archive.is_none() ? std::string() : ToPath(archive, "archive");
             const std::int64_t snapshots =
                 archive_every.is_none() ? 0 : ToWhole(archive_every, "archive_every", 1, kMost);
-            return run.Step(steps, rows, RunStopConditions(settings), file, snapshots);
+            return run.Step(steps, rows, RunStopConditions(settings), file, snapshots, twin);
           },
           py::arg("n"), py::arg("every") = py::none(), py::arg("stop_outside") = py::none(),
           py::arg("stop_closer") = py::none(), py::arg("stop_apart") = py::none(),
           py::arg("stop_chaos") = py::none(), py::arg("stop_pair") = py::none(),
           py::arg("archive") = py::none(), py::arg("archive_every") = py::none(),
+          py::arg("chaos") = py::none(), py::arg("chaos_every") = py::none(),
           R"(Makes up to n steps, with the GIL released.
 
 A run makes at most 2**63 - 1 steps in all, as quondel-run's --steps: an n that
@@ -121,6 +128,15 @@ stop_pair=(I, J, D) when the moving taons I and J are farther apart than D,
 gives each pair its own condition; stop_chaos=L, for a Run made with chaos,
 when the chaos indicator's exponent, after at least 1000 renormalisations, is
 above L. Reaching one is a result: run.measures tells which.
+
+chaos=True (or chaos=D0, as Run takes it) starts the chaos indicator's twin at
+the state the steps start from, when the run has none yet: its exponent counts
+from this step on, and a run made with chaos or a step with chaos before keeps
+the twin it has. chaos_every=K brings a twin started here back to d0 every K
+steps (default 10). A twin already there with another d0 (chaos=D0) or
+another chaos_every is a ValueError; chaos=True takes it as it is. chaos=None or
+False leaves the run as it is, with or without its twin. chaos_every without
+chaos is a ValueError, and so is stop_chaos on a run without a twin.
 
 archive=PATH appends a snapshot of the run to that archive (a .qarc file, made
 when it does not exist) every archive_every=K steps and after the last step of

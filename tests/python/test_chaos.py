@@ -88,9 +88,58 @@ def test_run_family_gives_quondel_runs_chaos_columns(quondel_run):
     assert all(plain[k] is None for k in ("chaos", "chaos_every", "stop_chaos", "chaos_exponent", "chaos_end"))
 
 
-def test_a_run_with_its_twin_does_not_pickle():
-    with pytest.raises(TypeError, match="made with chaos cannot be pickled"):
-        pickle.dumps(quondel.Run(quondel.Scenario.preset("System1"), chaos=True))
+@pytest.mark.parametrize("made, asked", [
+    (dict(), dict(chaos=True)),
+    (dict(chaos_every=7, threads=2), dict(chaos=1e-7, chaos_every=7)),
+    (dict(), dict(chaos="2.5e-8")),
+])
+def test_step_with_chaos_starts_the_twin_as_a_run_made_with_it(made, asked):
+    threads = made.get("threads")
+    started = quondel.Run(quondel.Scenario.preset("System7"), threads=threads)
+    started.step(500, **asked)
+    ready = quondel.Run(quondel.Scenario.preset("System7"), threads=threads,
+                        chaos=asked["chaos"], chaos_every=made.get("chaos_every"))
+    ready.step(500)
+    mine, theirs = started.measures["chaos"], ready.measures["chaos"]
+    assert mine["renormalisations"] == theirs["renormalisations"] == 500 // theirs["every"]
+    assert bits(mine["exponent"]) == bits(theirs["exponent"]) and bits(mine["d0"]) == bits(theirs["d0"])
+    assert bits(started.positions) == bits(ready.positions)
+
+
+def test_step_with_chaos_later_measures_from_that_step_and_keeps_its_twin():
+    run = quondel.Run(quondel.Scenario.preset("System7"))
+    run.step(300)
+    assert run.measures["chaos"] is None
+    state = run.scenario()
+    run.step(400, chaos=True)
+    # The twin started at step 300: as a run made with chaos from the state there.
+    fresh = quondel.Run(state, chaos=True)
+    fresh.step(400)
+    assert run.measures["chaos"]["renormalisations"] == fresh.measures["chaos"]["renormalisations"] == 40
+    assert bits(run.measures["chaos"]["exponent"]) == bits(fresh.measures["chaos"]["exponent"])
+    d0 = run.measures["chaos"]["d0"]
+    # True, None, False and the twin's own d0 go on with the twin; stop_chaos now needs no chaos.
+    for keywords in (dict(chaos=True), dict(), dict(chaos=False), dict(chaos=None), dict(chaos=d0, chaos_every=10),
+                     dict(stop_chaos=1e9)):
+        run.step(100, **keywords)
+        fresh.step(100)
+        assert bits(run.measures["chaos"]["exponent"]) == bits(fresh.measures["chaos"]["exponent"]), keywords
+    assert run.measures["chaos"]["renormalisations"] == 100
+
+
+def test_a_twin_that_ended_is_not_started_again():
+    run = quondel.Run(quondel.Scenario.preset("System1"), chaos="1e1000")
+    run.step(5)
+    run.step(5, chaos=True)
+    assert run.measures["chaos"]["end"] == "faulted at step 1: Floating point overflow"
+
+
+@pytest.mark.parametrize("made", [dict(chaos=True), dict(chaos=False)])
+def test_a_run_with_its_twin_does_not_pickle(made):
+    run = quondel.Run(quondel.Scenario.preset("System1"), **made)
+    run.step(1, chaos=True)
+    with pytest.raises(TypeError, match="with chaos cannot be pickled"):
+        pickle.dumps(run)
 
 
 def system1(**keywords):
@@ -109,6 +158,19 @@ REFUSED = [
     (lambda: system1(chaos=False, chaos_every=5), ValueError, "chaos_every needs chaos=True (or chaos=d0)"),
     (lambda: system1().step(10, stop_chaos=0.1), ValueError, "stop_chaos needs chaos=True (or chaos=d0)"),
     (lambda: system1(chaos=True).step(10, stop_chaos="high"), ValueError, "stop_chaos: 'high' is not a number"),
+    (lambda: system1().step(1, chaos=0), ValueError, "chaos must be True or a positive finite number (d0), not 0"),
+    (lambda: system1().step(1, chaos="far"), ValueError,
+     "chaos must be True or a positive finite number (d0), not 'far'"),
+    (lambda: system1().step(1, chaos=(1,)), TypeError, "chaos must be"),
+    (lambda: system1().step(1, chaos_every=5), ValueError, "chaos_every needs chaos=True (or chaos=d0)"),
+    (lambda: system1().step(1, chaos=True, chaos_every=-1), ValueError,
+     "chaos_every must be from 1 to 9223372036854775807, not -1"),
+    (lambda: system1(chaos="1e-6").step(1, chaos="1e-7"), ValueError,
+     "chaos: the run's chaos indicator already runs with d0 1e-6, not 1e-7"),
+    (lambda: system1(chaos=1e-6).step(1, chaos="1e-6"), ValueError,  # a float's binary value is no decimal
+     "chaos: the run's chaos indicator already runs with d0 9.999999999999999547e-7, not 1e-6"),
+    (lambda: system1(chaos=True, chaos_every=4).step(1, chaos=True, chaos_every=5), ValueError,
+     "chaos_every: the run's chaos indicator already runs every 4 steps, not 5"),
     (lambda: quondel.run_family("System1", 1, jobs=1, chaos=-2), ValueError,
      "chaos must be True or a positive finite number (d0), not -2"),
     (lambda: quondel.run_family("System1", 1, jobs=1, stop_chaos=0.1), ValueError,

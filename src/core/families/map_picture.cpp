@@ -99,6 +99,14 @@ void AddCell(std::vector<MapShape>& out, const char* role, double x, double y, d
   }
 }
 
+// How many shapes AddCell makes for a cell: the grid's are most of a large map's, and
+// room made for them at once spares the copies of a growing list.
+std::size_t CellShapes(const CellLook& look, MapEnd end) {
+  if (end == MapEnd::None) return 1;
+  const std::size_t marks = end == MapEnd::Completed ? 0 : end == MapEnd::Faulted ? 2 : 1;
+  return 1 + marks + (look.not_finite || look.no_value ? 1 : 0);
+}
+
 // Every k-th tick labelled, so that labels of this size along this length do not overlap.
 std::size_t LabelEvery(std::size_t count, double length, double label) {
   if (count == 0) return 1;
@@ -184,6 +192,10 @@ MapPicture HeatMap(const StabilityMap& map) {
   const double x0 = left, y0 = top;
 
   std::vector<MapShape>& out = p.shapes;
+  std::size_t cell_shapes = 0;
+  for (const MapCell& m : map.cells) cell_shapes += CellShapes(LookOf(map, m), m.end);
+  // Then two shapes at most for each tick, and the colour bar (257), names, title and legend.
+  out.reserve(cell_shapes + 2 * (rows + columns) + 512);
   for (std::size_t r = 0; r < rows; ++r)
     for (std::size_t c = 0; c < columns; ++c) {
       const MapCell& m = map.at(r, c);

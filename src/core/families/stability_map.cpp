@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <limits>
 #include <map>
 
@@ -173,15 +174,16 @@ StabilityMap StabilityMapMaker::Make() const {
   if (scenarios_.size() > 1)
     throw FamilyError("a map is of one scenario, and its runs are of " + std::to_string(scenarios_.size()) +
                       ": " + scenarios_[0] + ", " + scenarios_[1] + (scenarios_.size() > 2 ? ", ..." : ""));
-  std::vector<Run> runs = runs_;
+  // The runs in the order of their index, without a copy of each.
+  std::vector<std::reference_wrapper<const Run>> runs(runs_.begin(), runs_.end());
   std::stable_sort(runs.begin(), runs.end(), [](const Run& a, const Run& b) { return a.index < b.index; });
 
   // The mapped fields, by their place among the field columns.
   std::vector<std::size_t> mapped;
   for (std::size_t f = 0; f < field_columns_.size(); ++f) {
     const std::string& name = columns_[field_columns_[f]];
-    const bool differs = std::any_of(runs.begin(), runs.end(),
-                                     [&](const Run& r) { return r.fields[f] != runs.front().fields[f]; });
+    const bool differs = std::any_of(
+        runs.begin(), runs.end(), [&](const Run& r) { return r.fields[f] != runs.front().get().fields[f]; });
     if (wanted_.empty() ? differs : std::find(wanted_.begin(), wanted_.end(), name) != wanted_.end())
       mapped.push_back(f);
   }
@@ -235,7 +237,7 @@ StabilityMap StabilityMapMaker::Make() const {
   };
   for (std::size_t f = 0; f < field_columns_.size(); ++f)
     if (std::find(mapped.begin(), mapped.end(), f) == mapped.end())
-      map.title += " " + columns_[field_columns_[f]] + "=" + runs.front().fields[f];
+      map.title += " " + columns_[field_columns_[f]] + "=" + runs.front().get().fields[f];
   std::string settings;
   for (const char* name : {"structure", "law", "time_step", "steps", "stop_outside", "stop_closer",
                            "stop_apart", "stop_pair", "chaos", "chaos_every", "stop_chaos"}) {

@@ -74,6 +74,8 @@ class Run:
         stop_chaos: Optional[Number] = None,
         archive: Optional[PathLike] = None,
         archive_every: Optional[int] = None,
+        chaos: Union[None, bool, Number] = None,
+        chaos_every: Optional[int] = None,
     ) -> Optional[Trace]: ...
     @property
     def steps_done(self) -> int: ...
