@@ -175,7 +175,9 @@ int RunCommandLine(const std::vector<std::string>& arguments) {
       return std::fflush(stdout) == 0 ? exit_status::kOk : exit_status::kOutputFailed;
     }
     plan = PlanFamily(parsed.command);
-    if (!parsed.command.merge.empty()) return MergeShares(*plan, parsed.command);
+    if (!parsed.command.merge.empty())
+      return parsed.command.scenarios.empty() ? MergeSharesAlone(parsed.command)
+                                              : MergeShares(*plan, parsed.command);
     if (!parsed.command.quiet)
       for (const FamilyNote& note : plan->family.notes())
         PrintLine(stderr, "quondel-run: " + OptionNote(note));

@@ -1,6 +1,7 @@
 // ReadSummary: a summary this program wrote, read back for --resume and for the front
 // ends that draw or show it. The JSON reader knows only what JsonObject writes: objects
 // of strings, numbers and nulls.
+#include <algorithm>
 #include <charconv>
 #include <functional>
 #include <optional>
@@ -11,17 +12,26 @@ namespace quondel {
 
 namespace {
 
+// Where family_runs stands: after name and index.
+constexpr std::size_t kFamilyRunsPlace = 2;
+
 // The stored columns are those of this family and version, else FamilyError: another
 // version's table (each ends in "version") differs in the columns of every family,
-// another family's in its fields between "scenario" and "structure".
-void CheckColumns(const std::vector<std::string>& stored, const std::vector<std::string>& columns) {
-  if (stored == columns) return;
+// another family's in its fields between "scenario" and "structure". True for this
+// family's columns as they were before family_runs, whose rows are read all the same.
+bool CheckColumns(const std::vector<std::string>& stored, const std::vector<std::string>& columns) {
+  if (stored == columns) return false;
+  if (stored.size() + 1 == columns.size() && columns.size() > kFamilyRunsPlace &&
+      columns[kFamilyRunsPlace] == kFamilyRunsColumn &&
+      std::equal(stored.begin(), stored.begin() + kFamilyRunsPlace, columns.begin()) &&
+      std::equal(stored.begin() + kFamilyRunsPlace, stored.end(), columns.begin() + kFamilyRunsPlace + 1))
+    return true;
   auto fixed = [](const std::vector<std::string>& names) {
     std::vector<std::string> out;
     bool fields = false;
     for (const std::string& name : names) {
       if (name == "scenario" || name == "structure") fields = name == "scenario";
-      if (!fields || name == "scenario") out.push_back(name);
+      if ((!fields || name == "scenario") && name != kFamilyRunsColumn) out.push_back(name);
     }
     return out;
   };
@@ -37,26 +47,35 @@ class ColumnRule {
  public:
   ColumnRule(const std::vector<std::string>* columns, std::vector<std::string>* found)
       : columns_(columns), found_(found) {}
-  void Check(const std::vector<std::string>& stored) {
+  // True for a row of the columns before family_runs, when the columns are given.
+  bool Check(const std::vector<std::string>& stored) {
     if (columns_) return CheckColumns(stored, *columns_);
     if (!found_->empty()) {
       if (stored != *found_) throw FamilyError("a row of other columns than the first");
-      return;
+      return false;
     }
-    const bool leading = stored.size() > 3 && stored[0] == "name" && stored[1] == "index" &&
-                         stored[2] == "scenario" && stored.back() == "version";
+    const std::size_t scenario = stored.size() > 2 && stored[2] == kFamilyRunsColumn ? 3 : 2;
+    const bool leading = stored.size() > scenario + 1 && stored[0] == "name" && stored[1] == "index" &&
+                         stored[scenario] == "scenario" && stored.back() == "version";
     bool trailing = false;
     for (const std::string& name : stored) trailing = trailing || name == "structure";
     if (!leading || !trailing) throw FamilyError("not the columns of a summary that quondel-run writes");
     *found_ = stored;
+    return false;
   }
-  std::size_t width() const { return columns_ ? columns_->size() : found_->size(); }
+  std::size_t width(bool old) const { return columns_ ? columns_->size() - old : found_->size(); }
   bool any() const { return !columns_; }
 
  private:
   const std::vector<std::string>* columns_;
   std::vector<std::string>* found_;
 };
+
+// A row of the columns before family_runs, its cells made those of the columns given.
+void WithoutFamilyRuns(StoredRow& row) {
+  row.cells.insert(row.cells.begin() + kFamilyRunsPlace, std::nullopt);
+  row.without_family_runs = true;
+}
 
 std::uint64_t IndexOf(std::string_view text) {
   std::uint64_t index = 0;
@@ -147,7 +166,7 @@ class JsonReader {
         Expect(',');
       }
     Expect('}');
-    columns.Check(keys);
+    if (columns.Check(keys)) WithoutFamilyRuns(row);
     row.text = text_.substr(start, at_ - start);
     return row;
   }
@@ -215,20 +234,21 @@ namespace {
 void ReadRows(std::string_view text, SummaryFormat format, ColumnRule columns,
               const std::function<void(const StoredRow&)>& each) {
   if (format == SummaryFormat::Json) return JsonReader(text).Rows(columns, each);
-  bool header = true;
+  bool header = true, old = false;
   StoredRow row;
   CsvRecords(text, [&](CsvRecordRead& record) {
     if (header) {
-      columns.Check(record.fields);
+      old = columns.Check(record.fields);
       header = false;
       return;
     }
-    if (record.fields.size() != columns.width()) throw FamilyError("a row of another width");
+    if (record.fields.size() != columns.width(old)) throw FamilyError("a row of another width");
     row.index = IndexOf(record.fields[1]);
     row.name = record.fields[0];
     row.text = std::move(record.text);
     row.cells.assign(std::make_move_iterator(record.fields.begin()),
                      std::make_move_iterator(record.fields.end()));
+    if (old) WithoutFamilyRuns(row);
     each(row);
   });
   if (header)
