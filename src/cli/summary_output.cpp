@@ -98,6 +98,7 @@ std::optional<std::string> ReadSummaryFile(const std::string& path, const std::s
       what + "longer than any summary of this family (" + std::to_string(most) + " bytes)";
   if (static_cast<std::uint64_t>(st.st_size) > most) throw BadInput(too_long);
   std::string text;
+  text.reserve(static_cast<std::size_t>(st.st_size));
   char buffer[1 << 16];
   for (;;) {
     const ssize_t n = ::read(file.get(), buffer, sizeof buffer);

@@ -91,39 +91,50 @@ struct CsvRecordRead {
 };
 
 // Each record of text handed to each as it is read, so that a long table is never
-// held twice.
+// held twice. The record's fields keep their storage from one record to the next.
 void CsvRecords(std::string_view text, const std::function<void(CsvRecordRead&)>& each) {
-  std::size_t start = 0;
+  std::size_t start = 0, n = 0;
   CsvRecordRead record;
-  std::string field;
+  const auto field = [&]() -> std::string& {
+    if (n == record.fields.size()) record.fields.emplace_back();
+    return record.fields[n];
+  };
+  field().clear();
   bool quoted = false;
   for (std::size_t at = 0; at < text.size(); ++at) {
     const char c = text[at];
     if (quoted) {
       if (c != '"')
-        field += c;
+        field() += c;
       else if (at + 1 < text.size() && text[at + 1] == '"')
-        field += '"', ++at;
+        field() += '"', ++at;
       else
         quoted = false;
     } else if (c == '"') {
       quoted = true;
     } else if (c == ',') {
-      record.fields.push_back(std::move(field));
-      field.clear();
+      ++n;
+      field().clear();
     } else if (c == '\n') {
-      record.fields.push_back(std::move(field));
-      field.clear();
+      record.fields.resize(n + 1);
       record.text = text.substr(start, at + 1 - start);
       each(record);
-      record.fields.clear();
+      n = 0;
+      field().clear();
       start = at + 1;
     } else {
-      field += c;
+      // The run of plain characters up to the next comma, quote or line end, at once.
+      std::size_t plain = at;
+      while (plain < text.size() && text[plain] != ',' && text[plain] != '"' && text[plain] != '\n') ++plain;
+      field().append(text.substr(at, plain - at));
+      at = plain - 1;
     }
   }
   if (quoted || start != text.size()) throw FamilyError("a record is cut short");
 }
+
+// Where a bare JSON value (a number, null) ends.
+bool IsBareEnd(char c) { return c == ',' || c == '}' || c == ']' || c == ' ' || c == '\n'; }
 
 class JsonReader {
  public:
@@ -133,7 +144,8 @@ class JsonReader {
     Expect('[');
     if (Peek() == ']') return ++at_, End();
     for (;;) {
-      each(Object(columns));
+      Object(columns);
+      each(row_);
       const char c = Next();
       if (c == ']') return End();
       if (c != ',') throw FamilyError("',' or ']' expected");
@@ -146,42 +158,59 @@ class JsonReader {
     if (at_ != text_.size()) throw FamilyError("text after the array");
   }
 
-  StoredRow Object(ColumnRule& columns) {
+  // The next object into row_: its keys, cells and strings keep their storage from one
+  // row to the next, so that a long table costs no allocation a cell.
+  void Object(ColumnRule& columns) {
     SkipBlanks();
     const std::size_t start = at_;
     Expect('{');
-    StoredRow row;
-    std::vector<std::string> keys;
+    StoredRow& row = row_;
+    row.name.clear();
+    row.index = 0;
+    row.without_family_runs = false;
+    std::size_t n = 0;
     if (Peek() != '}')
-      for (;;) {
-        keys.push_back(String());
+      for (;; ++n) {
+        if (n == keys_.size()) keys_.emplace_back();
+        if (n == row.cells.size()) row.cells.emplace_back();
+        String(keys_[n]);
         Expect(':');
         SkipBlanks();
         const bool quoted = Peek() == '"';
-        const std::string value = quoted ? String() : Bare();
-        if (keys.back() == "name") row.name = value;
-        if (keys.back() == "index") row.index = IndexOf(value);
-        row.cells.push_back(!quoted && value == "null" ? std::nullopt : std::optional<std::string>(value));
-        if (Peek() == '}') break;
+        std::optional<std::string>& cell = row.cells[n];
+        if (!cell) cell.emplace();
+        if (quoted)
+          String(*cell);
+        else
+          Bare(*cell);
+        if (keys_[n] == "name") row.name = *cell;
+        if (keys_[n] == "index") row.index = IndexOf(*cell);
+        if (!quoted && *cell == "null") cell.reset();
+        if (Peek() == '}') {
+          ++n;
+          break;
+        }
         Expect(',');
       }
     Expect('}');
-    if (columns.Check(keys)) WithoutFamilyRuns(row);
+    keys_.resize(n);
+    row.cells.resize(n);
+    if (columns.Check(keys_)) WithoutFamilyRuns(row);
     row.text = text_.substr(start, at_ - start);
-    return row;
   }
 
-  std::string String() {
+  void String(std::string& out) {
     Expect('"');
-    std::string out;
+    out.clear();
     for (;;) {
-      if (at_ >= text_.size()) throw FamilyError("a string is cut short");
+      // The run of plain characters up to the next quote or escape, at once.
+      std::size_t plain = at_;
+      while (plain < text_.size() && text_[plain] != '"' && text_[plain] != '\\') ++plain;
+      if (plain == text_.size()) throw FamilyError("a string is cut short");
+      out.append(text_.substr(at_, plain - at_));
+      at_ = plain;
       const char c = text_[at_++];
-      if (c == '"') return out;
-      if (c != '\\') {
-        out += c;
-        continue;
-      }
+      if (c == '"') return;
       if (at_ >= text_.size()) throw FamilyError("a string is cut short");
       const char e = text_[at_++];
       if (e != 'u') {
@@ -198,11 +227,10 @@ class JsonReader {
     }
   }
 
-  std::string Bare() {
+  void Bare(std::string& out) {
     const std::size_t start = at_;
-    while (at_ < text_.size() && text_.substr(at_, 1).find_first_of(",}] \n") == std::string_view::npos)
-      ++at_;
-    return std::string(text_.substr(start, at_ - start));
+    while (at_ < text_.size() && !IsBareEnd(text_[at_])) ++at_;
+    out.assign(text_.substr(start, at_ - start));
   }
 
   void SkipBlanks() {
@@ -225,6 +253,8 @@ class JsonReader {
 
   std::string_view text_;
   std::size_t at_ = 0;
+  std::vector<std::string> keys_;  // of the object read last
+  StoredRow row_;                  // the object read last
 };
 
 }  // namespace
@@ -245,9 +275,14 @@ void ReadRows(std::string_view text, SummaryFormat format, ColumnRule columns,
     if (record.fields.size() != columns.width(old)) throw FamilyError("a row of another width");
     row.index = IndexOf(record.fields[1]);
     row.name = record.fields[0];
-    row.text = std::move(record.text);
-    row.cells.assign(std::make_move_iterator(record.fields.begin()),
-                     std::make_move_iterator(record.fields.end()));
+    row.text = record.text;
+    row.cells.resize(record.fields.size());
+    for (std::size_t c = 0; c < record.fields.size(); ++c) {
+      if (row.cells[c])
+        *row.cells[c] = record.fields[c];
+      else
+        row.cells[c] = record.fields[c];
+    }
     if (old) WithoutFamilyRuns(row);
     each(row);
   });
