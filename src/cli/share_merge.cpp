@@ -13,6 +13,7 @@
 
 #include "cli/exit_status.h"
 #include "cli/message_line.h"
+#include "cli/row_batch.h"
 #include "cli/standard_output.h"
 #include "cli/summary_check.h"
 #include "cli/summary_output.h"
@@ -87,16 +88,23 @@ class LoneMerge {
     if (format == SummaryFormat::Json && *text == "[]\n") return;
     std::vector<std::string> columns;
     bool known = false;
-    SummaryRow row;
+    RowBatch batch(
+        [&](const StoredRow& stored, std::size_t slot) { CheckRow(format, stored, checked_[slot]); },
+        [&](const StoredRow& stored, std::size_t slot) {
+          TakeRow(what, path, share, stored, checked_[slot]);
+        });
     try {
       ReadAnySummary(*text, format, columns, [&](const StoredRow& stored) {
         if (!known) TakeColumns(what, path, columns);
         known = true;
-        TakeRow(what, path, share, format, stored, row);
+        batch.Add(stored);
       });
     } catch (const FamilyError& e) {
+      // The rows before the one that could not be read come first.
+      batch.Flush();
       throw BadInput(what + "not a summary of quondel-run: " + e.what());
     }
+    batch.Flush();
     if (!known) TakeColumns(what, path, columns);
   }
 
@@ -147,16 +155,34 @@ class LoneMerge {
                    FieldsText(columns) + ", those of " + first_share_ + " " + FieldsText(columns_));
   }
 
-  void TakeRow(const std::string& what, const std::string& path, std::uint32_t share, SummaryFormat format,
-               const StoredRow& stored, SummaryRow& row) {
+  // A row's check, on any thread: its problem, or its text in the table.
+  struct Checked {
+    std::optional<std::string> problem;
+    std::string written;  // empty: the row's own text
+    SummaryRow row;
+  };
+
+  void CheckRow(SummaryFormat format, const StoredRow& stored, Checked& c) const {
+    c.problem.reset();
+    if (const std::optional<RowDifference> d = check_->Check(stored.index, stored.cells, c.row)) {
+      c.problem = RowDifferenceText(*d, stored.index, "merged");
+      return;
+    }
+    if ((format == SummaryFormat::Json ? JsonObject(c.row) : CsvRecord(c.row)) != stored.text) {
+      c.problem = "row " + std::to_string(stored.index) +
+                  " is not a row that quondel-run writes: its text is not as quondel-run writes it";
+      return;
+    }
+    if (format == format_)
+      c.written.clear();
+    else
+      c.written = format_ == SummaryFormat::Json ? JsonObject(c.row) : CsvRecord(c.row);
+  }
+
+  void TakeRow(const std::string& what, const std::string& path, std::uint32_t share, const StoredRow& stored,
+               const Checked& checked) {
     const std::string index = std::to_string(stored.index);
-    if (const std::optional<RowDifference> d = check_->Check(stored.index, stored.cells, row))
-      throw BadInput(what + RowDifferenceText(*d, stored.index, "merged"));
-    const std::string written = format == SummaryFormat::Json ? JsonObject(row) : CsvRecord(row);
-    if (written != stored.text)
-      throw BadInput(what + "row " + index +
-                     " is not a row that quondel-run writes: its text is not as quondel-run "
-                     "writes it");
+    if (checked.problem) throw BadInput(what + *checked.problem);
     if (runs_ == 0) {
       const std::string size = stored.cells[wide_[0]].value_or("");
       const auto runs = WholeNumberFromText(size, 1, static_cast<std::int64_t>(kMostFamilyRuns));
@@ -187,9 +213,7 @@ class LoneMerge {
     std::string fields;
     for (std::size_t c = scenario_ + 1; c < fields_end_; ++c) fields += stored.cells[c].value_or("") + ',';
     origin = {share, id->second, std::hash<std::string>{}(fields)};
-    table_->Add(stored.index, format == format_                ? stored.text
-                              : format_ == SummaryFormat::Json ? JsonObject(row)
-                                                               : CsvRecord(row));
+    table_->Add(stored.index, checked.written.empty() ? stored.text : checked.written);
   }
 
   // A family's runs are its scenarios one after another, each with the whole grid of
@@ -231,6 +255,7 @@ class LoneMerge {
   std::vector<Origin> origins_;  // by index - 1
   std::unordered_map<std::string, std::uint32_t> scenario_ids_;
   std::optional<FileLock> lock_;
+  std::vector<Checked> checked_ = std::vector<Checked>(RowBatch::kSize);  // of a batch, by slot
 };
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include <map>
 #include <span>
 
+#include "cli/row_batch.h"
 #include "cli/sheet_store.h"
 #include "cli/standard_output.h"
 #include "cli/summary_check.h"
@@ -175,48 +176,74 @@ bool SummaryOutput::ReadRows(const std::string& path, const std::string& option,
   const SummaryFormat format = SummaryFormatOf(path);
   const std::string verb = merging ? "merged" : "resumed";
   const SummaryRowCheck check(plan_.family, plan_.scenarios, command_.settings);
-  SummaryRow row;
   std::vector<bool> here;  // merging: the indices this share has given
   if (merging) here.resize(plan_.family.size() + 1);
   const auto as_written = [](const SummaryRow& r, SummaryFormat f) {
     return f == SummaryFormat::Json ? JsonObject(r) : CsvRecord(r);
   };
-  std::vector<std::optional<std::string>> filled;  // the cells of a row written before family_runs
   const std::string family_runs = std::to_string(plan_.family.size());
+  const std::size_t family_runs_place = FamilyRunsPlace(columns);
+  // Each row's check, on any thread: its problem, or its text in the table.
+  struct Checked {
+    std::optional<std::string> problem;
+    std::string written;
+    SummaryRow row;
+    std::vector<std::optional<std::string>> filled;  // the cells of a row written before family_runs
+  };
+  std::vector<Checked> checked(RowBatch::kSize);
+  const auto check_row = [&](const StoredRow& stored, std::size_t slot) {
+    Checked& c = checked[slot];
+    c.problem.reset();
+    if (stored.index > plan_.family.size() || plan_.family.Run(stored.index).name != stored.name) {
+      c.problem = "not a summary of this family: row " + std::to_string(stored.index) + " is " + stored.name +
+                  ", which is no run of this family";
+      return;
+    }
+    // A row of before family_runs is this family's all the same: its text is checked
+    // without the column, and the table gets it with it.
+    const bool old = stored.without_family_runs;
+    if (old) {
+      c.filled = stored.cells;
+      c.filled[family_runs_place] = family_runs;
+    }
+    if (const std::optional<RowDifference> d =
+            check.Check(stored.index, old ? c.filled : stored.cells, c.row)) {
+      c.problem = RowDifferenceText(*d, stored.index, verb);
+      return;
+    }
+    if (as_written(old ? WithoutFamilyRuns(c.row) : c.row, format) != stored.text) {
+      c.problem = RowDifferenceText({false, "", "", "", "its text is not as quondel-run writes it"},
+                                    stored.index, verb);
+      return;
+    }
+    if (format == format_ && !old)
+      c.written.clear();
+    else
+      c.written = as_written(c.row, format_);
+  };
+  const auto take_row = [&](const StoredRow& stored, std::size_t slot) {
+    const Checked& c = checked[slot];
+    if (c.problem) throw BadInput(what + *c.problem);
+    if (merging && table_.Has(stored.index))
+      throw BadInput(what + "run " + std::to_string(stored.index) + " (" + stored.name + ") is " +
+                     (here[stored.index] ? "in this share twice" : "in an earlier share too"));
+    if (table_.Has(stored.index))
+      throw BadInput(what + RowDifferenceText({false, "", "", "", "it is there twice"}, stored.index, verb));
+    if (merging) here[stored.index] = true;
+    const std::string& written = c.written.empty() ? stored.text : c.written;
+    table_.Add(stored.index, written);
+    if (map_) map_->Add(stored);
+    if (sheet_ && kept) kept->push_back({stored.index, stored.name, RowHash(stored.text), RowHash(written)});
+  };
+  RowBatch batch(check_row, take_row);
   try {
-    ReadSummary(*text, format, columns, [&](const StoredRow& stored) {
-      if (stored.index > plan_.family.size() || plan_.family.Run(stored.index).name != stored.name)
-        throw BadInput(what + "not a summary of this family: row " + std::to_string(stored.index) + " is " +
-                       stored.name + ", which is no run of this family");
-      // A row of before family_runs is this family's all the same: its text is checked
-      // without the column, and the table gets it with it.
-      const bool old = stored.without_family_runs;
-      if (old) {
-        filled = stored.cells;
-        filled[FamilyRunsPlace(columns)] = family_runs;
-      }
-      if (const std::optional<RowDifference> d = check.Check(stored.index, old ? filled : stored.cells, row))
-        throw BadInput(what + RowDifferenceText(*d, stored.index, verb));
-      if (as_written(old ? WithoutFamilyRuns(row) : row, format) != stored.text)
-        throw BadInput(what +
-                       RowDifferenceText({false, "", "", "", "its text is not as quondel-run writes it"},
-                                         stored.index, verb));
-      if (merging && table_.Has(stored.index))
-        throw BadInput(what + "run " + std::to_string(stored.index) + " (" + stored.name + ") is " +
-                       (here[stored.index] ? "in this share twice" : "in an earlier share too"));
-      if (table_.Has(stored.index))
-        throw BadInput(what +
-                       RowDifferenceText({false, "", "", "", "it is there twice"}, stored.index, verb));
-      if (merging) here[stored.index] = true;
-      const std::string written = format == format_ && !old ? stored.text : as_written(row, format_);
-      table_.Add(stored.index, written);
-      if (map_) map_->Add(stored);
-      if (sheet_ && kept)
-        kept->push_back({stored.index, stored.name, RowHash(stored.text), RowHash(written)});
-    });
+    ReadSummary(*text, format, columns, [&](const StoredRow& stored) { batch.Add(stored); });
   } catch (const FamilyError& e) {
+    // The rows before the one that could not be read come first.
+    batch.Flush();
     throw BadInput(what + "not a summary of this family: " + e.what());
   }
+  batch.Flush();
   return true;
 }
 
