@@ -235,6 +235,11 @@ TEST_F(MergeTest, AloneABadShareIsOneLineAndNothingIsWritten) {
   WriteFile(dir_ / "cut.csv", third.substr(0, third.find('\n') + 1));
   WriteFile(dir_ / "torn.csv", third.substr(0, third.size() - 10));
   WriteFile(dir_ / "empty.csv", "");
+  const std::string first = Read("part-1.csv");
+  const std::size_t bad = first.find(",completed,");
+  ASSERT_NE(bad, std::string::npos);
+  WriteFile(dir_ / "bad-torn.csv",
+            (first.substr(0, bad) + ",banana," + first.substr(bad + 11)).substr(0, first.size() - 10));
   WriteFile(dir_ / "old.csv", WithoutFamilyRuns(second));
   WriteFile(dir_ / "version.csv", Replaced(second, std::string(",") + kVersion + "\n", ",0.9.0\n"));
   WriteFile(dir_ / "doubled.csv", second + second.substr(second.find('\n') + 1));
@@ -249,6 +254,10 @@ TEST_F(MergeTest, AloneABadShareIsOneLineAndNothingIsWritten) {
        "--merge: run 3 is in no share: 1 of the family's 5 runs are missing"},
       {{"part-1.csv", "part-2.csv", "torn.csv"},
        "--merge " + Path("torn.csv") + ": not a summary of quondel-run: a record is cut short"},
+      // The first problem in the file's order, before the torn end.
+      {{"bad-torn.csv", "part-2.csv", "part-3.csv"},
+       "--merge " + Path("bad-torn.csv") +
+           ": row 1 is not a row that quondel-run writes: its end is 'banana'"},
       {{"part-1.csv", "part-2.csv", "part-3.csv", "part-2.csv"},
        "--merge " + Path("part-2.csv") + ": run 2 (System7 A3=0.25) is in an earlier share too"},
       {{"part-1.csv", "doubled.csv", "part-3.csv"},
