@@ -29,13 +29,6 @@ std::string WithoutWallTime(const std::string& text) {
   return std::regex_replace(std::regex_replace(text, json, ""), csv, "$1");
 }
 
-// A summary as the program wrote it before its rows named the family's size.
-std::string WithoutFamilyRuns(const std::string& text) {
-  static const std::regex csv("^([^,\n]*,[^,\n]*),[^,\n]*,", std::regex::multiline);
-  static const std::regex json("\"family_runs\": [0-9]+, ");
-  return text.starts_with('[') ? std::regex_replace(text, json, "") : std::regex_replace(text, csv, "$1,");
-}
-
 std::vector<std::string> Files(const fs::path& folder) {
   std::vector<std::string> names;
   for (const auto& entry : fs::directory_iterator(folder)) names.push_back(entry.path().filename().string());

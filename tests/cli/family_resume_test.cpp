@@ -215,13 +215,6 @@ TEST_F(ResumeTest, RemovesTheTemporariesThatAKilledCommandLeftBesideItsOutputs) 
   EXPECT_TRUE(fs::exists(dir_ / "System7_A3=0.333333333333333.csv"));
 }
 
-// A summary as the program wrote it before its rows named the family's size.
-std::string WithoutFamilyRuns(const std::string& text) {
-  static const std::regex csv("^([^,\n]*,[^,\n]*),[^,\n]*,", std::regex::multiline);
-  static const std::regex json("\"family_runs\": [0-9]+, ");
-  return text.starts_with('[') ? std::regex_replace(text, json, "") : std::regex_replace(text, csv, "$1,");
-}
-
 std::string WithoutWallTime(const std::string& text) {
   static const std::regex csv(",[^,\n]*,[^,\n]*(,[^,\n]*\n)");
   static const std::regex json("\"wall_seconds\": [^,]*, \"wall_steps_per_second\": [^,]*, ");
