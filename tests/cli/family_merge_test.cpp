@@ -82,7 +82,6 @@ TEST_F(MergeTest, TheMergedSharesAreTheFamilyRunInOnePiece) {
       {7, ".json", "all.json", true},
       {2, ".json", "all.csv", true},
       {1, ".csv", "all.csv", true},
-      // The shares that the lines below merge again.
       {2, ".csv", "all.json", true},
   };
   for (const auto& c : cases) {
@@ -109,6 +108,31 @@ TEST_F(MergeTest, TheMergedSharesAreTheFamilyRunInOnePiece) {
       EXPECT_EQ(rows.at(1), share_rows.at(1));
     }
   }
+  // Alone, of families whose runs are several scenarios' (one twice), or of a field of
+  // one value: the order of their scenarios and values is a family's.
+  const std::vector<std::vector<std::string>> families = {
+      {"System7", "System6", "--steps", "20", "--vary", "A3=0:1:3", "--quiet"},
+      {"System7", "System6", "System5", "--steps", "20", "--quiet"},
+      {"System7", "System7", "System6", "--steps", "20", "--vary", "A3=0,1", "--quiet"},
+      {"System7", "--steps", "20", "--vary", "A3=0.5", "--vary", "D3=1,2", "--quiet"},
+  };
+  for (const std::vector<std::string>& family : families) {
+    const std::string named = family[0] + " " + family[1] + " " + family[2];
+    for (const std::string& f : Files(dir_)) fs::remove(dir_ / f);
+    for (const char* part : {"1/3", "2/3", "3/3"})
+      ASSERT_EQ(
+          Family({"--part", part, "--summary", "@part-" + std::string(1, part[0]) + ".csv"}, family).status,
+          0);
+    ASSERT_EQ(Family({"--summary", "@whole.csv"}, family).status, 0);
+    const FullOutcome merged =
+        Merged(true, {"--merge", "@part-1.csv", "@part-2.csv", "@part-3.csv", "--summary", "@all.csv"});
+    ASSERT_EQ(merged.status, exit_status::kOk) << named << ": " << merged.err;
+    EXPECT_EQ(WithoutWallTime(Read("all.csv")), WithoutWallTime(Read("whole.csv"))) << named;
+  }
+  // The shares that the lines below merge again.
+  for (const std::string& f : Files(dir_)) fs::remove(dir_ / f);
+  Shares(2, ".csv");
+  ASSERT_EQ(Family({"--summary", "@whole.csv"}).status, 0);
   // Without --quiet, one line tells what it wrote.
   const FullOutcome told =
       RunList({"System7", "--steps", "200", "--vary", "A3=0:1:5", "--stop-outside", "field", "--time-step",
