@@ -189,7 +189,9 @@ int RunCommandLine(const std::vector<std::string>& arguments) {
     }
     if (parsed.command.find_edge) return SearchEdge(parsed.command);
     plan = PlanFamily(parsed.command);
-    if (!parsed.command.merge.empty()) return MergeShares(*plan, parsed.command);
+    if (!parsed.command.merge.empty())
+      return parsed.command.scenarios.empty() ? MergeSharesAlone(parsed.command)
+                                              : MergeShares(*plan, parsed.command);
     if (!parsed.command.quiet)
       for (const FamilyNote& note : plan->family.notes())
         PrintLine(stderr, "quondel-run: " + OptionNote(note));

@@ -39,7 +39,30 @@ FamilyShare Share(const std::string& text) {
   return {static_cast<std::uint64_t>(*k), static_cast<std::uint64_t>(*n)};
 }
 
+// The shares of --merge, and the --summary that it needs.
+void ReadShares(const OptionValues& options, CommandLine& c) {
+  for (const std::string& share : options.Values("merge")) {
+    if (share.empty())
+      throw BadInput(
+          "--merge: no SHARE after it (the shares are the words after --merge up to the next option)");
+    c.merge.push_back(share);
+  }
+  if (!c.merge.empty() && c.summary.empty())
+    throw BadInput("--merge needs --summary, the whole family's table to write");
+}
+
 }  // namespace
+
+void ReadMergeAlone(const OptionValues& options, CommandLine& c) {
+  // An option of the family's own would not be checked against anything.
+  for (const std::string& option : options.Given())
+    if (option != "merge" && option != "summary" && option != "quiet")
+      throw BadInput("--merge without a SCENARIO takes the family from its shares: --" + option +
+                     " needs the family's command line, its SCENARIO included");
+  c.quiet = options.IsSet("quiet");
+  c.summary = options.FileName("summary");
+  ReadShares(options, c);
+}
 
 std::vector<std::string> ScenarioList(const std::string& file) {
   std::ifstream in;
@@ -125,14 +148,8 @@ void ReadFamilyOptions(const OptionValues& options, CommandLine& c) {
   c.resume = options.IsSet("resume");
   if (c.resume && (c.summary.empty() || c.summary == "-"))
     throw BadInput("--resume needs --summary FILE, the table to complete");
-  for (const std::string& share : options.Values("merge")) {
-    if (share.empty())
-      throw BadInput(
-          "--merge: no SHARE after it (the shares are the words after --merge up to the next option)");
-    c.merge.push_back(share);
-  }
+  ReadShares(options, c);
   if (!c.merge.empty()) {
-    if (c.summary.empty()) throw BadInput("--merge needs --summary, the whole family's table to write");
     for (const auto& [option, given] : {std::pair{"part", options.IsSet("part")},
                                         {"resume", c.resume},
                                         {"dry-run", c.dry_run},

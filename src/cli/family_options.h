@@ -13,6 +13,10 @@ namespace quondel::cli {
 // SCENARIOs as given. Throws BadInput, also for no SCENARIO at all and a family too large.
 void ReadFamilyOptions(const OptionValues& options, CommandLine& command);
 
+// --merge with no SCENARIO, whose family is that of its shares: only --merge, --summary
+// and --quiet. Throws BadInput for any other option.
+void ReadMergeAlone(const OptionValues& options, CommandLine& command);
+
 // The longest line of a list of scenarios: the longest path the system takes.
 inline constexpr std::size_t kMostScenarioLine = 4096;
 

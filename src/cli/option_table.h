@@ -93,10 +93,11 @@ inline constexpr OptionRow kOptionRows[] = {
      "FILE given after the options, running nothing; its fields are those whose values differ from row to "
      "row."},
     {"merge", "", "SHARE...",
-     "Run nothing: put the summaries of the shares (--part) of this command line's family together into "
-     "--summary, the whole family's in its order, as if it had run in one piece. Every run must be in one "
-     "share, each made with these settings by this version; else nothing is written. The shares are the "
-     "words after --merge up to the next option."},
+     "Run nothing: put the summaries of the shares (--part) of a family together into --summary, the whole "
+     "family's in its order, as if it had run in one piece. Every run must be in one share, each of one "
+     "family, settings and version; else nothing is written. Without a SCENARIO the shares tell the family "
+     "(quondel-run --merge part-*.csv --summary all.csv); with the family's command line every row is also "
+     "checked against it. The shares are the words after --merge up to the next option."},
     {"chaos", "", "",
      "Run the chaos indicator beside each run: a twin started d0 away in the phase space of the moving "
      "taons, brought back to d0 every K steps; the summary gains the finite-time largest Lyapunov exponent "

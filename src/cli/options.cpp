@@ -94,6 +94,10 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
     ReadShow(options, c);
     return result;
   }
+  if (options.IsSet("merge") && options.Positional().empty() && !options.IsSet("scenarios")) {
+    ReadMergeAlone(options, c);
+    return result;
+  }
   if (options.IsSet("archive-list")) {
     result.request = Request::ArchiveList;
     c.archive_list = options.FileName("archive-list");

@@ -116,26 +116,10 @@ RowDifference Problem(std::string column, std::string problem) {
 
 SummaryRowCheck::SummaryRowCheck(const Family& family, const std::vector<Scenario>& scenarios,
                                  const RunSettings& settings)
-    : family_(family),
-      scenarios_(scenarios),
-      settings_(settings),
-      columns_(SummaryColumns(family)),
-      stops_(RunStopConditions(settings)) {
-  auto column = [&](const char* name) {
-    return static_cast<std::size_t>(std::find(columns_.begin(), columns_.end(), name) - columns_.begin());
-  };
-  for (const std::string& name : columns_) kinds_.push_back(ResultKind(name));
-  end_ = column("end");
-  stop_ = column("stop");
-  fault_ = column("fault");
-  end_step_ = column("end_step");
-  end_taon_ = column("end_taon");
-  end_distance_ = column("end_distance");
-  steps_made_ = column("steps_made");
-  time_step_ = column("time_step");
-  for (const char* taon :
-       {"end_taon", "end_other", "farthest_taon", "spread_taon", "closest_taon", "closest_other"})
-    taons_.push_back(column(taon));
+    : SummaryRowCheck(SummaryColumns(family)) {
+  family_ = &family;
+  scenarios_ = &scenarios;
+  settings_ = settings;
   for (const Scenario& scenario : scenarios) {
     TaonTable table;
     HeadlessControls controls(scenario.OwnStructure(), settings.law, settings.brake, settings.scale);
@@ -148,23 +132,46 @@ SummaryRowCheck::SummaryRowCheck(const Family& family, const std::vector<Scenari
   }
 }
 
+SummaryRowCheck::SummaryRowCheck(std::vector<std::string> columns) : columns_(std::move(columns)) {
+  auto column = [&](const char* name) {
+    return static_cast<std::size_t>(std::find(columns_.begin(), columns_.end(), name) - columns_.begin());
+  };
+  for (const std::string& name : columns_) kinds_.push_back(ResultKind(name));
+  end_ = column("end");
+  stop_ = column("stop");
+  fault_ = column("fault");
+  end_step_ = column("end_step");
+  end_taon_ = column("end_taon");
+  end_distance_ = column("end_distance");
+  steps_made_ = column("steps_made");
+  time_step_ = column("time_step");
+  steps_ = column("steps");
+  for (const char* threshold : {"stop_outside", "stop_closer", "stop_apart", "stop_pair", "stop_chaos"})
+    thresholds_.push_back(column(threshold));
+  for (const char* taon :
+       {"end_taon", "end_other", "farthest_taon", "spread_taon", "closest_taon", "closest_other"})
+    taons_.push_back(column(taon));
+}
+
 std::optional<RowDifference> SummaryRowCheck::Check(std::uint64_t index, const std::vector<Cell>& cells,
                                                     SummaryRow& row) const {
-  if (index < 1 || index > family_.size())
+  if (family_ && (index < 1 || index > family_->size()))
     return Problem("index", "there is no run " + std::to_string(index));
   if (cells.size() != columns_.size()) return Problem("", "a row of another width");
-  const FamilyRun run = family_.Run(index);
-  // The cells this command would make for the run before it runs, as MakeSummaryRow
-  // makes them: the structure and time step as RunFamilyMember gives them.
-  const Scenario& scenario = scenarios_.at(run.scenario);
-  const RunSettings settings = SettingsForScenario(settings_, scenario);
-  std::optional<Extended> time_step = settings_.time_step;
-  for (const FieldSetting& v : run.values)
-    if (!time_step && v.field.different) time_step = v.value;
-  if (!time_step) time_step = own_step_.at(run.scenario);
-  SummaryRow wanted =
-      SettingsCells(family_, run, scenario.label, settings,
-                    settings.structure.value_or(scenario.OwnStructure()), time_step.value_or(0));
+  SummaryRow wanted;
+  if (family_) {
+    const FamilyRun run = family_->Run(index);
+    // The cells this command would make for the run before it runs, as MakeSummaryRow
+    // makes them: the structure and time step as RunFamilyMember gives them.
+    const Scenario& scenario = scenarios_->at(run.scenario);
+    const RunSettings settings = SettingsForScenario(settings_, scenario);
+    std::optional<Extended> time_step = settings_.time_step;
+    for (const FieldSetting& v : run.values)
+      if (!time_step && v.field.different) time_step = v.value;
+    if (!time_step) time_step = own_step_.at(run.scenario);
+    wanted = SettingsCells(*family_, run, scenario.label, settings,
+                           settings.structure.value_or(scenario.OwnStructure()), time_step.value_or(0));
+  }
   wanted.push_back({"version", Kind::Text, kVersion});
 
   auto text = [&](std::size_t column) { return cells[column].value_or(""); };
@@ -194,7 +201,17 @@ std::optional<RowDifference> SummaryRowCheck::Check(std::uint64_t index, const s
       }
       continue;
     }
-    const SummaryField& w = wanted.at(setting++);
+    if (!family_ && c + 1 < columns_.size()) {
+      // Without the family, a setting's cell need only be the text that the program
+      // writes for a value of its kind.
+      const Kind kind = empty ? Kind::None : SummaryCellKind(name, *stored);
+      if ((kind == Kind::Whole && !IsOwnText(CellKind::Whole, *stored)) ||
+          (kind == Kind::Number && !IsOwnText(CellKind::Number, *stored)))
+        return Problem(name, "its " + name + " is '" + *stored + "'");
+      row.push_back({name, kind, stored.value_or("")});
+      continue;
+    }
+    const SummaryField& w = family_ ? wanted.at(setting++) : wanted.back();
     if (c == time_step_ && load_fault && !empty && IsOwnText(CellKind::Number, *stored)) {
       row.push_back({name, Kind::Number, *stored});
       continue;
@@ -213,12 +230,11 @@ std::optional<RowDifference> SummaryRowCheck::Check(std::uint64_t index, const s
   if ((end == "stopped") != !stop.empty() || (end == "faulted") != !text(fault_).empty())
     return Problem("end", "its end " + end + " does not go with its stop and fault");
   if (!stop.empty()) {
-    const bool had = stop == "outside"  ? stops_.outside.has_value()
-                     : stop == "closer" ? stops_.closer.has_value()
-                     : stop == "apart"  ? stops_.apart || stops_.apart_factor
-                     : stop == "pair"   ? !stops_.pairs.empty()
-                     : stop == "chaos"  ? stops_.chaos.has_value()
-                                        : false;
+    // The row's own thresholds: with the family, they are those of its settings.
+    const char* kinds[] = {"outside", "closer", "apart", "pair", "chaos"};
+    bool had = false;
+    for (std::size_t k = 0; k < std::size(kinds); ++k)
+      had = had || (stop == kinds[k] && !text(thresholds_[k]).empty());
     if (!had) return Problem("stop", "its stop is '" + stop + "'");
     // The chaos indicator's stop has no taon: its exponent is the row's chaos_exponent.
     const bool chaos = stop == "chaos";
@@ -234,7 +250,9 @@ std::optional<RowDifference> SummaryRowCheck::Check(std::uint64_t index, const s
   const std::string made_text = text(steps_made_);
   const std::int64_t made = *WholeNumberFromText(made_text, std::numeric_limits<std::int64_t>::min(),
                                                  std::numeric_limits<std::int64_t>::max());
-  if (made < 0 || made > settings_.steps || (end == "completed" && made != settings_.steps))
+  const auto steps = WholeNumberFromText(text(steps_), 0, std::numeric_limits<std::int64_t>::max());
+  if (!steps) return Problem("steps", "its steps is '" + text(steps_) + "'");
+  if (made < 0 || made > *steps || (end == "completed" && made != *steps))
     return Problem("steps_made", "its steps_made is '" + made_text + "'");
   return std::nullopt;
 }

@@ -31,6 +31,9 @@ class SummaryRowCheck {
   // scenarios: in the order of the family's scenario names. Each is loaded once here,
   // for the time step it gives its runs.
   SummaryRowCheck(const Family& family, const std::vector<Scenario>& scenarios, const RunSettings& settings);
+  // Without a family: the rows of a summary of these columns, each setting's cell
+  // checked only as a text that the program writes for its kind, and the version.
+  explicit SummaryRowCheck(std::vector<std::string> columns);
 
   // cells: the row's cells in the order of SummaryColumns (none: JSON's null). Empty
   // when they are a row that MakeSummaryRow makes for the run of this index under these
@@ -40,14 +43,15 @@ class SummaryRowCheck {
                                      SummaryRow& row) const;
 
  private:
-  const Family& family_;
-  const std::vector<Scenario>& scenarios_;
+  const Family* family_ = nullptr;  // none: the rows of any family
+  const std::vector<Scenario>* scenarios_ = nullptr;
   RunSettings settings_;
   std::vector<std::string> columns_;
-  StopConditions stops_;    // RunStopConditions of the settings
   std::vector<int> kinds_;  // of each column: a result column's place in its table; -1: a setting
-  std::size_t end_, stop_, fault_, end_step_, end_taon_, end_distance_, steps_made_, time_step_;  // columns
-  std::vector<std::size_t> taons_;                 // the columns of taon numbers
+  std::size_t end_, stop_, fault_, end_step_, end_taon_, end_distance_, steps_made_, time_step_,
+      steps_;                            // columns
+  std::vector<std::size_t> thresholds_;  // stop_outside, stop_closer, stop_apart, stop_pair, stop_chaos
+  std::vector<std::size_t> taons_;       // the columns of taon numbers
   std::vector<std::optional<Extended>> own_step_;  // each scenario's time step; none: its load faults
 };
 

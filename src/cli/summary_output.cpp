@@ -12,6 +12,7 @@
 #include <map>
 #include <span>
 
+#include "cli/row_batch.h"
 #include "cli/sheet_store.h"
 #include "cli/standard_output.h"
 #include "cli/summary_check.h"
@@ -28,35 +29,6 @@ constexpr auto kReplaceEvery = std::chrono::seconds(3);
 
 bool ToStdout(const std::string& name) { return IsStandardOutput(name); }
 
-// A summary reads as a whole: a regular file, opened without waiting (a named pipe
-// would wait for a writer), and no longer than the rows of the family could be (a
-// device such as /dev/zero, or a sparse file, would fill the memory). None when there
-// is no such file yet.
-std::optional<std::string> ReadWhole(const std::string& path, const std::string& what, std::uint64_t most) {
-  const FileDescriptor file(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
-  if (!file) {
-    if (errno == ENOENT) return std::nullopt;
-    throw BadInput(what + FileError::FromErrno(errno).what());
-  }
-  struct stat st;
-  if (::fstat(file.get(), &st) != 0) throw BadInput(what + FileError::FromErrno(errno).what());
-  if (!S_ISREG(st.st_mode)) throw BadInput(what + "not a regular file; a summary is read only from one");
-  const std::string too_long =
-      what + "longer than any summary of this family (" + std::to_string(most) + " bytes)";
-  if (static_cast<std::uint64_t>(st.st_size) > most) throw BadInput(too_long);
-  std::string text;
-  char buffer[1 << 16];
-  for (;;) {
-    const ssize_t n = ::read(file.get(), buffer, sizeof buffer);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) throw BadInput(what + FileError::FromErrno(errno).what());
-    if (n == 0) break;
-    text.append(buffer, static_cast<std::size_t>(n));
-    if (text.size() > most) throw BadInput(too_long);
-  }
-  return text;
-}
-
 // The most bytes a summary of this family can take: each row at most the longest
 // texts of its scenario and name, escaped, and every column's longest number.
 std::uint64_t MostSummaryBytes(const FamilyPlan& plan, const std::vector<std::string>& columns) {
@@ -71,31 +43,96 @@ std::uint64_t MostSummaryBytes(const FamilyPlan& plan, const std::vector<std::st
   return row * (plan.family.size() + 1);
 }
 
-// A stored row's setting as the command line gives it.
-std::string Said(const RowDifference& d, const std::string& cell) {
-  if (d.column == "time_step") return "time step " + cell;
-  if (d.column == "scenario") return "scenario " + cell;
-  std::string option = d.column;
-  std::replace(option.begin(), option.end(), '_', '-');
-  if (d.column.starts_with("stop_")) return cell.empty() ? "no --" + option : "--" + option + " " + cell;
-  if (d.column == "chaos")
-    return cell.empty() ? "no --chaos" : cell == "default" ? "--chaos" : "--chaos --chaos-d0 " + cell;
-  if (d.column == "chaos_every") return cell.empty() ? "no --chaos" : "--chaos-every " + cell;
-  for (const char* own : {"structure", "law", "brake", "scale", "steps"})
-    if (d.column == own) return "--" + option + " " + cell;
-  return "--set " + d.column + "=" + cell;
+std::size_t FamilyRunsPlace(const std::vector<std::string>& columns) {
+  return static_cast<std::size_t>(std::find(columns.begin(), columns.end(), kFamilyRunsColumn) -
+                                  columns.begin());
 }
 
-std::string DifferenceText(const RowDifference& d, std::uint64_t index, const std::string& verb) {
+SummaryRow WithoutFamilyRuns(SummaryRow row) {
+  std::erase_if(row, [](const SummaryField& f) { return f.name == kFamilyRunsColumn; });
+  return row;
+}
+
+}  // namespace
+
+std::string SettingSaid(const std::string& column, const std::string& cell) {
+  if (column == "time_step") return "time step " + cell;
+  if (column == "scenario") return "scenario " + cell;
+  if (column == kFamilyRunsColumn) return "a family of " + cell + " runs";
+  if (column == "version") return "quondel-run " + cell;
+  std::string option = column;
+  std::replace(option.begin(), option.end(), '_', '-');
+  if (column.starts_with("stop_")) return cell.empty() ? "no --" + option : "--" + option + " " + cell;
+  if (column == "chaos")
+    return cell.empty() ? "no --chaos" : cell == "default" ? "--chaos" : "--chaos --chaos-d0 " + cell;
+  if (column == "chaos_every") return cell.empty() ? "no --chaos" : "--chaos-every " + cell;
+  for (const char* own : {"structure", "law", "brake", "scale", "steps"})
+    if (column == own) return "--" + option + " " + cell;
+  return "--set " + column + "=" + cell;
+}
+
+std::string RowDifferenceText(const RowDifference& d, std::uint64_t index, const std::string& verb) {
   if (!d.setting)
     return "row " + std::to_string(index) + " is not a row that quondel-run writes: " + d.problem;
   if (d.column == "version")
     return "its rows were made by quondel-run " + d.stored + ", this is " + d.wanted +
            ": a summary of another version cannot be " + verb;
-  return "its rows were made with " + Said(d, d.stored) + ", this command line says " + Said(d, d.wanted);
+  return "its rows were made with " + SettingSaid(d.column, d.stored) + ", this command line says " +
+         SettingSaid(d.column, d.wanted);
 }
 
-}  // namespace
+// A summary reads as a whole: a regular file, opened without waiting (a named pipe
+// would wait for a writer), and no longer than the rows of the family could be (a
+// device such as /dev/zero, or a sparse file, would fill the memory). None when there
+// is no such file yet.
+std::optional<std::string> ReadSummaryFile(const std::string& path, const std::string& what,
+                                           std::uint64_t most) {
+  const FileDescriptor file(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+  if (!file) {
+    if (errno == ENOENT) return std::nullopt;
+    throw BadInput(what + FileError::FromErrno(errno).what());
+  }
+  struct stat st;
+  if (::fstat(file.get(), &st) != 0) throw BadInput(what + FileError::FromErrno(errno).what());
+  if (!S_ISREG(st.st_mode)) throw BadInput(what + "not a regular file; a summary is read only from one");
+  const std::string too_long =
+      what + "longer than any summary of this family (" + std::to_string(most) + " bytes)";
+  if (static_cast<std::uint64_t>(st.st_size) > most) throw BadInput(too_long);
+  std::string text;
+  text.reserve(static_cast<std::size_t>(st.st_size));
+  char buffer[1 << 16];
+  for (;;) {
+    const ssize_t n = ::read(file.get(), buffer, sizeof buffer);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) throw BadInput(what + FileError::FromErrno(errno).what());
+    if (n == 0) break;
+    text.append(buffer, static_cast<std::size_t>(n));
+    if (text.size() > most) throw BadInput(too_long);
+  }
+  return text;
+}
+
+void WriteSummaryTable(const SummarySpool& table, const std::string& summary) {
+  if (ToStdout(summary)) {
+    table.Write([](std::string_view piece) {
+      WriteStandardOutput(std::span(reinterpret_cast<const std::uint8_t*>(piece.data()), piece.size()));
+    });
+    return;
+  }
+  FileReplacement file(summary);
+  // The rows gathered into blocks: one system call a row would cost more than the rows.
+  std::string block;
+  const auto flush = [&] {
+    file.Write(std::span(reinterpret_cast<const std::uint8_t*>(block.data()), block.size()));
+    block.clear();
+  };
+  table.Write([&](std::string_view piece) {
+    block += piece;
+    if (block.size() >= (1 << 16)) flush();
+  });
+  flush();
+  file.Commit();
+}
 
 SummaryOutput::SummaryOutput(const FamilyPlan& plan, const CommandLine& command, Sheet* sheet, FamilyMap* map)
     : plan_(plan),
@@ -131,7 +168,7 @@ bool SummaryOutput::ReadRows(const std::string& path, const std::string& option,
   const bool merging = kept == nullptr;
   const std::vector<std::string> columns = SummaryColumns(plan_.family);
   const std::string what = option + " " + path + ": ";
-  const std::optional<std::string> text = ReadWhole(path, what, MostSummaryBytes(plan_, columns));
+  const std::optional<std::string> text = ReadSummaryFile(path, what, MostSummaryBytes(plan_, columns));
   if (!text) {
     if (merging) throw BadInput(what + FileError::FromErrno(ENOENT).what());
     return false;
@@ -139,35 +176,74 @@ bool SummaryOutput::ReadRows(const std::string& path, const std::string& option,
   const SummaryFormat format = SummaryFormatOf(path);
   const std::string verb = merging ? "merged" : "resumed";
   const SummaryRowCheck check(plan_.family, plan_.scenarios, command_.settings);
-  SummaryRow row;
   std::vector<bool> here;  // merging: the indices this share has given
   if (merging) here.resize(plan_.family.size() + 1);
   const auto as_written = [](const SummaryRow& r, SummaryFormat f) {
     return f == SummaryFormat::Json ? JsonObject(r) : CsvRecord(r);
   };
+  const std::string family_runs = std::to_string(plan_.family.size());
+  const std::size_t family_runs_place = FamilyRunsPlace(columns);
+  // Each row's check, on any thread: its problem, or its text in the table.
+  struct Checked {
+    std::optional<std::string> problem;
+    std::string written;
+    SummaryRow row;
+    std::vector<std::optional<std::string>> filled;  // the cells of a row written before family_runs
+  };
+  std::vector<Checked> checked(RowBatch::kSize);
+  const auto check_row = [&](const StoredRow& stored, std::size_t slot) {
+    Checked& c = checked[slot];
+    c.problem.reset();
+    if (stored.index > plan_.family.size() || plan_.family.Run(stored.index).name != stored.name) {
+      c.problem = "not a summary of this family: row " + std::to_string(stored.index) + " is " + stored.name +
+                  ", which is no run of this family";
+      return;
+    }
+    // A row of before family_runs is this family's all the same: its text is checked
+    // without the column, and the table gets it with it.
+    const bool old = stored.without_family_runs;
+    if (old) {
+      c.filled = stored.cells;
+      c.filled[family_runs_place] = family_runs;
+    }
+    if (const std::optional<RowDifference> d =
+            check.Check(stored.index, old ? c.filled : stored.cells, c.row)) {
+      c.problem = RowDifferenceText(*d, stored.index, verb);
+      return;
+    }
+    if (as_written(old ? WithoutFamilyRuns(c.row) : c.row, format) != stored.text) {
+      c.problem = RowDifferenceText({false, "", "", "", "its text is not as quondel-run writes it"},
+                                    stored.index, verb);
+      return;
+    }
+    if (format == format_ && !old)
+      c.written.clear();
+    else
+      c.written = as_written(c.row, format_);
+  };
+  const auto take_row = [&](const StoredRow& stored, std::size_t slot) {
+    const Checked& c = checked[slot];
+    if (c.problem) throw BadInput(what + *c.problem);
+    if (merging && table_.Has(stored.index))
+      throw BadInput(what + "run " + std::to_string(stored.index) + " (" + stored.name + ") is " +
+                     (here[stored.index] ? "in this share twice" : "in an earlier share too"));
+    if (table_.Has(stored.index))
+      throw BadInput(what + RowDifferenceText({false, "", "", "", "it is there twice"}, stored.index, verb));
+    if (merging) here[stored.index] = true;
+    const std::string& written = c.written.empty() ? stored.text : c.written;
+    table_.Add(stored.index, written);
+    if (map_) map_->Add(stored);
+    if (sheet_ && kept) kept->push_back({stored.index, stored.name, RowHash(stored.text), RowHash(written)});
+  };
+  RowBatch batch(check_row, take_row);
   try {
-    ReadSummary(*text, format, columns, [&](const StoredRow& stored) {
-      if (stored.index > plan_.family.size() || plan_.family.Run(stored.index).name != stored.name)
-        throw BadInput(what + "not a summary of this family: row " + std::to_string(stored.index) + " is " +
-                       stored.name + ", which is no run of this family");
-      if (const std::optional<RowDifference> d = check.Check(stored.index, stored.cells, row))
-        throw BadInput(what + DifferenceText(*d, stored.index, verb));
-      if (as_written(row, format) != stored.text)
-        throw BadInput(what + DifferenceText({false, "", "", "", "its text is not as quondel-run writes it"},
-                                             stored.index, verb));
-      if (merging && table_.Has(stored.index))
-        throw BadInput(what + "run " + std::to_string(stored.index) + " (" + stored.name + ") is " +
-                       (here[stored.index] ? "in this share twice" : "in an earlier share too"));
-      if (table_.Has(stored.index))
-        throw BadInput(what + DifferenceText({false, "", "", "", "it is there twice"}, stored.index, verb));
-      if (merging) here[stored.index] = true;
-      table_.Add(stored.index, format == format_ ? stored.text : as_written(row, format_));
-      if (map_) map_->Add(stored);
-      if (sheet_ && kept) kept->push_back({stored.index, stored.name, RowHash(stored.text)});
-    });
+    ReadSummary(*text, format, columns, [&](const StoredRow& stored) { batch.Add(stored); });
   } catch (const FamilyError& e) {
+    // The rows before the one that could not be read come first.
+    batch.Flush();
     throw BadInput(what + "not a summary of this family: " + e.what());
   }
+  batch.Flush();
   return true;
 }
 
@@ -194,7 +270,7 @@ void SummaryOutput::TakeStoredPictures(const std::vector<KeptRow>& rows) {
                      "that runs the whole family");
     Sheet::Entry& entry = found->second.entry;
     sheet_->Add(row.index, std::move(entry.name), std::move(entry.end), std::move(entry.thumbnail));
-    row_hashes_[row.index] = hash;
+    row_hashes_[row.index] = row.table_hash;
   }
 }
 
@@ -265,19 +341,7 @@ void SummaryOutput::Replace() {
     }
   }
   try {
-    FileReplacement file(command_.summary);
-    // The rows gathered into blocks: one system call a row would cost more than the rows.
-    std::string block;
-    const auto flush = [&] {
-      file.Write(std::span(reinterpret_cast<const std::uint8_t*>(block.data()), block.size()));
-      block.clear();
-    };
-    table_.Write([&](std::string_view piece) {
-      block += piece;
-      if (block.size() >= (1 << 16)) flush();
-    });
-    flush();
-    file.Commit();
+    WriteSummaryTable(table_, command_.summary);
   } catch (const FileError& e) {
     if (!failure_) failure_ = std::string("summary ") + command_.summary + ": " + e.what();
   }
@@ -294,9 +358,7 @@ std::optional<std::string> SummaryOutput::Finish() {
     return failure_;
   }
   try {
-    table_.Write([](std::string_view piece) {
-      WriteStandardOutput(std::span(reinterpret_cast<const std::uint8_t*>(piece.data()), piece.size()));
-    });
+    WriteSummaryTable(table_, command_.summary);
   } catch (const FileError& e) {
     return std::string("summary -: ") + e.what();
   }

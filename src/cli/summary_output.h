@@ -14,10 +14,28 @@
 #include "cli/run.h"
 #include "cli/run_plan.h"
 #include "cli/sheet.h"
+#include "cli/summary_check.h"
 #include "cli/summary_spool.h"
 #include "common/file_lock.h"
 
 namespace quondel::cli {
+
+// The text of the summary at path, read as a whole: only from a regular file, opened
+// without waiting, and of at most `most` bytes, else BadInput starting with what; none
+// when there is no such file.
+std::optional<std::string> ReadSummaryFile(const std::string& path, const std::string& what,
+                                           std::uint64_t most);
+
+// A stored row's setting as the command line gives it: "--brake 4", "no --stop-apart".
+std::string SettingSaid(const std::string& column, const std::string& cell);
+
+// What is wrong with the stored row of this index, for a message of --resume or
+// --merge (verb: "resumed", "merged").
+std::string RowDifferenceText(const RowDifference& d, std::uint64_t index, const std::string& verb);
+
+// The table written to summary (the standard output for "-"), replacing the file whole.
+// Throws FileError.
+void WriteSummaryTable(const SummarySpool& table, const std::string& summary);
 
 class SummaryOutput {
  public:
@@ -57,7 +75,8 @@ class SummaryOutput {
   struct KeptRow {
     std::uint64_t index;
     std::string name;
-    std::uint64_t hash;  // RowHash of its text
+    std::uint64_t hash;        // RowHash of its text
+    std::uint64_t table_hash;  // of its text in the table: a row of before family_runs gains it
   };
   void TakeStoredPictures(const std::vector<KeptRow>& rows);
   // The rows of the summary at path into the table, each checked as this command line's;

@@ -7,6 +7,12 @@
 
 namespace quondel::cli {
 
+namespace {
+
+constexpr std::int64_t kReadAtOnce = std::int64_t{32} << 20;
+
+}  // namespace
+
 SummarySpool::SummarySpool(SummaryFormat format, std::vector<std::string> columns, std::uint64_t runs)
     : format_(format), columns_(std::move(columns)), spool_(std::tmpfile()), rows_(runs) {
   if (!spool_) throw FileError::FromErrno(errno);
@@ -41,14 +47,27 @@ void SummarySpool::Write(const std::function<void(std::string_view)>& sink) cons
   else
     sink(CsvHeader(columns_));
   appending_ = false;
+  // A spool of modest size is read back at once: the rows of shares, or of runs that
+  // ended out of order, would otherwise cost a seek and a read each.
+  std::string whole;
+  if (end_ <= kReadAtOnce) {
+    whole.resize(static_cast<std::size_t>(end_));
+    if (std::fseek(spool_, 0, SEEK_SET) != 0 ||
+        std::fread(whole.data(), 1, whole.size(), spool_) != whole.size())
+      throw FileError::FromErrno(errno ? errno : EIO);
+  }
   std::string row;
   std::uint64_t written = 0;
   for (const Place& place : rows_) {
     if (!place.size) continue;
-    row.resize(place.size);
-    if (std::fseek(spool_, place.offset, SEEK_SET) != 0 ||
-        std::fread(row.data(), 1, row.size(), spool_) != row.size())
-      throw FileError::FromErrno(errno ? errno : EIO);
+    if (end_ <= kReadAtOnce) {
+      row.assign(whole, static_cast<std::size_t>(place.offset), place.size);
+    } else {
+      row.resize(place.size);
+      if (std::fseek(spool_, place.offset, SEEK_SET) != 0 ||
+          std::fread(row.data(), 1, row.size(), spool_) != row.size())
+        throw FileError::FromErrno(errno ? errno : EIO);
+    }
     if (json) row += ++written < count_ ? ",\n" : "\n";
     sink(row);
   }

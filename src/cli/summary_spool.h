@@ -29,7 +29,8 @@ class SummarySpool {
   std::uint64_t count() const { return count_; }
 
   // The whole table in index order, handed to sink piece by piece: the header and every
-  // row for CSV, the array for JSON. Throws FileError when the rows cannot be read back.
+  // row for CSV, the array for JSON. A table of up to 32 MiB is read back into memory at
+  // once, a longer one row by row. Throws FileError when the rows cannot be read back.
   void Write(const std::function<void(std::string_view)>& sink) const;
   std::string Text() const;
 

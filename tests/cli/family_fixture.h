@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdlib>
+#include <regex>
 #include <sstream>
 #include <vector>
 
@@ -56,6 +57,13 @@ inline std::vector<std::string> Lines(const std::string& text) {
   std::istringstream in(text);
   for (std::string line; std::getline(in, line);) lines.push_back(line);
   return lines;
+}
+
+// A summary as the program wrote it before its rows named the family's size.
+inline std::string WithoutFamilyRuns(const std::string& text) {
+  static const std::regex csv("^([^,\n]*,[^,\n]*),[^,\n]*,", std::regex::multiline);
+  static const std::regex json("\"family_runs\": [0-9]+, ");
+  return text.starts_with('[') ? std::regex_replace(text, json, "") : std::regex_replace(text, csv, "$1,");
 }
 
 }  // namespace quondel::cli

@@ -55,6 +55,12 @@ class MergeTest : public FamilyTest {
     for (const std::string& s : shares) words.push_back("@" + s);
     return words;
   }
+  // The merge: with the family's command line, or (alone) with no SCENARIO.
+  FullOutcome Merged(bool alone, std::vector<std::string> more) {
+    if (!alone) return Family(more);
+    more.push_back("--quiet");
+    return RunList(more);
+  }
 };
 
 TEST_F(MergeTest, TheMergedSharesAreTheFamilyRunInOnePiece) {
@@ -62,13 +68,21 @@ TEST_F(MergeTest, TheMergedSharesAreTheFamilyRunInOnePiece) {
     int shares;
     const char* share_ext;
     const char* out;
+    bool alone;  // without the family's command line
   } cases[] = {
-      {3, ".csv", "all.csv"},
-      {3, ".json", "all.json"},
+      {3, ".csv", "all.csv", false},
+      {3, ".json", "all.json", false},
       // Shares beyond the family's five runs hold no row.
-      {7, ".csv", "all.csv"},
+      {7, ".csv", "all.csv", false},
       // CSV shares into a JSON summary.
-      {2, ".csv", "all.json"},
+      {2, ".csv", "all.json", false},
+      {3, ".csv", "all.csv", true},
+      {3, ".json", "all.json", true},
+      {7, ".csv", "all.csv", true},
+      {7, ".json", "all.json", true},
+      {2, ".json", "all.csv", true},
+      {1, ".csv", "all.csv", true},
+      {2, ".csv", "all.json", true},
   };
   for (const auto& c : cases) {
     for (const std::string& f : Files(dir_)) fs::remove(dir_ / f);
@@ -81,24 +95,60 @@ TEST_F(MergeTest, TheMergedSharesAreTheFamilyRunInOnePiece) {
     for (int k = c.shares; k >= 1; --k) shares.push_back("part-" + std::to_string(k) + c.share_ext);
     std::vector<std::string> more = Merge(shares);
     more.insert(more.end(), {"--summary", std::string("@") + c.out});
-    const FullOutcome merged = Family(more);
+    const FullOutcome merged = Merged(c.alone, more);
     ASSERT_EQ(merged.status, exit_status::kOk) << merged.err;
     EXPECT_EQ(merged.err, "");
     const std::string text = Read(c.out);
     EXPECT_NE(WithoutWallTime(text), text);
-    EXPECT_EQ(WithoutWallTime(text), WithoutWallTime(Read(whole))) << c.out << " from " << c.shares;
+    EXPECT_EQ(WithoutWallTime(text), WithoutWallTime(Read(whole)))
+        << c.out << " from " << c.shares << (c.alone ? " alone" : "");
     // The wall time is each run's own, kept from its share.
     if (c.share_ext == std::string(".csv") && std::string(c.out).ends_with(".csv")) {
       const std::vector<std::string> share_rows = Lines(Read("part-1.csv")), rows = Lines(text);
       EXPECT_EQ(rows.at(1), share_rows.at(1));
     }
   }
+  // Alone, of families whose runs are several scenarios' (one twice), or of a field of
+  // one value: the order of their scenarios and values is a family's.
+  const std::vector<std::vector<std::string>> families = {
+      {"System7", "System6", "--steps", "20", "--vary", "A3=0:1:3", "--quiet"},
+      {"System7", "System6", "System5", "--steps", "20", "--quiet"},
+      {"System7", "System7", "System6", "--steps", "20", "--vary", "A3=0,1", "--quiet"},
+      {"System7", "--steps", "20", "--vary", "A3=0.5", "--vary", "D3=1,2", "--quiet"},
+  };
+  for (const std::vector<std::string>& family : families) {
+    const std::string named = family[0] + " " + family[1] + " " + family[2];
+    for (const std::string& f : Files(dir_)) fs::remove(dir_ / f);
+    for (const char* part : {"1/3", "2/3", "3/3"})
+      ASSERT_EQ(
+          Family({"--part", part, "--summary", "@part-" + std::string(1, part[0]) + ".csv"}, family).status,
+          0);
+    ASSERT_EQ(Family({"--summary", "@whole.csv"}, family).status, 0);
+    const FullOutcome merged =
+        Merged(true, {"--merge", "@part-1.csv", "@part-2.csv", "@part-3.csv", "--summary", "@all.csv"});
+    ASSERT_EQ(merged.status, exit_status::kOk) << named << ": " << merged.err;
+    EXPECT_EQ(WithoutWallTime(Read("all.csv")), WithoutWallTime(Read("whole.csv"))) << named;
+  }
+  // The shares that the lines below merge again.
+  for (const std::string& f : Files(dir_)) fs::remove(dir_ / f);
+  Shares(2, ".csv");
+  ASSERT_EQ(Family({"--summary", "@whole.csv"}).status, 0);
   // Without --quiet, one line tells what it wrote.
   const FullOutcome told =
       RunList({"System7", "--steps", "200", "--vary", "A3=0:1:5", "--stop-outside", "field", "--time-step",
                "0.002", "--merge", "@part-1.csv", "@part-2.csv", "--summary", "@told.csv"});
   EXPECT_EQ(told.status, exit_status::kOk);
   EXPECT_EQ(told.err, "family: 5 runs from 2 shares; wrote summary " + Path("told.csv") + "\n");
+  const FullOutcome alone = RunList({"--merge", "@part-1.csv", "@part-2.csv", "--summary", "-"});
+  EXPECT_EQ(alone.status, exit_status::kOk);
+  EXPECT_EQ(alone.err, "family: 5 runs from 2 shares; wrote summary -\n");
+  EXPECT_EQ(alone.out, Read("told.csv"));
+  // Shares written before family_runs are merged by the family's command line, into a
+  // summary that has it.
+  for (const char* share : {"part-1.csv", "part-2.csv"})
+    WriteFile(dir_ / share, WithoutFamilyRuns(Read(share)));
+  ASSERT_EQ(Family({"--merge", "@part-1.csv", "@part-2.csv", "--summary", "@old.csv"}).status, 0);
+  EXPECT_EQ(Read("old.csv"), Read("told.csv"));
 }
 
 TEST_F(MergeTest, ABadShareOrOutputIsOneLineAndNothingIsWritten) {
@@ -183,6 +233,92 @@ TEST_F(MergeTest, ABadShareOrOutputIsOneLineAndNothingIsWritten) {
   EXPECT_EQ(Read("part-2.csv"), second);
   EXPECT_EQ(Files(dir_), before);
   EXPECT_EQ(Read("part-1.csv"), first);
+}
+
+// Without the family's command line, the shares alone must prove that they are one
+// family, whole.
+TEST_F(MergeTest, AloneABadShareIsOneLineAndNothingIsWritten) {
+  Shares(3, ".csv");
+  const auto family = [](const std::string& from, const std::string& to) {
+    std::vector<std::string> f = kFamily;
+    *std::find(f.begin(), f.end(), from) = to;
+    return f;
+  };
+  ASSERT_EQ(Family({"--part", "2/3", "--summary", "@steps.csv"}, family("200", "300")).status, 0);
+  ASSERT_EQ(Family({"--part", "2/3", "--summary", "@four.csv"}, family("A3=0:1:5", "A3=0:1:4")).status, 0);
+  ASSERT_EQ(Family({"--part", "2/3", "--vary", "D3=1", "--summary", "@fields.csv"}).status, 0);
+  ASSERT_EQ(Family({"--part", "2/3", "--summary", "@other.csv"}, family("System7", "System6")).status, 0);
+  const std::string second = Read("part-2.csv"), third = Read("part-3.csv");
+  WriteFile(dir_ / "cut.csv", third.substr(0, third.find('\n') + 1));
+  WriteFile(dir_ / "torn.csv", third.substr(0, third.size() - 10));
+  WriteFile(dir_ / "empty.csv", "");
+  const std::string first = Read("part-1.csv");
+  const std::size_t bad = first.find(",completed,");
+  ASSERT_NE(bad, std::string::npos);
+  WriteFile(dir_ / "bad-torn.csv",
+            (first.substr(0, bad) + ",banana," + first.substr(bad + 11)).substr(0, first.size() - 10));
+  WriteFile(dir_ / "old.csv", WithoutFamilyRuns(second));
+  WriteFile(dir_ / "version.csv", Replaced(second, std::string(",") + kVersion + "\n", ",0.9.0\n"));
+  WriteFile(dir_ / "doubled.csv", second + second.substr(second.find('\n') + 1));
+  const std::string first_row = "row 1 of " + Path("part-1.csv");
+  const struct {
+    std::vector<std::string> shares;
+    std::string message;  // after "quondel-run: "
+  } cases[] = {
+      {{"part-1.csv", "part-2.csv"}, "--merge: run 3 is in no share: 1 of the family's 5 runs are missing"},
+      // A share whose command was killed before its row was written, or as it wrote it.
+      {{"part-1.csv", "part-2.csv", "cut.csv"},
+       "--merge: run 3 is in no share: 1 of the family's 5 runs are missing"},
+      {{"part-1.csv", "part-2.csv", "torn.csv"},
+       "--merge " + Path("torn.csv") + ": not a summary of quondel-run: a record is cut short"},
+      // The first problem in the file's order, before the torn end.
+      {{"bad-torn.csv", "part-2.csv", "part-3.csv"},
+       "--merge " + Path("bad-torn.csv") +
+           ": row 1 is not a row that quondel-run writes: its end is 'banana'"},
+      {{"part-1.csv", "part-2.csv", "part-3.csv", "part-2.csv"},
+       "--merge " + Path("part-2.csv") + ": run 2 (System7 A3=0.25) is in an earlier share too"},
+      {{"part-1.csv", "doubled.csv", "part-3.csv"},
+       "--merge " + Path("doubled.csv") + ": run 2 (System7 A3=0.25) is in this share twice"},
+      {{"part-1.csv", "steps.csv", "part-3.csv"},
+       "--merge " + Path("steps.csv") + ": not a share of the family of " + Path("part-1.csv") +
+           ": row 2 was made with --steps 300, " + first_row + " with --steps 200"},
+      {{"part-1.csv", "four.csv", "part-3.csv"},
+       "--merge " + Path("four.csv") + ": not a share of the family of " + Path("part-1.csv") +
+           ": row 2 was made with a family of 4 runs, " + first_row + " with a family of 5 runs"},
+      {{"part-1.csv", "fields.csv", "part-3.csv"},
+       "--merge " + Path("fields.csv") + ": not a share of the family of " + Path("part-1.csv") +
+           ": its fields are A3, D3, those of " + Path("part-1.csv") + " A3"},
+      {{"part-1.csv", "version.csv", "part-3.csv"},
+       "--merge " + Path("version.csv") + ": its rows were made by quondel-run 0.9.0, this is " + kVersion +
+           ": a summary of another version cannot be merged"},
+      // Rows of two families of one size and settings, in an order that no family has.
+      {{"part-1.csv", "other.csv", "part-3.csv"},
+       "--merge " + Path("other.csv") +
+           ": run 2 is not of the family of the other shares: its scenario and values are not those of its "
+           "place in the family"},
+      {{"part-1.csv", "empty.csv", "part-3.csv"},
+       "--merge " + Path("empty.csv") + ": not a summary of quondel-run: an empty file, with no header line"},
+      {{"part-1.csv", "old.csv", "part-3.csv"},
+       "--merge " + Path("old.csv") +
+           ": its rows do not tell their family's size (it was written before the column family_runs): give "
+           "the family's command line before --merge, as the shares were made"},
+  };
+  const std::vector<std::string> before = Files(dir_);
+  for (const auto& c : cases) {
+    std::vector<std::string> words = Merge(c.shares);
+    words.insert(words.end(), {"--summary", "@all.csv"});
+    const FullOutcome outcome = RunList(words);
+    EXPECT_EQ(outcome.status, exit_status::kBadInput) << c.message;
+    EXPECT_EQ(outcome.err, "quondel-run: " + c.message + "\n");
+    EXPECT_EQ(Files(dir_), before) << c.message;
+  }
+  // An option of the family's own has nothing to be checked against.
+  const FullOutcome steps = RunList({"--merge", "@part-1.csv", "--steps", "200", "--summary", "@all.csv"});
+  EXPECT_EQ(steps.status, exit_status::kBadInput);
+  EXPECT_EQ(steps.err,
+            "quondel-run: --merge without a SCENARIO takes the family from its shares: --steps needs the "
+            "family's command line, its SCENARIO included\n");
+  EXPECT_EQ(Files(dir_), before);
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <functional>
 #include <optional>
+#include <regex>
 #include <span>
 
 #include "cli/exit_status.h"
@@ -212,6 +213,27 @@ TEST_F(ResumeTest, RemovesTheTemporariesThatAKilledCommandLeftBesideItsOutputs) 
             0);
   EXPECT_EQ(Temporaries(dir_).size(), 1u);
   EXPECT_TRUE(fs::exists(dir_ / "System7_A3=0.333333333333333.csv"));
+}
+
+std::string WithoutWallTime(const std::string& text) {
+  static const std::regex csv(",[^,\n]*,[^,\n]*(,[^,\n]*\n)");
+  static const std::regex json("\"wall_seconds\": [^,]*, \"wall_steps_per_second\": [^,]*, ");
+  return std::regex_replace(std::regex_replace(text, json, ""), csv, "$1");
+}
+
+TEST_F(ResumeTest, CompletesASummaryWrittenBeforeItsRowsNamedTheFamilysSize) {
+  for (const std::string ext : {".csv", ".json"}) {
+    const std::string whole = "whole" + ext, old = "old" + ext;
+    ASSERT_EQ(Family({"--summary", "@" + whole}).status, 0);
+    ASSERT_EQ(Family({"--part", "1/2", "--summary", "@" + old}).status, 0);
+    const std::string before = WithoutFamilyRuns(Read(old));
+    ASSERT_NE(before, Read(old));
+    WriteFile(dir_ / old, before);
+    const FullOutcome resumed = Family({"--summary", "@" + old, "--resume"});
+    ASSERT_EQ(resumed.status, 0) << resumed.err;
+    // Every row, those read back included, in the columns of today.
+    EXPECT_EQ(WithoutWallTime(Read(old)), WithoutWallTime(Read(whole))) << ext;
+  }
 }
 
 TEST_F(ResumeTest, TheSheetOfAResumedFamilyHoldsEveryRunOrIsRefused) {

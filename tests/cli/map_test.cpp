@@ -107,6 +107,13 @@ TEST_F(FamilyTest, TheMapAfterAFamilyIsTheMapDrawnFromItsSummaryResumedOrNot) {
         ASSERT_EQ(drawn.status, 0) << drawn.err;
         EXPECT_EQ(drawn.err, "quondel-run: wrote map " + Path("again" + std::string(map)) + "\n");
         EXPECT_EQ(Read("again" + std::string(map)), after);
+        // So is the map of the summary as it was written before family_runs.
+        WriteFile(dir_ / ("old" + std::string(summary)), WithoutFamilyRuns(Read(summary)));
+        ASSERT_EQ(RunList({"--map-from", "@old" + std::string(summary), "--map-of", measure,
+                           "@old" + std::string(map)})
+                      .status,
+                  0);
+        EXPECT_EQ(Read("old" + std::string(map)), after);
         // A family stopped after some runs, then resumed: the map holds every run.
         fs::remove(dir_ / summary);
         ASSERT_EQ(with({"--summary", at_summary, "--part", "1/2", "--quiet"}).status, 0);

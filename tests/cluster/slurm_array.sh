@@ -118,19 +118,22 @@ text = open(sys.argv[1], encoding="utf-8").read()
 blocks = re.findall(r"(?:^    .*\n|^\n)+", text, re.M)
 blocks = ["\n".join(line[4:] for line in b.strip("\n").split("\n")) + "\n" for b in blocks]
 script = next(b for b in blocks if b.startswith("#!/bin/bash\n#SBATCH --array="))
-merge = next(b for b in blocks if "--merge part-*.csv" in b)
+merge = next(b for b in blocks if b.startswith("quondel-run --merge part-*.csv "))
 smaller = [("--array=1-16", "--array=1-4"), ("--cpus-per-task=8", "--cpus-per-task=1"),
            ("--steps 1000000", "--steps 400"), ("A3=0:2:200", "A3=0:2:5"), ("D3=0.5:1.5:50", "D3=0.5:1.5:3"),
            ("--jobs 8", "--jobs 1"), ("/16 ", "/4 ")]
 for old, new in smaller:
     assert old in script, f"the array script of {sys.argv[1]} has no {old}"
     script = script.replace(old, new)
-    merge = merge.replace(old, new)
 assert "--stop-apart 40" in script, "the array script's family is not the one this test knows"
 open("family.sh", "w").write(script)
 open("merge.sh", "w").write(merge)
-# The family in one piece: the merge's command line without its shares.
-open("whole.sh", "w").write(merge.replace("--merge part-*.csv ", "").replace("all.csv", "whole.csv"))
+# The family in one piece: the array script's command line without its share.
+whole = script
+for old, new in [("--part $SLURM_ARRAY_TASK_ID/4 ", ""), ("part-$SLURM_ARRAY_TASK_ID.csv", "whole.csv")]:
+    assert old in whole, f"the array script of {sys.argv[1]} has no {old}"
+    whole = whole.replace(old, new)
+open("whole.sh", "w").write(whole)
 PY
 ln -s "$run" "$dir/bin/quondel-run"
 export PATH=$dir/bin:$PATH

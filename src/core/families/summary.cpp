@@ -16,7 +16,9 @@ namespace {
 using Kind = SummaryField::Kind;
 
 // The columns before the family's own fields, and those after them.
-constexpr const char* kLeading[] = {"name", "index", "scenario"};
+// family_runs, the family's size in every row, lets the shares of a family prove that
+// together they hold all of it.
+constexpr const char* kLeading[] = {"name", "index", kFamilyRunsColumn, "scenario"};
 constexpr const char* kTrailing[] = {
     "structure",     "law",           "brake",         "scale",           "time_step",
     "steps",         "stop_outside",  "stop_closer",   "stop_apart",      "stop_pair",
@@ -93,9 +95,15 @@ void AppendJsonString(std::string& out, std::string_view text) {
 }  // namespace
 
 std::vector<std::string> SummaryColumns(const Family& family) {
+  std::vector<std::string> fields;
+  for (const FieldSetting& s : family.settings()) fields.push_back(s.name);
+  for (const Variation& v : family.variations()) fields.push_back(v.name);
+  return SummaryColumns(fields);
+}
+
+std::vector<std::string> SummaryColumns(const std::vector<std::string>& fields) {
   std::vector<std::string> columns(std::begin(kLeading), std::end(kLeading));
-  for (const FieldSetting& s : family.settings()) columns.push_back(s.name);
-  for (const Variation& v : family.variations()) columns.push_back(v.name);
+  columns.insert(columns.end(), fields.begin(), fields.end());
   for (const char* name : kTrailing) {
     columns.push_back(name);
     if (columns.back() == "stop_pair")
@@ -113,8 +121,9 @@ SummaryField::Kind SummaryColumnKind(std::string_view column) {
   for (const char* text : {"name", "scenario", "structure", "law", "stop_pair", "end", "stop", "fault",
                            "version", "chaos", "chaos_end"})
     if (column == text) return Kind::Text;
-  for (const char* whole : {"index", "brake", "scale", "steps", "steps_made", "checkpoint_step",
-                            "closest_other", "end_other", "chaos_every", "chaos_renormalisations"})
+  for (const char* whole :
+       {"index", kFamilyRunsColumn, "brake", "scale", "steps", "steps_made", "checkpoint_step",
+        "closest_other", "end_other", "chaos_every", "chaos_renormalisations"})
     if (column == whole) return Kind::Whole;
   if (column != "time_step" && (column.ends_with("_step") || column.ends_with("_taon"))) return Kind::Whole;
   return Kind::Number;
@@ -130,6 +139,7 @@ SummaryRow SettingsCells(const Family& family, const FamilyRun& run, const std::
   SummaryRow row;
   row.push_back(Text("name", run.name));
   row.push_back(Whole("index", static_cast<std::int64_t>(run.index)));
+  row.push_back(Whole(kFamilyRunsColumn, static_cast<std::int64_t>(family.size())));
   row.push_back(Text("scenario", scenario_label));
   for (const FieldSetting& s : family.settings()) row.push_back(Number(s.name, s.value));
   for (std::size_t v = 0; v < family.variations().size(); ++v)

@@ -27,7 +27,11 @@ struct SummaryField {
 
 using SummaryRow = std::vector<SummaryField>;
 
-// The columns of a family's table, in order: name, index, scenario, each set and each
+// The column of the family's size, which summaries written before it lack.
+inline constexpr const char* kFamilyRunsColumn = "family_runs";
+
+// The columns of a family's table, in order: name, index, family_runs (the family's
+// number of runs), scenario, each set and each
 // varied field, structure, law, brake, scale, time_step, steps, stop_outside,
 // stop_closer, stop_apart, stop_pair (the thresholds of the stop conditions, stop_apart "1.5x" for
 // a factor of the start, stop_pair "2,7=3x;1,4=20"; empty for none), chaos (the chaos indicator's d0
@@ -39,10 +43,12 @@ using SummaryRow = std::vector<SummaryField>;
 // the run to its end), x1, y1, speed_x1, speed_y1, ... speed_y7, wall_seconds, wall_steps_per_second
 // (the wall-clock time of the run), version.
 std::vector<std::string> SummaryColumns(const Family& family);
+// The same for a family of these fields, set and varied, in order.
+std::vector<std::string> SummaryColumns(const std::vector<std::string>& fields);
 
 // What a column of the summary holds, as MakeSummaryRow writes it: Text for name,
 // scenario, structure, law, end, stop, fault, chaos, chaos_end and version; Whole for index,
-// brake, scale, steps, steps_made, checkpoint_step, chaos_every, chaos_renormalisations and
+// family_runs, brake, scale, steps, steps_made, checkpoint_step, chaos_every, chaos_renormalisations and
 // every step, taon and other; Number for
 // the rest (each field, threshold, measure and final value, and the wall time). A cell
 // of any column may be empty. stop_pair is Text.
@@ -87,12 +93,14 @@ SummaryFormat SummaryFormatOf(std::string_view file_name);
 
 // The rows of a summary this program wrote, each as its text (a CSV record with its
 // "\n", or a JSON object) with its index, for --resume. Throws FamilyError when the
-// text is not such a table of these columns.
+// text is not such a table of these columns, or of these columns but family_runs.
 struct StoredRow {
   std::uint64_t index = 0;
   std::string name;
   std::string text;
   std::vector<std::optional<std::string>> cells;  // in the order of the columns; none: JSON's null
+  // A row written before family_runs: its cell there is none, and text lacks it.
+  bool without_family_runs = false;
 };
 std::vector<StoredRow> ReadSummary(std::string_view text, SummaryFormat format,
                                    const std::vector<std::string>& columns);

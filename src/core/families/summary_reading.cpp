@@ -1,6 +1,7 @@
 // ReadSummary: a summary this program wrote, read back for --resume and for the front
 // ends that draw or show it. The JSON reader knows only what JsonObject writes: objects
 // of strings, numbers and nulls.
+#include <algorithm>
 #include <charconv>
 #include <functional>
 #include <optional>
@@ -11,17 +12,26 @@ namespace quondel {
 
 namespace {
 
+// Where family_runs stands: after name and index.
+constexpr std::size_t kFamilyRunsPlace = 2;
+
 // The stored columns are those of this family and version, else FamilyError: another
 // version's table (each ends in "version") differs in the columns of every family,
-// another family's in its fields between "scenario" and "structure".
-void CheckColumns(const std::vector<std::string>& stored, const std::vector<std::string>& columns) {
-  if (stored == columns) return;
+// another family's in its fields between "scenario" and "structure". True for this
+// family's columns as they were before family_runs, whose rows are read all the same.
+bool CheckColumns(const std::vector<std::string>& stored, const std::vector<std::string>& columns) {
+  if (stored == columns) return false;
+  if (stored.size() + 1 == columns.size() && columns.size() > kFamilyRunsPlace &&
+      columns[kFamilyRunsPlace] == kFamilyRunsColumn &&
+      std::equal(stored.begin(), stored.begin() + kFamilyRunsPlace, columns.begin()) &&
+      std::equal(stored.begin() + kFamilyRunsPlace, stored.end(), columns.begin() + kFamilyRunsPlace + 1))
+    return true;
   auto fixed = [](const std::vector<std::string>& names) {
     std::vector<std::string> out;
     bool fields = false;
     for (const std::string& name : names) {
       if (name == "scenario" || name == "structure") fields = name == "scenario";
-      if (!fields || name == "scenario") out.push_back(name);
+      if ((!fields || name == "scenario") && name != kFamilyRunsColumn) out.push_back(name);
     }
     return out;
   };
@@ -37,26 +47,35 @@ class ColumnRule {
  public:
   ColumnRule(const std::vector<std::string>* columns, std::vector<std::string>* found)
       : columns_(columns), found_(found) {}
-  void Check(const std::vector<std::string>& stored) {
+  // True for a row of the columns before family_runs, when the columns are given.
+  bool Check(const std::vector<std::string>& stored) {
     if (columns_) return CheckColumns(stored, *columns_);
     if (!found_->empty()) {
       if (stored != *found_) throw FamilyError("a row of other columns than the first");
-      return;
+      return false;
     }
-    const bool leading = stored.size() > 3 && stored[0] == "name" && stored[1] == "index" &&
-                         stored[2] == "scenario" && stored.back() == "version";
+    const std::size_t scenario = stored.size() > 2 && stored[2] == kFamilyRunsColumn ? 3 : 2;
+    const bool leading = stored.size() > scenario + 1 && stored[0] == "name" && stored[1] == "index" &&
+                         stored[scenario] == "scenario" && stored.back() == "version";
     bool trailing = false;
     for (const std::string& name : stored) trailing = trailing || name == "structure";
     if (!leading || !trailing) throw FamilyError("not the columns of a summary that quondel-run writes");
     *found_ = stored;
+    return false;
   }
-  std::size_t width() const { return columns_ ? columns_->size() : found_->size(); }
+  std::size_t width(bool old) const { return columns_ ? columns_->size() - old : found_->size(); }
   bool any() const { return !columns_; }
 
  private:
   const std::vector<std::string>* columns_;
   std::vector<std::string>* found_;
 };
+
+// A row of the columns before family_runs, its cells made those of the columns given.
+void WithoutFamilyRuns(StoredRow& row) {
+  row.cells.insert(row.cells.begin() + kFamilyRunsPlace, std::nullopt);
+  row.without_family_runs = true;
+}
 
 std::uint64_t IndexOf(std::string_view text) {
   std::uint64_t index = 0;
@@ -72,39 +91,50 @@ struct CsvRecordRead {
 };
 
 // Each record of text handed to each as it is read, so that a long table is never
-// held twice.
+// held twice. The record's fields keep their storage from one record to the next.
 void CsvRecords(std::string_view text, const std::function<void(CsvRecordRead&)>& each) {
-  std::size_t start = 0;
+  std::size_t start = 0, n = 0;
   CsvRecordRead record;
-  std::string field;
+  const auto field = [&]() -> std::string& {
+    if (n == record.fields.size()) record.fields.emplace_back();
+    return record.fields[n];
+  };
+  field().clear();
   bool quoted = false;
   for (std::size_t at = 0; at < text.size(); ++at) {
     const char c = text[at];
     if (quoted) {
       if (c != '"')
-        field += c;
+        field() += c;
       else if (at + 1 < text.size() && text[at + 1] == '"')
-        field += '"', ++at;
+        field() += '"', ++at;
       else
         quoted = false;
     } else if (c == '"') {
       quoted = true;
     } else if (c == ',') {
-      record.fields.push_back(std::move(field));
-      field.clear();
+      ++n;
+      field().clear();
     } else if (c == '\n') {
-      record.fields.push_back(std::move(field));
-      field.clear();
+      record.fields.resize(n + 1);
       record.text = text.substr(start, at + 1 - start);
       each(record);
-      record.fields.clear();
+      n = 0;
+      field().clear();
       start = at + 1;
     } else {
-      field += c;
+      // The run of plain characters up to the next comma, quote or line end, at once.
+      std::size_t plain = at;
+      while (plain < text.size() && text[plain] != ',' && text[plain] != '"' && text[plain] != '\n') ++plain;
+      field().append(text.substr(at, plain - at));
+      at = plain - 1;
     }
   }
   if (quoted || start != text.size()) throw FamilyError("a record is cut short");
 }
+
+// Where a bare JSON value (a number, null) ends.
+bool IsBareEnd(char c) { return c == ',' || c == '}' || c == ']' || c == ' ' || c == '\n'; }
 
 class JsonReader {
  public:
@@ -114,7 +144,8 @@ class JsonReader {
     Expect('[');
     if (Peek() == ']') return ++at_, End();
     for (;;) {
-      each(Object(columns));
+      Object(columns);
+      each(row_);
       const char c = Next();
       if (c == ']') return End();
       if (c != ',') throw FamilyError("',' or ']' expected");
@@ -127,42 +158,59 @@ class JsonReader {
     if (at_ != text_.size()) throw FamilyError("text after the array");
   }
 
-  StoredRow Object(ColumnRule& columns) {
+  // The next object into row_: its keys, cells and strings keep their storage from one
+  // row to the next, so that a long table costs no allocation a cell.
+  void Object(ColumnRule& columns) {
     SkipBlanks();
     const std::size_t start = at_;
     Expect('{');
-    StoredRow row;
-    std::vector<std::string> keys;
+    StoredRow& row = row_;
+    row.name.clear();
+    row.index = 0;
+    row.without_family_runs = false;
+    std::size_t n = 0;
     if (Peek() != '}')
-      for (;;) {
-        keys.push_back(String());
+      for (;; ++n) {
+        if (n == keys_.size()) keys_.emplace_back();
+        if (n == row.cells.size()) row.cells.emplace_back();
+        String(keys_[n]);
         Expect(':');
         SkipBlanks();
         const bool quoted = Peek() == '"';
-        const std::string value = quoted ? String() : Bare();
-        if (keys.back() == "name") row.name = value;
-        if (keys.back() == "index") row.index = IndexOf(value);
-        row.cells.push_back(!quoted && value == "null" ? std::nullopt : std::optional<std::string>(value));
-        if (Peek() == '}') break;
+        std::optional<std::string>& cell = row.cells[n];
+        if (!cell) cell.emplace();
+        if (quoted)
+          String(*cell);
+        else
+          Bare(*cell);
+        if (keys_[n] == "name") row.name = *cell;
+        if (keys_[n] == "index") row.index = IndexOf(*cell);
+        if (!quoted && *cell == "null") cell.reset();
+        if (Peek() == '}') {
+          ++n;
+          break;
+        }
         Expect(',');
       }
     Expect('}');
-    columns.Check(keys);
+    keys_.resize(n);
+    row.cells.resize(n);
+    if (columns.Check(keys_)) WithoutFamilyRuns(row);
     row.text = text_.substr(start, at_ - start);
-    return row;
   }
 
-  std::string String() {
+  void String(std::string& out) {
     Expect('"');
-    std::string out;
+    out.clear();
     for (;;) {
-      if (at_ >= text_.size()) throw FamilyError("a string is cut short");
+      // The run of plain characters up to the next quote or escape, at once.
+      std::size_t plain = at_;
+      while (plain < text_.size() && text_[plain] != '"' && text_[plain] != '\\') ++plain;
+      if (plain == text_.size()) throw FamilyError("a string is cut short");
+      out.append(text_.substr(at_, plain - at_));
+      at_ = plain;
       const char c = text_[at_++];
-      if (c == '"') return out;
-      if (c != '\\') {
-        out += c;
-        continue;
-      }
+      if (c == '"') return;
       if (at_ >= text_.size()) throw FamilyError("a string is cut short");
       const char e = text_[at_++];
       if (e != 'u') {
@@ -179,11 +227,10 @@ class JsonReader {
     }
   }
 
-  std::string Bare() {
+  void Bare(std::string& out) {
     const std::size_t start = at_;
-    while (at_ < text_.size() && text_.substr(at_, 1).find_first_of(",}] \n") == std::string_view::npos)
-      ++at_;
-    return std::string(text_.substr(start, at_ - start));
+    while (at_ < text_.size() && !IsBareEnd(text_[at_])) ++at_;
+    out.assign(text_.substr(start, at_ - start));
   }
 
   void SkipBlanks() {
@@ -206,6 +253,8 @@ class JsonReader {
 
   std::string_view text_;
   std::size_t at_ = 0;
+  std::vector<std::string> keys_;  // of the object read last
+  StoredRow row_;                  // the object read last
 };
 
 }  // namespace
@@ -215,20 +264,26 @@ namespace {
 void ReadRows(std::string_view text, SummaryFormat format, ColumnRule columns,
               const std::function<void(const StoredRow&)>& each) {
   if (format == SummaryFormat::Json) return JsonReader(text).Rows(columns, each);
-  bool header = true;
+  bool header = true, old = false;
   StoredRow row;
   CsvRecords(text, [&](CsvRecordRead& record) {
     if (header) {
-      columns.Check(record.fields);
+      old = columns.Check(record.fields);
       header = false;
       return;
     }
-    if (record.fields.size() != columns.width()) throw FamilyError("a row of another width");
+    if (record.fields.size() != columns.width(old)) throw FamilyError("a row of another width");
     row.index = IndexOf(record.fields[1]);
     row.name = record.fields[0];
-    row.text = std::move(record.text);
-    row.cells.assign(std::make_move_iterator(record.fields.begin()),
-                     std::make_move_iterator(record.fields.end()));
+    row.text = record.text;
+    row.cells.resize(record.fields.size());
+    for (std::size_t c = 0; c < record.fields.size(); ++c) {
+      if (row.cells[c])
+        *row.cells[c] = record.fields[c];
+      else
+        row.cells[c] = record.fields[c];
+    }
+    if (old) WithoutFamilyRuns(row);
     each(row);
   });
   if (header)
