@@ -186,6 +186,9 @@ class LoneMerge {
     if (runs_ == 0) {
       const std::string size = stored.cells[wide_[0]].value_or("");
       const auto runs = WholeNumberFromText(size, 1, static_cast<std::int64_t>(kMostFamilyRuns));
+      if (size.empty())
+        throw BadInput(what + "row " + index +
+                       " has no family_runs: it is a probe of a search (--find-edge), not a run of a family");
       if (!runs)
         throw BadInput(what + "row " + index + " is not a row that quondel-run writes: its family_runs is '" +
                        size + "'");

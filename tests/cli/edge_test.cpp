@@ -194,8 +194,7 @@ TEST_F(EdgeTest, RefusesEachBadInputInOneLine) {
     SCOPED_TRACE(c.message);
     fs::remove(Path("s.csv"));
     std::vector<std::string> arguments = c.arguments;
-    for (const char* more : {"--quiet", "--threads", "1", "--summary", "@s.csv"})
-      arguments.push_back(more);
+    for (const char* more : {"--quiet", "--threads", "1", "--summary", "@s.csv"}) arguments.push_back(more);
     const FullOutcome o = RunList(arguments);
     EXPECT_EQ(o.status, 2);
     EXPECT_EQ(o.err, "quondel-run: " + c.message + "\n");

@@ -163,6 +163,10 @@ TEST_F(MergeTest, ABadShareOrOutputIsOneLineAndNothingIsWritten) {
   const std::string last_row = third.substr(third.rfind('\n', third.size() - 2) + 1);
   WriteFile(dir_ / "cut.csv", third.substr(0, third.size() - last_row.size()));
   WriteFile(dir_ / "doubled.csv", second + second.substr(second.find('\n') + 1));
+  ASSERT_EQ(RunList({"System7", "--steps", "300", "--find-edge", "SpeedY7=-70:-60", "--stop-apart", "1.1x",
+                     "--edge-tolerance", "1", "--jobs", "2", "--quiet", "--summary", "@edge.csv"})
+                .status,
+            0);
   WriteFile(dir_ / "old.csv", Replaced(second, std::string(",") + kVersion + "\n", ",0.9.0\n"));
   WriteFile(dir_ / "junk.csv", "a,b,c\n1,2,3\n");
   const std::string run3 = "run 3 (System7 A3=0.5)";
@@ -260,6 +264,10 @@ TEST_F(MergeTest, AloneABadShareIsOneLineAndNothingIsWritten) {
   WriteFile(dir_ / "old.csv", WithoutFamilyRuns(second));
   WriteFile(dir_ / "version.csv", Replaced(second, std::string(",") + kVersion + "\n", ",0.9.0\n"));
   WriteFile(dir_ / "doubled.csv", second + second.substr(second.find('\n') + 1));
+  ASSERT_EQ(RunList({"System7", "--steps", "300", "--find-edge", "SpeedY7=-70:-60", "--stop-apart", "1.1x",
+                     "--edge-tolerance", "1", "--jobs", "2", "--quiet", "--summary", "@edge.csv"})
+                .status,
+            0);
   const std::string first_row = "row 1 of " + Path("part-1.csv");
   const struct {
     std::vector<std::string> shares;
@@ -298,6 +306,14 @@ TEST_F(MergeTest, AloneABadShareIsOneLineAndNothingIsWritten) {
            "place in the family"},
       {{"part-1.csv", "empty.csv", "part-3.csv"},
        "--merge " + Path("empty.csv") + ": not a summary of quondel-run: an empty file, with no header line"},
+      // The summary of an edge's search has no family size: its probes are no family's runs.
+      {{"edge.csv", "part-2.csv", "part-3.csv"},
+       "--merge " + Path("edge.csv") +
+           ": row 1 has no family_runs: it is a probe of a search (--find-edge), not a run of a family"},
+      // The summary of an edge's search has no family size: its probes are no family's runs.
+      {{"edge.csv", "part-2.csv", "part-3.csv"},
+       "--merge " + Path("edge.csv") +
+           ": row 1 has no family_runs: it is a probe of a search (--find-edge), not a run of a family"},
       {{"part-1.csv", "old.csv", "part-3.csv"},
        "--merge " + Path("old.csv") +
            ": its rows do not tell their family's size (it was written before the column family_runs): give "

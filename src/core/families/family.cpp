@@ -115,7 +115,9 @@ FamilyRun Family::Run(std::uint64_t index) const {
     varied[v] = variations_[v].values[rest % count];
     rest /= count;
   }
-  return RunWithValues(index, static_cast<std::size_t>((index - 1) / grid_), std::move(varied));
+  FamilyRun run = RunWithValues(index, static_cast<std::size_t>((index - 1) / grid_), std::move(varied));
+  run.in_grid = true;
+  return run;
 }
 
 FamilyRun Family::RunWithValues(std::uint64_t index, std::size_t scenario,
@@ -126,6 +128,7 @@ FamilyRun Family::RunWithValues(std::uint64_t index, std::size_t scenario,
   FamilyRun run;
   run.index = index;
   run.scenario = scenario;
+  run.in_grid = false;
   run.name = run.file_name = scenario_names_[run.scenario];
   run.values = settings_;
   run.varied = std::move(varied);

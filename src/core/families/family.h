@@ -43,6 +43,9 @@ struct FamilyRun {
   std::vector<Extended> varied;  // a value for each variation, in their order
   // Every value the run's scenario gets: the settings, then the varied values.
   std::vector<FieldSetting> values;
+  // One of the family's own runs (Run); false for a run a search chose as it went
+  // (RunWithValues), whose family has no size to write in its row.
+  bool in_grid = true;
 };
 
 // Of a variation: field, its name as given; text: "0.1 and 0.1000000000000001 both act

@@ -17,7 +17,7 @@ using Kind = SummaryField::Kind;
 
 // The columns before the family's own fields, and those after them.
 // family_runs, the family's size in every row, lets the shares of a family prove that
-// together they hold all of it.
+// together they hold all of it; it is empty for the probes of a search, which has no size.
 constexpr const char* kLeading[] = {"name", "index", kFamilyRunsColumn, "scenario"};
 constexpr const char* kTrailing[] = {
     "structure",     "law",           "brake",         "scale",           "time_step",
@@ -139,7 +139,7 @@ SummaryRow SettingsCells(const Family& family, const FamilyRun& run, const std::
   SummaryRow row;
   row.push_back(Text("name", run.name));
   row.push_back(Whole("index", static_cast<std::int64_t>(run.index)));
-  row.push_back(Whole(kFamilyRunsColumn, static_cast<std::int64_t>(family.size())));
+  row.push_back(WholeOrNone(kFamilyRunsColumn, run.in_grid, static_cast<std::int64_t>(family.size())));
   row.push_back(Text("scenario", scenario_label));
   for (const FieldSetting& s : family.settings()) row.push_back(Number(s.name, s.value));
   for (std::size_t v = 0; v < family.variations().size(); ++v)
