@@ -10,10 +10,9 @@
 //   and absorption of a profile's sum, the next step's law started ahead, each taon
 //   moved by the thread that finishes its sums, the next step's law started by the
 //   thread that moves the last taon, each taon written into the next step's inputs by
-//   the thread that moves it, the units claimed heaviest first, the poll of the
-//   machine's load (on a machine that other threads keep busy); and finer units under
-//   PES and PESE, 21 and 42 against 14. A trick has to gain 3 per cent on a row where
-//   it is meant to help.
+//   the thread that moves it, the poll of the machine's load (on a machine that
+//   other threads keep busy); and finer units under PES and PESE, 21 and 42 against 14.
+//   A trick has to gain 3 per cent on a row where it is meant to help.
 // Each figure compares two variants that take turns in slices of a few milliseconds
 // within one run, so that the load of a shared machine touches both alike; the tables
 // give the median over the repetitions.
@@ -68,7 +67,6 @@ enum class Trick {
   WorkersMove,
   WorkersStart,
   WorkersForward,
-  HeavyFirst,
   Units21,
   Units42,
   LoadPoll
@@ -81,9 +79,8 @@ struct TrickRow {
   Busy load = Busy::None;
 };
 const char* TrickName(Trick trick) {
-  constexpr const char* kNames[] = {"tail bounds",   "start ahead",     "workers move",
-                                    "workers start", "workers forward", "heavy first",
-                                    "21 units",      "42 units",        "load poll"};
+  constexpr const char* kNames[] = {"tail bounds",     "start ahead", "workers move", "workers start",
+                                    "workers forward", "21 units",    "42 units",     "load poll"};
   return kNames[static_cast<int>(trick)];
 }
 // The rows where each trick is meant to help.
@@ -111,11 +108,6 @@ const TrickRow kTrickRows[] = {
     {Trick::WorkersForward, "System7", 8},
     {Trick::WorkersForward, "System7", 14},
     {Trick::WorkersForward, "System7", StepThreads::kAutomatic},
-    {Trick::HeavyFirst, "TableOfData-PES", 14},
-    {Trick::HeavyFirst, "TableOfData-PESE", 14},
-    {Trick::HeavyFirst, "System7", 8},
-    {Trick::HeavyFirst, "System7", 14},
-    {Trick::HeavyFirst, "System7", StepThreads::kAutomatic},
     {Trick::Units21, "TableOfData-PES", 14},
     {Trick::Units21, "TableOfData-PESE", 14},
     {Trick::Units21, "System7", 14},
@@ -156,7 +148,6 @@ StepTricks WithOff(Trick trick) {
     case Trick::WorkersMove: tricks.workers_move = false; break;
     case Trick::WorkersStart: tricks.workers_start = false; break;
     case Trick::WorkersForward: tricks.workers_forward = false; break;
-    case Trick::HeavyFirst: tricks.heavy_first = false; break;
     case Trick::Units21:
     case Trick::Units42: break;
     case Trick::LoadPoll: tricks.load_poll = false; break;

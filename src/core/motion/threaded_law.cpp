@@ -2,9 +2,6 @@
 // ahead, by the caller or by the thread that moves a step's last taon.
 #include "motion/threaded_law.h"
 
-#include <chrono>
-#include <numeric>
-
 #include "common/fp_faults.h"
 #include "motion/taon_move.h"
 
@@ -21,14 +18,13 @@ bool AllSameBits(const ExtendedPerTaon& a, const ExtendedPerTaon& b) {
 }  // namespace
 
 ThreadedLaw::ThreadedLaw(StepPool& pool, StepForces::Shortcuts shortcuts, bool start_ahead, bool workers_move,
-                         bool workers_start, bool workers_forward, bool heavy_first, int heavy_parts)
+                         bool workers_start, bool workers_forward, int heavy_parts)
     : pool_(pool),
       shortcuts_(shortcuts),
       start_ahead_(start_ahead),
       workers_move_(workers_move),
       workers_start_(start_ahead && workers_move && workers_start),
       workers_forward_(workers_start_ && workers_forward),
-      heavy_first_(heavy_first),
       heavy_parts_(heavy_parts),
       lanes_(static_cast<std::size_t>(pool.workers() + 1)) {}
 
@@ -77,12 +73,6 @@ void ThreadedLaw::AwaitTaon(int k) {
 void ThreadedLaw::StartNext(const TaonTable& table, int moving, int threads) {
   Work& work = works_[static_cast<std::size_t>(current_)];
   work.forces->Reset();  // ready for the step after next
-  // Every unit of this work is done, and the next step that uses it starts only once
-  // the caller has taken the step in between.
-  if (heavy_first_) {
-    if (current_step_ % kTimedEvery == 0) Reorder(work);
-    InOrder(work);
-  }
   if (work.next_started && threads == job_threads_) {
     ahead_ = Ahead{(job_first_ + current_step_ + 1) & 1, current_step_ + 1};
     return;
@@ -134,10 +124,7 @@ void ThreadedLaw::Start(int index, const TaonTable& table, const Basis& basis, i
   pool_.Cancel();  // the work under way goes, and with it every unit that reads the works
   if (!built_ || job_basis_.structure != basis.structure || job_basis_.function != basis.function ||
       job_basis_.moving != basis.moving) {
-    std::iota(order_.begin(), order_.end(), std::uint8_t{0});
-    weights_.fill(0);
     for (Work& w : works_) {
-      w.order = order_;
       w.units.reset();
       w.forces.emplace(w.snapshot, basis.structure, basis.function, shortcuts_);
       w.units.emplace(*w.forces, basis.moving, heavy_parts_);
@@ -172,41 +159,13 @@ void ThreadedLaw::Prepare(Work& work, const Motion& motion) {
   work.units->Reset();
 }
 
-// The units' weights from a step that timed them, and their order from the heaviest.
-void ThreadedLaw::Reorder(const Work& work) {
-  const int count = units_per_step_;
-  for (int u = 0; u < count; ++u) {
-    const std::uint32_t took = work.costs[static_cast<std::size_t>(u)].load(std::memory_order_relaxed);
-    std::uint32_t& w = weights_[static_cast<std::size_t>(u)];
-    w = w == 0 ? took : static_cast<std::uint32_t>((3 * std::uint64_t{w} + took) / 4);
-  }
-  std::iota(order_.begin(), order_.begin() + count, std::uint8_t{0});
-  for (int n = 1; n < count; ++n)  // a steady sort: of two units that weigh the same, the first first
-    for (int m = n; m > 0 && weights_[order_[m - 1]] < weights_[order_[m]]; --m)
-      std::swap(order_[m - 1], order_[m]);
-}
-
-// Written only where it differs, so that the workers keep the line in their caches.
-void ThreadedLaw::InOrder(Work& work) const {
-  if (work.order != order_) work.order = order_;
-}
-
 void ThreadedLaw::ComputeUnits(void* law, StepPool::Claims& claims) {
-  using Clock = std::chrono::steady_clock;
   ThreadedLaw& self = *static_cast<ThreadedLaw*>(law);
   StepUnits::LaneSources& sources = self.lanes_[static_cast<std::size_t>(claims.lane())];
   for (int unit = claims.Next(); unit >= 0; unit = claims.Next()) {
     const int step = unit / self.units_per_step_;
     Work& work = self.works_[static_cast<std::size_t>((self.job_first_ + step) & 1)];
-    const int which = work.order[static_cast<std::size_t>(unit - step * self.units_per_step_)];
-    const bool timed = self.heavy_first_ && step % kTimedEvery == 0;
-    const Clock::time_point start = timed ? Clock::now() : Clock::time_point{};
-    const int k = work.units->Compute(which, sources);
-    if (timed) {
-      const auto took = std::chrono::duration_cast<std::chrono::nanoseconds>(Clock::now() - start).count();
-      work.costs[static_cast<std::size_t>(which)].store(
-          static_cast<std::uint32_t>(took < 0xFFFFFFFF ? took : 0xFFFFFFFF), std::memory_order_relaxed);
-    }
+    const int k = work.units->Compute(unit - step * self.units_per_step_, sources);
     if (k == 0) continue;
     if (self.workers_move_) self.Move(work, k);
     const int mark = self.workers_forward_ && self.Forward(work, step, k) ? 1 : 1 + kUnforwarded;

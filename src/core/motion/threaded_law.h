@@ -18,15 +18,10 @@
 // caller has taken the step, so that the thread of the last taon copies no more than
 // its own before it starts the next step: the copy of every taon, a cache line from
 // each thread that moved one, left the chain from one step's law to the next.
-//
-// The units are handed out heaviest first, by what each took in earlier steps: the
-// claims of a step come one after the other, so a heavy unit claimed last would end
-// last. Which thread computes a unit, and when, changes nothing in what it computes.
 #pragma once
 
 #include <array>
 #include <atomic>
-#include <cstdint>
 #include <optional>
 #include <vector>
 
@@ -43,11 +38,11 @@ class ThreadedLaw {
   // Without start_ahead each step starts its own law, without workers_move the caller
   // moves every taon, without workers_start the caller starts each next step (for
   // their benchmarks), without workers_forward the thread of the last taon copies every
-  // taon's moves into the next step's inputs, without heavy_first the units are handed
-  // out in their own order; heavy_parts: the units per moving taon under PES and PESE.
+  // taon's moves into the next step's inputs; heavy_parts: the units per moving taon
+  // under PES and PESE.
   ThreadedLaw(StepPool& pool, StepForces::Shortcuts shortcuts, bool start_ahead = true,
               bool workers_move = true, bool workers_start = true, bool workers_forward = true,
-              bool heavy_first = true, int heavy_parts = StepUnits::kHeavyParts);
+              int heavy_parts = StepUnits::kHeavyParts);
   ~ThreadedLaw();
   ThreadedLaw(const ThreadedLaw&) = delete;
   ThreadedLaw& operator=(const ThreadedLaw&) = delete;
@@ -85,8 +80,6 @@ class ThreadedLaw {
   void StartNext(const TaonTable& table, int moving, int threads);
 
  private:
-  static constexpr int kMostUnits = kTaonCount * (kTaonCount - 1);
-
   struct Basis {  // what the law read when its work started
     Structure structure;
     LawForm function;
@@ -112,18 +105,10 @@ class ThreadedLaw {
     // Raised by one for each taon whose units are all done, and by kUnforwarded more when
     // its thread did not write it into the next step's inputs.
     alignas(64) std::atomic<int> taons_moved{0};
-    // The units in the order they are handed out: the n-th claim of a step computes
-    // unit order[n]. Written by the caller between the steps that use this work.
-    std::array<std::uint8_t, kMostUnits> order{};
-    // What each unit took, in nanoseconds, in a step that times its units; a hint only,
-    // read by the caller once the step is done.
-    alignas(64) std::array<std::atomic<std::uint32_t>, kMostUnits> costs{};
     bool next_started = false;  // by the thread that moved the last taon, before it published it
   };
 
   static constexpr int kUnforwarded = 1 << 8;  // above any count of taons
-  // One step in so many times its units: the clock costs a little of every unit it times.
-  static constexpr int kTimedEvery = 16;
 
   bool AheadFits(const Work& work, const TaonTable& table, const Basis& basis) const;
   bool MovesFit(const Work& work, const TaonTable& table, const Motion& motion, int moving) const;
@@ -131,8 +116,6 @@ class ThreadedLaw {
   void Prepare(Work& work, const Motion& motion);
   void Move(Work& work, int k);
   bool Forward(const Work& work, int step, int k);
-  void Reorder(const Work& work);
-  void InOrder(Work& work) const;
   bool StartChained(const Work& work, int step, bool forwarded, StepPool::Claims& claims);
   static void CopyParams(const TaonTable& from, TaonTable& to);
   static void ComputeUnits(void* law, StepPool::Claims& claims);
@@ -143,7 +126,6 @@ class ThreadedLaw {
   const bool workers_move_;
   const bool workers_start_;
   const bool workers_forward_;
-  const bool heavy_first_;
   const int heavy_parts_;
   std::array<Work, 2> works_;
   std::vector<StepUnits::LaneSources> lanes_;  // [lane]: kept from step to step
@@ -170,10 +152,6 @@ class ThreadedLaw {
   Motion step_motion_;       // of the step under way
   bool take_moves_ = false;  // the moves of the step's work fit it
   Basis basis_{};
-  // What each unit takes, smoothed over the steps that timed it, and the order of the
-  // units from the heaviest.
-  std::array<std::uint32_t, kMostUnits> weights_{};
-  std::array<std::uint8_t, kMostUnits> order_{};
 };
 
 }  // namespace quondel

@@ -132,7 +132,6 @@ TEST_F(ThreadedStepTest, EachTrickSwitchedOff) {
       {"workers move", [](StepTricks& t) { t.workers_move = false; }},
       {"workers start", [](StepTricks& t) { t.workers_start = false; }},
       {"workers forward", [](StepTricks& t) { t.workers_forward = false; }},
-      {"heavy first", [](StepTricks& t) { t.heavy_first = false; }},
       {"21 units", [](StepTricks& t) { t.heavy_parts = 3; }},
       {"42 units", [](StepTricks& t) { t.heavy_parts = kTaonCount - 1; }},
   };
