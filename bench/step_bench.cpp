@@ -9,7 +9,8 @@
 // - each trick of the step switched on and off in turn, the rest on: the tail bounds
 //   and absorption of a profile's sum, the next step's law started ahead, each taon
 //   moved by the thread that finishes its sums, the next step's law started by the
-//   thread that moves the last taon, the poll of the machine's load (on a machine that
+//   thread that moves the last taon, each taon written into the next step's inputs by
+//   the thread that moves it, the poll of the machine's load (on a machine that
 //   other threads keep busy); and finer units under PES and PESE, 21 and 42 against 14.
 //   A trick has to gain 3 per cent on a row where it is meant to help.
 // Each figure compares two variants that take turns in slices of a few milliseconds
@@ -60,7 +61,16 @@ const char* const kDirectScenarios[] = {"TableOfData-PES", "TableOfData-PESE", "
 
 constexpr int kThreadCounts[] = {1, 2, 4, 6, 8, 10, 12, 14, StepThreads::kAutomatic};
 
-enum class Trick { TailBounds, StartAhead, WorkersMove, WorkersStart, Units21, Units42, LoadPoll };
+enum class Trick {
+  TailBounds,
+  StartAhead,
+  WorkersMove,
+  WorkersStart,
+  WorkersForward,
+  Units21,
+  Units42,
+  LoadPoll
+};
 enum class Busy { None, Half, All };  // of the cores that other threads keep busy
 struct TrickRow {
   Trick trick;
@@ -69,8 +79,8 @@ struct TrickRow {
   Busy load = Busy::None;
 };
 const char* TrickName(Trick trick) {
-  constexpr const char* kNames[] = {"tail bounds", "start ahead", "workers move", "workers start",
-                                    "21 units",    "42 units",    "load poll"};
+  constexpr const char* kNames[] = {"tail bounds",     "start ahead", "workers move", "workers start",
+                                    "workers forward", "21 units",    "42 units",     "load poll"};
   return kNames[static_cast<int>(trick)];
 }
 // The rows where each trick is meant to help.
@@ -93,6 +103,11 @@ const TrickRow kTrickRows[] = {
     {Trick::WorkersStart, "System7", 8},
     {Trick::WorkersStart, "System7", 14},
     {Trick::WorkersStart, "System7", StepThreads::kAutomatic},
+    {Trick::WorkersForward, "TableOfData-PES", 14},
+    {Trick::WorkersForward, "TableOfData-PESE", 14},
+    {Trick::WorkersForward, "System7", 8},
+    {Trick::WorkersForward, "System7", 14},
+    {Trick::WorkersForward, "System7", StepThreads::kAutomatic},
     {Trick::Units21, "TableOfData-PES", 14},
     {Trick::Units21, "TableOfData-PESE", 14},
     {Trick::Units21, "System7", 14},
@@ -132,6 +147,7 @@ StepTricks WithOff(Trick trick) {
     case Trick::StartAhead: tricks.start_ahead = false; break;
     case Trick::WorkersMove: tricks.workers_move = false; break;
     case Trick::WorkersStart: tricks.workers_start = false; break;
+    case Trick::WorkersForward: tricks.workers_forward = false; break;
     case Trick::Units21:
     case Trick::Units42: break;
     case Trick::LoadPoll: tricks.load_poll = false; break;

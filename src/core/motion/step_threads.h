@@ -31,6 +31,8 @@ struct StepTricks {
   bool start_ahead = true;    // the next step's law started while this one draws
   bool workers_move = true;   // each taon moved by the thread that finishes its sums
   bool workers_start = true;  // the next step's law started by the thread that moves the last taon
+  // each taon's place in the next step's inputs written by the thread that moves it
+  bool workers_forward = true;
   int heavy_parts = StepUnits::kHeavyParts;  // units per moving taon under PES and PESE
   bool load_poll = true;                     // the automatic choice looks at the machine's load
 };

@@ -18,12 +18,13 @@ bool AllSameBits(const ExtendedPerTaon& a, const ExtendedPerTaon& b) {
 }  // namespace
 
 ThreadedLaw::ThreadedLaw(StepPool& pool, StepForces::Shortcuts shortcuts, bool start_ahead, bool workers_move,
-                         bool workers_start, int heavy_parts)
+                         bool workers_start, bool workers_forward, int heavy_parts)
     : pool_(pool),
       shortcuts_(shortcuts),
       start_ahead_(start_ahead),
       workers_move_(workers_move),
       workers_start_(start_ahead && workers_move && workers_start),
+      workers_forward_(workers_start_ && workers_forward),
       heavy_parts_(heavy_parts),
       lanes_(static_cast<std::size_t>(pool.workers() + 1)) {}
 
@@ -153,7 +154,7 @@ void ThreadedLaw::Start(int index, const TaonTable& table, const Basis& basis, i
 // The work's units reset for a step on its snapshot.
 void ThreadedLaw::Prepare(Work& work, const Motion& motion) {
   work.motion = motion;
-  work.taons_left.store(job_basis_.moving, std::memory_order_relaxed);
+  work.taons_moved.store(0, std::memory_order_relaxed);
   work.next_started = false;
   work.units->Reset();
 }
@@ -167,9 +168,11 @@ void ThreadedLaw::ComputeUnits(void* law, StepPool::Claims& claims) {
     const int k = work.units->Compute(unit - step * self.units_per_step_, sources);
     if (k == 0) continue;
     if (self.workers_move_) self.Move(work, k);
-    // The thread of the last taon sees every other taon's move.
-    if (work.taons_left.fetch_sub(1, std::memory_order_acq_rel) == 1)
-      work.next_started = self.StartChained(work, step, claims);
+    const int mark = self.workers_forward_ && self.Forward(work, step, k) ? 1 : 1 + kUnforwarded;
+    // The thread of the last taon sees every other taon's move, and what it forwarded.
+    const int moved = work.taons_moved.fetch_add(mark, std::memory_order_acq_rel) + mark;
+    if (moved % kUnforwarded == self.job_basis_.moving)
+      work.next_started = self.StartChained(work, step, moved == self.job_basis_.moving, claims);
     work.units->Publish(k);
   }
 }
@@ -200,19 +203,35 @@ void ThreadedLaw::Move(Work& work, int k) {
   m.y = y;
 }
 
+// Taon k's move written into the next step's inputs, where the caller's table will have
+// it, once the caller has taken this step: the other work, that of the step before, is
+// then read no more (as for StartChained). False if it was not written.
+bool ThreadedLaw::Forward(const Work& work, int step, int k) {
+  const Moved& m = work.moved[static_cast<std::size_t>(k - 1)];
+  if (!m.ok || taken_step_.load(std::memory_order_acquire) < step) return false;
+  TaonTable& s = works_[static_cast<std::size_t>((job_first_ + step + 1) & 1)].snapshot;
+  s.CurX[k] = s.NextX[k] = m.x;
+  s.CurY[k] = s.NextY[k] = m.y;
+  s.NextVX[k] = m.vx;
+  s.NextVY[k] = m.vy;
+  return true;
+}
+
 // The next step's law from this step's moves, as the caller's table will be once it
 // has taken them all, added to the job. Only for a step the caller has taken, whose
 // moves are all there: the other work, that of the step before, is then no longer read,
-// and the caller has reset what its evaluator kept.
-bool ThreadedLaw::StartChained(const Work& work, int step, StepPool::Claims& claims) {
+// and the caller has reset what its evaluator kept. Forwarded: every moving taon is
+// already in the next step's inputs.
+bool ThreadedLaw::StartChained(const Work& work, int step, bool forwarded, StepPool::Claims& claims) {
   if (!workers_start_ || taken_step_.load(std::memory_order_acquire) < step) return false;
   const int moving = job_basis_.moving;
-  for (int k = 1; k <= moving; ++k)
-    if (!work.moved[static_cast<std::size_t>(k - 1)].ok) return false;
+  if (!forwarded)
+    for (int k = 1; k <= moving; ++k)
+      if (!work.moved[static_cast<std::size_t>(k - 1)].ok) return false;
   Work& next = works_[static_cast<std::size_t>((job_first_ + step + 1) & 1)];
   const TaonTable& t = work.snapshot;
   TaonTable& s = next.snapshot;
-  for (int i = 1; i <= kTaonCount; ++i) {
+  for (int i = forwarded ? moving + 1 : 1; i <= kTaonCount; ++i) {
     if (i <= moving) {
       const Moved& m = work.moved[static_cast<std::size_t>(i - 1)];
       s.CurX[i] = s.NextX[i] = m.x;

@@ -13,7 +13,11 @@
 // the moves, as an extension of the pool's job, once the caller has taken that step
 // for its own: the law of the next step then runs while the caller takes the moves,
 // draws and decides whether to go on. The next step takes that work only if it fits,
-// as any work started ahead; a stop, a fault or a change drops it.
+// as any work started ahead; a stop, a fault or a change drops it. Each thread that
+// moves a taon writes that taon's place in the next step's inputs as it goes, once the
+// caller has taken the step, so that the thread of the last taon copies no more than
+// its own before it starts the next step: the copy of every taon, a cache line from
+// each thread that moved one, left the chain from one step's law to the next.
 #pragma once
 
 #include <array>
@@ -33,9 +37,12 @@ class ThreadedLaw {
  public:
   // Without start_ahead each step starts its own law, without workers_move the caller
   // moves every taon, without workers_start the caller starts each next step (for
-  // their benchmarks); heavy_parts: the units per moving taon under PES and PESE.
+  // their benchmarks), without workers_forward the thread of the last taon copies every
+  // taon's moves into the next step's inputs; heavy_parts: the units per moving taon
+  // under PES and PESE.
   ThreadedLaw(StepPool& pool, StepForces::Shortcuts shortcuts, bool start_ahead = true,
-              bool workers_move = true, bool workers_start = true, int heavy_parts = StepUnits::kHeavyParts);
+              bool workers_move = true, bool workers_start = true, bool workers_forward = true,
+              int heavy_parts = StepUnits::kHeavyParts);
   ~ThreadedLaw();
   ThreadedLaw(const ThreadedLaw&) = delete;
   ThreadedLaw& operator=(const ThreadedLaw&) = delete;
@@ -92,19 +99,24 @@ class ThreadedLaw {
     // The law's inputs, and the speeds, positions and time step the moves read.
     TaonTable snapshot;
     Motion motion;
-    std::optional<StepForces> forces;            // on snapshot
-    std::optional<StepUnits> units;              // of forces, in the pool
-    std::array<Moved, kTaonCount> moved;         // [k - 1]
-    alignas(64) std::atomic<int> taons_left{0};  // whose units are not all done
+    std::optional<StepForces> forces;     // on snapshot
+    std::optional<StepUnits> units;       // of forces, in the pool
+    std::array<Moved, kTaonCount> moved;  // [k - 1]
+    // Raised by one for each taon whose units are all done, and by kUnforwarded more when
+    // its thread did not write it into the next step's inputs.
+    alignas(64) std::atomic<int> taons_moved{0};
     bool next_started = false;  // by the thread that moved the last taon, before it published it
   };
+
+  static constexpr int kUnforwarded = 1 << 8;  // above any count of taons
 
   bool AheadFits(const Work& work, const TaonTable& table, const Basis& basis) const;
   bool MovesFit(const Work& work, const TaonTable& table, const Motion& motion, int moving) const;
   void Start(int index, const TaonTable& table, const Basis& basis, int threads, const Motion& motion);
   void Prepare(Work& work, const Motion& motion);
   void Move(Work& work, int k);
-  bool StartChained(const Work& work, int step, StepPool::Claims& claims);
+  bool Forward(const Work& work, int step, int k);
+  bool StartChained(const Work& work, int step, bool forwarded, StepPool::Claims& claims);
   static void CopyParams(const TaonTable& from, TaonTable& to);
   static void ComputeUnits(void* law, StepPool::Claims& claims);
 
@@ -113,6 +125,7 @@ class ThreadedLaw {
   const bool start_ahead_;
   const bool workers_move_;
   const bool workers_start_;
+  const bool workers_forward_;
   const int heavy_parts_;
   std::array<Work, 2> works_;
   std::vector<StepUnits::LaneSources> lanes_;  // [lane]: kept from step to step

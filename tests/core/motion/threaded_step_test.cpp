@@ -131,6 +131,7 @@ TEST_F(ThreadedStepTest, EachTrickSwitchedOff) {
       {"load poll", [](StepTricks& t) { t.load_poll = false; }},
       {"workers move", [](StepTricks& t) { t.workers_move = false; }},
       {"workers start", [](StepTricks& t) { t.workers_start = false; }},
+      {"workers forward", [](StepTricks& t) { t.workers_forward = false; }},
       {"21 units", [](StepTricks& t) { t.heavy_parts = 3; }},
       {"42 units", [](StepTricks& t) { t.heavy_parts = kTaonCount - 1; }},
   };
