@@ -126,10 +126,9 @@ RunSettings SettingsFrom(const py::dict& d) {
   return s;
 }
 
-// Run `index` of the family, its scenario given, to its row of the summary.
-py::dict RunMember(const PyScenario& scenario, const PyFamily& f, const py::object& index,
-                   const py::dict& options) {
-  const FamilyRun run = RunOf(f, index);
+// A run of the family, its scenario given, to its row of the summary.
+py::dict RowOfRun(const PyScenario& scenario, const PyFamily& f, const FamilyRun& run,
+                  const py::dict& options) {
   RunSettings settings = SettingsFrom(options);
   // A scenario taken from a run, or an edited preset, keeps the structure it moves.
   settings.structure = settings.structure.value_or(scenario.structure);
@@ -143,6 +142,12 @@ py::dict RunMember(const PyScenario& scenario, const PyFamily& f, const py::obje
   return RowDict(row);
 }
 
+// Run `index` of the family to its row of the summary.
+py::dict RunMember(const PyScenario& scenario, const PyFamily& f, const py::object& index,
+                   const py::dict& options) {
+  return RowOfRun(scenario, f, RunOf(f, index), options);
+}
+
 // A probe of an edge's search, its number and value given, to its row of the summary.
 py::dict RunProbe(const PyScenario& scenario, const PyFamily& f, const py::object& index,
                   const py::object& value, const py::dict& options) {
@@ -150,16 +155,7 @@ py::dict RunProbe(const PyScenario& scenario, const PyFamily& f, const py::objec
       f.family,
       static_cast<std::uint64_t>(ToWhole(index, "index", 1, std::numeric_limits<std::int64_t>::max())),
       ActingValue(f.family.variations().at(0).field, ToExtended(value, "value")));
-  RunSettings settings = SettingsFrom(options);
-  settings.structure = settings.structure.value_or(scenario.structure);
-  CheckKeywordPairs(settings.stops, *settings.structure);
-  const Scenario source = scenario.ForRun();
-  SummaryRow row;
-  {
-    py::gil_scoped_release release;
-    row = RunFamilyRow(f.family, run, source, settings);
-  }
-  return RowDict(row);
+  return RowOfRun(scenario, f, run, options);
 }
 
 PyEdgeSearch MakeEdgeSearch(std::vector<std::string> names, std::vector<std::string> sets,
