@@ -1,7 +1,8 @@
 // MergeShares: the rows of every share go into one table through the reader and check
 // of --resume; the file is written only once the table holds every run. Without the
 // family's command line, the shares' own family_runs tells the family's size, and their
-// family-wide cells must agree with those of the first row read.
+// family-wide cells (family_key, the fingerprint of its scenarios and values, among them)
+// must agree with those of the first row read.
 #include "cli/share_merge.h"
 
 #include <sys/stat.h>
@@ -35,9 +36,9 @@ int Merged(const CommandLine& command, std::uint64_t runs) {
 }
 
 // The cells that every run of a family has alike, whatever its scenario and values.
-constexpr const char* kFamilyWide[] = {kFamilyRunsColumn, "law",         "brake",      "scale",     "steps",
-                                       "stop_outside",    "stop_closer", "stop_apart", "stop_pair", "chaos",
-                                       "chaos_every",     "stop_chaos",  "version"};
+constexpr const char* kFamilyWide[] = {
+    kFamilyRunsColumn, kFamilyKeyColumn, "law",       "brake", "scale",       "steps",      "stop_outside",
+    "stop_closer",     "stop_apart",     "stop_pair", "chaos", "chaos_every", "stop_chaos", "version"};
 
 // The most bytes of a share whose family is not known yet: the largest family's rows,
 // each at most a fault's message and every cell escaped.

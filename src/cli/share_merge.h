@@ -17,8 +17,9 @@ namespace quondel::cli {
 int MergeShares(const FamilyPlan& plan, const CommandLine& command);
 
 // The same without the family's command line (no SCENARIO): the family is the one the
-// shares tell, by their columns and family_runs. Every row must be one this version
-// writes, of a family of that size, with the same family-wide cells (settings, version)
+// shares tell, by their columns, family_runs and family_key. Every row must be one this
+// version writes, of a family of that size, with the same family-wide cells (its
+// fingerprint, settings, version)
 // as the first row read; every index from 1 to the size in exactly one share; and the
 // rows must fall in a family's order of scenarios and values. Throws BadInput on the
 // first problem, before anything is written.

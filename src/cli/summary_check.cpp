@@ -185,6 +185,9 @@ std::optional<RowDifference> SummaryRowCheck::Check(std::uint64_t index, const s
 
   row.clear();
   std::size_t setting = 0;
+  // Another family's fingerprint is told only when no setting or value of the row shows
+  // the difference, which says more.
+  std::optional<RowDifference> other_family;
   for (std::size_t c = 0; c < columns_.size(); ++c) {
     const std::string& name = columns_[c];
     const Cell& stored = cells[c];
@@ -218,10 +221,12 @@ std::optional<RowDifference> SummaryRowCheck::Check(std::uint64_t index, const s
     }
     if (stored.value_or("") != w.text) {
       if (name == "name" || name == "index") return Problem(name, "its " + name + " is '" + *stored + "'");
-      return RowDifference{true, name, stored.value_or(""), w.text, {}};
+      if (name != kFamilyKeyColumn) return RowDifference{true, name, stored.value_or(""), w.text, {}};
+      if (!other_family) other_family = RowDifference{true, name, stored.value_or(""), w.text, {}};
     }
     row.push_back(w);
   }
+  if (other_family) return other_family;
 
   // The cells of the end agree with one another, as only a run makes them.
   const std::string stop = text(stop_);

@@ -49,7 +49,8 @@ std::size_t FamilyRunsPlace(const std::vector<std::string>& columns) {
 }
 
 SummaryRow WithoutFamilyRuns(SummaryRow row) {
-  std::erase_if(row, [](const SummaryField& f) { return f.name == kFamilyRunsColumn; });
+  std::erase_if(
+      row, [](const SummaryField& f) { return f.name == kFamilyRunsColumn || f.name == kFamilyKeyColumn; });
   return row;
 }
 
@@ -59,6 +60,7 @@ std::string SettingSaid(const std::string& column, const std::string& cell) {
   if (column == "time_step") return "time step " + cell;
   if (column == "scenario") return "scenario " + cell;
   if (column == kFamilyRunsColumn) return "a family of " + cell + " runs";
+  if (column == kFamilyKeyColumn) return "the scenarios and values of family " + cell;
   if (column == "version") return "quondel-run " + cell;
   std::string option = column;
   std::replace(option.begin(), option.end(), '_', '-');
@@ -188,7 +190,8 @@ bool SummaryOutput::ReadRows(const std::string& path, const std::string& option,
     std::optional<std::string> problem;
     std::string written;
     SummaryRow row;
-    std::vector<std::optional<std::string>> filled;  // the cells of a row written before family_runs
+    std::vector<std::optional<std::string>>
+        filled;  // the cells of a row written before family_runs and family_key
   };
   std::vector<Checked> checked(RowBatch::kSize);
   const auto check_row = [&](const StoredRow& stored, std::size_t slot) {
@@ -199,12 +202,13 @@ bool SummaryOutput::ReadRows(const std::string& path, const std::string& option,
                   ", which is no run of this family";
       return;
     }
-    // A row of before family_runs is this family's all the same: its text is checked
+    // A row of before family_runs and family_key is this family's all the same: its text is checked
     // without the column, and the table gets it with it.
     const bool old = stored.without_family_runs;
     if (old) {
       c.filled = stored.cells;
       c.filled[family_runs_place] = family_runs;
+      c.filled[family_runs_place + 1] = plan_.family.key();
     }
     if (const std::optional<RowDifference> d =
             check.Check(stored.index, old ? c.filled : stored.cells, c.row)) {

@@ -59,10 +59,10 @@ inline std::vector<std::string> Lines(const std::string& text) {
   return lines;
 }
 
-// A summary as the program wrote it before its rows named the family's size.
+// A summary as the program wrote it before its rows named the family's size and key.
 inline std::string WithoutFamilyRuns(const std::string& text) {
-  static const std::regex csv("^([^,\n]*,[^,\n]*),[^,\n]*,", std::regex::multiline);
-  static const std::regex json("\"family_runs\": [0-9]+, ");
+  static const std::regex csv("^([^,\n]*,[^,\n]*),[^,\n]*,[^,\n]*,", std::regex::multiline);
+  static const std::regex json("\"family_runs\": [0-9]+, \"family_key\": \"[0-9a-f]{16}\", ");
   return text.starts_with('[') ? std::regex_replace(text, json, "") : std::regex_replace(text, csv, "$1,");
 }
 

@@ -252,6 +252,7 @@ TEST_F(MergeTest, AloneABadShareIsOneLineAndNothingIsWritten) {
   ASSERT_EQ(Family({"--part", "2/3", "--summary", "@four.csv"}, family("A3=0:1:5", "A3=0:1:4")).status, 0);
   ASSERT_EQ(Family({"--part", "2/3", "--vary", "D3=1", "--summary", "@fields.csv"}).status, 0);
   ASSERT_EQ(Family({"--part", "2/3", "--summary", "@other.csv"}, family("System7", "System6")).status, 0);
+  ASSERT_EQ(Family({"--part", "2/3", "--summary", "@values.csv"}, family("A3=0:1:5", "A3=0:2:5")).status, 0);
   const std::string second = Read("part-2.csv"), third = Read("part-3.csv");
   WriteFile(dir_ / "cut.csv", third.substr(0, third.find('\n') + 1));
   WriteFile(dir_ / "torn.csv", third.substr(0, third.size() - 10));
@@ -269,6 +270,12 @@ TEST_F(MergeTest, AloneABadShareIsOneLineAndNothingIsWritten) {
                 .status,
             0);
   const std::string first_row = "row 1 of " + Path("part-1.csv");
+  // The family_key of a share's first row: its fourth cell.
+  const auto Key = [this](const std::string& share) {
+    std::string row = Lines(Read(share)).at(1);
+    for (int cell = 0; cell < 3; ++cell) row.erase(0, row.find(',') + 1);
+    return row.substr(0, row.find(','));
+  };
   const struct {
     std::vector<std::string> shares;
     std::string message;  // after "quondel-run: "
@@ -299,11 +306,16 @@ TEST_F(MergeTest, AloneABadShareIsOneLineAndNothingIsWritten) {
       {{"part-1.csv", "version.csv", "part-3.csv"},
        "--merge " + Path("version.csv") + ": its rows were made by quondel-run 0.9.0, this is " + kVersion +
            ": a summary of another version cannot be merged"},
-      // Rows of two families of one size and settings, in an order that no family has.
+      // Rows of two families of one size and settings: their fingerprints tell them apart,
+      // even where the rows alone could be of one family.
       {{"part-1.csv", "other.csv", "part-3.csv"},
-       "--merge " + Path("other.csv") +
-           ": run 2 is not of the family of the other shares: its scenario and values are not those of its "
-           "place in the family"},
+       "--merge " + Path("other.csv") + ": not a share of the family of " + Path("part-1.csv") +
+           ": row 2 was made with the scenarios and values of family " + Key("other.csv") + ", " + first_row +
+           " with the scenarios and values of family " + Key("part-1.csv")},
+      {{"part-1.csv", "values.csv", "part-3.csv"},
+       "--merge " + Path("values.csv") + ": not a share of the family of " + Path("part-1.csv") +
+           ": row 2 was made with the scenarios and values of family " + Key("values.csv") + ", " +
+           first_row + " with the scenarios and values of family " + Key("part-1.csv")},
       {{"part-1.csv", "empty.csv", "part-3.csv"},
        "--merge " + Path("empty.csv") + ": not a summary of quondel-run: an empty file, with no header line"},
       // The summary of an edge's search has no family size: its probes are no family's runs.

@@ -118,12 +118,13 @@ TEST_F(FamilyTest, TheValueThatActsIsTheValueShownAndSaved) {
   const std::string y1 = ShortestText(0.055555555555555555555L);
   const std::vector<std::string> lines = Lines(Read("s.csv"));
   ASSERT_EQ(lines.size(), 3u);
-  EXPECT_TRUE(lines[0].starts_with("name,index,family_runs,scenario,A3,X1,Y1,")) << lines[0];
+  EXPECT_TRUE(lines[0].starts_with("name,index,family_runs,family_key,scenario,A3,X1,Y1,")) << lines[0];
   EXPECT_TRUE(lines[0].ends_with(",wall_seconds,wall_steps_per_second,version")) << lines[0];
-  EXPECT_TRUE(
-      lines[1].starts_with("System7 X1=-0 Y1=" + y1 + ",1,2,System7,0.0555555555555556,-0," + y1 + ","))
+  EXPECT_TRUE(lines[1].starts_with("System7 X1=-0 Y1=" + y1 +
+                                   ",1,2,1fa3d573df19af0d,System7,0.0555555555555556,-0," + y1 + ","))
       << lines[1];
-  EXPECT_TRUE(lines[2].starts_with("System7 X1=0 Y1=" + y1 + ",2,2,System7,0.0555555555555556,0," + y1 + ","))
+  EXPECT_TRUE(lines[2].starts_with("System7 X1=0 Y1=" + y1 +
+                                   ",2,2,1fa3d573df19af0d,System7,0.0555555555555556,0," + y1 + ","))
       << lines[2];
   for (const char* index : {"1", "2"}) {
     const TaonRecordBytes saved = ReadScenarioFile(Path(std::string(index) + ".elec"));

@@ -70,15 +70,16 @@ def test_a_summary_reads_back_as_the_rows_of_run_family_bit_for_bit(summaries, r
 def test_a_summary_written_before_family_runs_reads_back_without_it(summaries, rows, tmp_path, name):
     text = open(summaries.path(name), encoding="utf-8").read()
     if name.endswith(".json"):
-        old = re.sub(r'"family_runs": [0-9]+, ', "", text)
+        old = re.sub(r'"family_runs": [0-9]+, "family_key": "[0-9a-f]{16}", ', "", text)
     else:
-        old = re.sub(r"^([^,\n]*,[^,\n]*),[^,\n]*,", r"\1,", text, flags=re.M)
-    assert old != text and "family_runs" not in old
+        old = re.sub(r"^([^,\n]*,[^,\n]*),[^,\n]*,[^,\n]*,", r"\1,", text, flags=re.M)
+    assert old != text and "family_runs" not in old and "family_key" not in old
     (tmp_path / name).write_text(old, encoding="utf-8")
     read = as_dicts(quondel.read_summary(tmp_path / name))
     assert all(r["family_runs"] == len(rows) for r in rows)
-    assert [comparable(r) for r in read] == [comparable({k: v for k, v in r.items() if k != "family_runs"})
-                                             for r in rows]
+    assert len({r["family_key"] for r in rows}) == 1
+    assert [comparable(r) for r in read] == [
+        comparable({k: v for k, v in r.items() if k not in ("family_runs", "family_key")}) for r in rows]
 
 
 @pytest.mark.parametrize("text, message", [

@@ -53,6 +53,33 @@ std::optional<FamilyNote> RepeatsNote(const Variation& given, const Variation& a
                                     " values " + (repeats == 1 ? "repeats" : "repeat") + " another"};
 }
 
+// The text hashed says each part for what it is, so that no two families run together
+// into one text: a name's length before it, a line for each scenario, setting and variation.
+std::string KeyOf(const std::vector<std::string>& scenarios, const std::vector<FieldSetting>& settings,
+                  const std::vector<Variation>& variations) {
+  std::uint64_t hash = 14695981039346656037ull;
+  const auto add = [&hash](std::string_view text) {
+    for (const unsigned char c : text) {
+      hash ^= c;
+      hash *= 1099511628211ull;
+    }
+  };
+  for (const std::string& name : scenarios) {
+    add("scenario " + std::to_string(name.size()) + " ");
+    add(name);
+    add("\n");
+  }
+  for (const FieldSetting& s : settings) add("set " + s.name + "=" + ShortestText(s.value) + "\n");
+  for (const Variation& v : variations) {
+    add("vary " + v.name + "=");
+    for (const Extended value : v.values) add(ShortestText(value) + ",");
+    add("\n");
+  }
+  char text[17];
+  std::snprintf(text, sizeof text, "%016llx", static_cast<unsigned long long>(hash));
+  return text;
+}
+
 }  // namespace
 
 void CheckFamilySize(std::uint64_t scenarios, const std::vector<std::uint64_t>& counts) {
@@ -102,6 +129,7 @@ Family::Family(std::vector<std::string> scenario_names, std::vector<FieldSetting
   // Without scenarios any grid passes the check: past the limit its size only needs saying.
   for (const std::uint64_t count : counts) grid_ = std::min(grid_ * count, kMostFamilyRuns + 1);
   size_ = scenario_names_.size() * grid_;
+  key_ = KeyOf(scenario_names_, settings_, variations_);
 }
 
 FamilyRun Family::Run(std::uint64_t index) const {

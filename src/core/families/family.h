@@ -83,11 +83,17 @@ class Family {
   // variation in its own terms.
   const std::vector<FamilyNote>& notes() const { return notes_; }
 
+  // The family's fingerprint: 16 hex digits of a 64-bit FNV-1a hash of its scenarios'
+  // names, its set fields and every value of its varied fields, in order, each value as
+  // ShortestText. Rows of two families that differ in any of them differ in it.
+  const std::string& key() const { return key_; }
+
  private:
   std::vector<std::string> scenario_names_;
   std::vector<FieldSetting> settings_;
   std::vector<Variation> variations_;
   std::vector<FamilyNote> notes_;
+  std::string key_;
   std::uint64_t grid_ = 1, size_ = 0;
 };
 

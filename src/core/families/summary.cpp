@@ -16,9 +16,10 @@ namespace {
 using Kind = SummaryField::Kind;
 
 // The columns before the family's own fields, and those after them.
-// family_runs, the family's size in every row, lets the shares of a family prove that
-// together they hold all of it; it is empty for the probes of a search, which has no size.
-constexpr const char* kLeading[] = {"name", "index", kFamilyRunsColumn, "scenario"};
+// family_runs, the family's size in every row, and family_key, its fingerprint, let the
+// shares of a family prove that together they hold all of it and nothing of another; both
+// are empty for the probes of a search, which has no size.
+constexpr const char* kLeading[] = {"name", "index", kFamilyRunsColumn, kFamilyKeyColumn, "scenario"};
 constexpr const char* kTrailing[] = {
     "structure",     "law",           "brake",         "scale",           "time_step",
     "steps",         "stop_outside",  "stop_closer",   "stop_apart",      "stop_pair",
@@ -119,7 +120,7 @@ std::vector<std::string> SummaryColumns(const std::vector<std::string>& fields) 
 
 SummaryField::Kind SummaryColumnKind(std::string_view column) {
   for (const char* text : {"name", "scenario", "structure", "law", "stop_pair", "end", "stop", "fault",
-                           "version", "chaos", "chaos_end"})
+                           "version", "chaos", "chaos_end", kFamilyKeyColumn})
     if (column == text) return Kind::Text;
   for (const char* whole :
        {"index", kFamilyRunsColumn, "brake", "scale", "steps", "steps_made", "checkpoint_step",
@@ -140,6 +141,7 @@ SummaryRow SettingsCells(const Family& family, const FamilyRun& run, const std::
   row.push_back(Text("name", run.name));
   row.push_back(Whole("index", static_cast<std::int64_t>(run.index)));
   row.push_back(WholeOrNone(kFamilyRunsColumn, run.in_grid, static_cast<std::int64_t>(family.size())));
+  row.push_back(run.in_grid ? Text(kFamilyKeyColumn, family.key()) : None(kFamilyKeyColumn));
   row.push_back(Text("scenario", scenario_label));
   for (const FieldSetting& s : family.settings()) row.push_back(Number(s.name, s.value));
   for (std::size_t v = 0; v < family.variations().size(); ++v)

@@ -29,9 +29,11 @@ using SummaryRow = std::vector<SummaryField>;
 
 // The column of the family's size, which summaries written before it lack.
 inline constexpr const char* kFamilyRunsColumn = "family_runs";
+// The column of the family's fingerprint (Family::key), which stands right after it.
+inline constexpr const char* kFamilyKeyColumn = "family_key";
 
 // The columns of a family's table, in order: name, index, family_runs (the family's
-// number of runs), scenario, each set and each
+// number of runs), family_key (its fingerprint), scenario, each set and each
 // varied field, structure, law, brake, scale, time_step, steps, stop_outside,
 // stop_closer, stop_apart, stop_pair (the thresholds of the stop conditions, stop_apart "1.5x" for
 // a factor of the start, stop_pair "2,7=3x;1,4=20"; empty for none), chaos (the chaos indicator's d0
@@ -47,7 +49,7 @@ std::vector<std::string> SummaryColumns(const Family& family);
 std::vector<std::string> SummaryColumns(const std::vector<std::string>& fields);
 
 // What a column of the summary holds, as MakeSummaryRow writes it: Text for name,
-// scenario, structure, law, end, stop, fault, chaos, chaos_end and version; Whole for index,
+// family_key, scenario, structure, law, end, stop, fault, chaos, chaos_end and version; Whole for index,
 // family_runs, brake, scale, steps, steps_made, checkpoint_step, chaos_every, chaos_renormalisations and
 // every step, taon and other; Number for
 // the rest (each field, threshold, measure and final value, and the wall time). A cell
@@ -93,13 +95,14 @@ SummaryFormat SummaryFormatOf(std::string_view file_name);
 
 // The rows of a summary this program wrote, each as its text (a CSV record with its
 // "\n", or a JSON object) with its index, for --resume. Throws FamilyError when the
-// text is not such a table of these columns, or of these columns but family_runs.
+// text is not such a table of these columns, or of these columns but family_runs and family_key.
 struct StoredRow {
   std::uint64_t index = 0;
   std::string name;
   std::string text;
   std::vector<std::optional<std::string>> cells;  // in the order of the columns; none: JSON's null
-  // A row written before family_runs: its cell there is none, and text lacks it.
+  // A row written before family_runs and family_key: its cells there are none, and text
+  // lacks them.
   bool without_family_runs = false;
 };
 std::vector<StoredRow> ReadSummary(std::string_view text, SummaryFormat format,

@@ -12,26 +12,30 @@ namespace quondel {
 
 namespace {
 
-// Where family_runs stands: after name and index.
+// Where family_runs and family_key stand: after name and index.
 constexpr std::size_t kFamilyRunsPlace = 2;
+constexpr std::size_t kFamilyColumns = 2;
 
 // The stored columns are those of this family and version, else FamilyError: another
 // version's table (each ends in "version") differs in the columns of every family,
 // another family's in its fields between "scenario" and "structure". True for this
-// family's columns as they were before family_runs, whose rows are read all the same.
+// family's columns as they were before family_runs and family_key, whose rows are read
+// all the same.
 bool CheckColumns(const std::vector<std::string>& stored, const std::vector<std::string>& columns) {
   if (stored == columns) return false;
-  if (stored.size() + 1 == columns.size() && columns.size() > kFamilyRunsPlace &&
-      columns[kFamilyRunsPlace] == kFamilyRunsColumn &&
+  if (stored.size() + kFamilyColumns == columns.size() && columns.size() > kFamilyRunsPlace + 1 &&
+      columns[kFamilyRunsPlace] == kFamilyRunsColumn && columns[kFamilyRunsPlace + 1] == kFamilyKeyColumn &&
       std::equal(stored.begin(), stored.begin() + kFamilyRunsPlace, columns.begin()) &&
-      std::equal(stored.begin() + kFamilyRunsPlace, stored.end(), columns.begin() + kFamilyRunsPlace + 1))
+      std::equal(stored.begin() + kFamilyRunsPlace, stored.end(),
+                 columns.begin() + kFamilyRunsPlace + kFamilyColumns))
     return true;
   auto fixed = [](const std::vector<std::string>& names) {
     std::vector<std::string> out;
     bool fields = false;
     for (const std::string& name : names) {
       if (name == "scenario" || name == "structure") fields = name == "scenario";
-      if ((!fields || name == "scenario") && name != kFamilyRunsColumn) out.push_back(name);
+      if ((!fields || name == "scenario") && name != kFamilyRunsColumn && name != kFamilyKeyColumn)
+        out.push_back(name);
     }
     return out;
   };
@@ -47,14 +51,18 @@ class ColumnRule {
  public:
   ColumnRule(const std::vector<std::string>* columns, std::vector<std::string>* found)
       : columns_(columns), found_(found) {}
-  // True for a row of the columns before family_runs, when the columns are given.
+  // True for a row of the columns before family_runs and family_key, when the columns
+  // are given.
   bool Check(const std::vector<std::string>& stored) {
     if (columns_) return CheckColumns(stored, *columns_);
     if (!found_->empty()) {
       if (stored != *found_) throw FamilyError("a row of other columns than the first");
       return false;
     }
-    const std::size_t scenario = stored.size() > 2 && stored[2] == kFamilyRunsColumn ? 3 : 2;
+    const bool family = stored.size() > kFamilyRunsPlace + 1 &&
+                        stored[kFamilyRunsPlace] == kFamilyRunsColumn &&
+                        stored[kFamilyRunsPlace + 1] == kFamilyKeyColumn;
+    const std::size_t scenario = family ? kFamilyRunsPlace + kFamilyColumns : kFamilyRunsPlace;
     const bool leading = stored.size() > scenario + 1 && stored[0] == "name" && stored[1] == "index" &&
                          stored[scenario] == "scenario" && stored.back() == "version";
     bool trailing = false;
@@ -63,7 +71,9 @@ class ColumnRule {
     *found_ = stored;
     return false;
   }
-  std::size_t width(bool old) const { return columns_ ? columns_->size() - old : found_->size(); }
+  std::size_t width(bool old) const {
+    return columns_ ? columns_->size() - (old ? kFamilyColumns : 0) : found_->size();
+  }
   bool any() const { return !columns_; }
 
  private:
@@ -71,9 +81,10 @@ class ColumnRule {
   std::vector<std::string>* found_;
 };
 
-// A row of the columns before family_runs, its cells made those of the columns given.
+// A row of the columns before family_runs and family_key, its cells made those of the
+// columns given.
 void WithoutFamilyRuns(StoredRow& row) {
-  row.cells.insert(row.cells.begin() + kFamilyRunsPlace, std::nullopt);
+  row.cells.insert(row.cells.begin() + kFamilyRunsPlace, kFamilyColumns, std::nullopt);
   row.without_family_runs = true;
 }
 
