@@ -80,8 +80,9 @@ struct TrickRow {
   Busy load = Busy::None;
 };
 const char* TrickName(Trick trick) {
-  constexpr const char* kNames[] = {"tail bounds", "start ahead", "workers move",  "workers start", "workers forward",
-                                    "21 units",    "42 units",    "taon 1 split", "load poll"};
+  constexpr const char* kNames[] = {"tail bounds",   "start ahead",     "workers move",
+                                    "workers start", "workers forward", "21 units",
+                                    "42 units",      "taon 1 split",    "load poll"};
   return kNames[static_cast<int>(trick)];
 }
 // The rows where each trick is meant to help.
@@ -237,11 +238,10 @@ class Runner {
   std::int64_t steps() const { return steps_; }
   int threads() const {
     const int moving = MovingTaonCount(scenario_.structure);
-    return variant_.direct
-               ? 1
-               : threads_.ForStep(moving, StepUnits::CountFor(scenario_.structure, scenario_.law, moving,
-                                                              variant_.tricks.heavy_parts,
-                                                              threads_.first_parts()));
+    return variant_.direct ? 1
+                           : threads_.ForStep(moving, StepUnits::CountFor(scenario_.structure, scenario_.law,
+                                                                          moving, variant_.tricks.heavy_parts,
+                                                                          threads_.first_parts()));
   }
 
  private:

@@ -18,8 +18,7 @@ bool AllSameBits(const ExtendedPerTaon& a, const ExtendedPerTaon& b) {
 }  // namespace
 
 ThreadedLaw::ThreadedLaw(StepPool& pool, StepForces::Shortcuts shortcuts, bool start_ahead, bool workers_move,
-                         bool workers_start, bool workers_forward, int heavy_parts,
-                         int first_parts)
+                         bool workers_start, bool workers_forward, int heavy_parts, int first_parts)
     : pool_(pool),
       shortcuts_(shortcuts),
       start_ahead_(start_ahead),
