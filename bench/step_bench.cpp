@@ -69,7 +69,6 @@ enum class Trick {
   WorkersForward,
   Units21,
   Units42,
-  SplitFirst,
   LoadPoll
 };
 enum class Busy { None, Half, All };  // of the cores that other threads keep busy
@@ -80,9 +79,8 @@ struct TrickRow {
   Busy load = Busy::None;
 };
 const char* TrickName(Trick trick) {
-  constexpr const char* kNames[] = {"tail bounds",   "start ahead",     "workers move",
-                                    "workers start", "workers forward", "21 units",
-                                    "42 units",      "taon 1 split",    "load poll"};
+  constexpr const char* kNames[] = {"tail bounds",     "start ahead", "workers move", "workers start",
+                                    "workers forward", "21 units",    "42 units",     "load poll"};
   return kNames[static_cast<int>(trick)];
 }
 // The rows where each trick is meant to help.
@@ -118,11 +116,6 @@ const TrickRow kTrickRows[] = {
     {Trick::Units42, "TableOfData-PESE", 14},
     {Trick::Units42, "System7", 14},
     {Trick::Units42, "System7", StepThreads::kAutomatic},
-    {Trick::SplitFirst, "TableOfData-PES", 14},
-    {Trick::SplitFirst, "TableOfData-PESE", 14},
-    {Trick::SplitFirst, "System7", 8},
-    {Trick::SplitFirst, "System7", 14},
-    {Trick::SplitFirst, "System7", StepThreads::kAutomatic},
     {Trick::LoadPoll, "TableOfData-PES", StepThreads::kAutomatic, Busy::Half},
     {Trick::LoadPoll, "System7", StepThreads::kAutomatic, Busy::Half},
     {Trick::LoadPoll, "TableOfData-PES", StepThreads::kAutomatic, Busy::All},
@@ -143,7 +136,6 @@ const Scenario& ScenarioNamed(const std::string& name) {
 StepTricks WithOn(Trick trick) {
   StepTricks tricks;
   if (trick == Trick::Units21) tricks.heavy_parts = 3;
-  if (trick == Trick::Units21 || trick == Trick::Units42) tricks.split_first = false;
   if (trick == Trick::Units42) tricks.heavy_parts = kTaonCount - 1;
   return tricks;
 }
@@ -158,7 +150,6 @@ StepTricks WithOff(Trick trick) {
     case Trick::WorkersForward: tricks.workers_forward = false; break;
     case Trick::Units21:
     case Trick::Units42: break;
-    case Trick::SplitFirst: tricks.split_first = false; break;
     case Trick::LoadPoll: tricks.load_poll = false; break;
   }
   return tricks;
@@ -238,10 +229,10 @@ class Runner {
   std::int64_t steps() const { return steps_; }
   int threads() const {
     const int moving = MovingTaonCount(scenario_.structure);
-    return variant_.direct ? 1
-                           : threads_.ForStep(moving, StepUnits::CountFor(scenario_.structure, scenario_.law,
-                                                                          moving, variant_.tricks.heavy_parts,
-                                                                          threads_.first_parts()));
+    return variant_.direct
+               ? 1
+               : threads_.ForStep(moving, StepUnits::CountFor(scenario_.structure, scenario_.law, moving,
+                                                              variant_.tricks.heavy_parts));
   }
 
  private:

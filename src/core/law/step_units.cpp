@@ -30,20 +30,17 @@ StepForces::Source& StepUnits::LaneSources::Of(const TaonTable& t, int i) {
   return *e.source;
 }
 
-int StepUnits::CountFor(Structure structure, LawForm function, int moving, int heavy_parts, int first_parts) {
-  if (moving < 1) return 0;
-  return PartsPerTaon(structure, function, first_parts) +
-         PartsPerTaon(structure, function, heavy_parts) * (moving - 1);
+int StepUnits::CountFor(Structure structure, LawForm function, int moving, int heavy_parts) {
+  return PartsPerTaon(structure, function, heavy_parts) * moving;
 }
 
-StepUnits::StepUnits(StepForces& forces, int moving, int heavy_parts, int first_parts)
+StepUnits::StepUnits(StepForces& forces, int moving, int heavy_parts)
     : forces_(forces),
       moving_(moving),
-      parts_(PartsPerTaon(forces.structure_, forces.function_, heavy_parts)),
-      first_parts_(PartsPerTaon(forces.structure_, forces.function_, first_parts)) {
+      parts_(PartsPerTaon(forces.structure_, forces.function_, heavy_parts)) {
   for (int k = 1; k <= moving; ++k) {
     TaonSlot& taon = taons_[static_cast<std::size_t>(k - 1)];
-    taon.parts_left.store(PartsOf(k), std::memory_order_relaxed);
+    taon.parts_left.store(parts_, std::memory_order_relaxed);
     forces.UseAhead(k, &taon.ahead);
   }
 }
@@ -51,7 +48,7 @@ StepUnits::StepUnits(StepForces& forces, int moving, int heavy_parts, int first_
 void StepUnits::Reset() {
   for (int k = 1; k <= moving_; ++k) {
     TaonSlot& taon = taons_[static_cast<std::size_t>(k - 1)];
-    taon.parts_left.store(PartsOf(k), std::memory_order_relaxed);
+    taon.parts_left.store(parts_, std::memory_order_relaxed);
     taon.done.store(false, std::memory_order_relaxed);
     taon.complete.fill(false);
     for (bool& have : taon.ahead.have) have = false;
@@ -60,15 +57,12 @@ void StepUnits::Reset() {
 }
 
 int StepUnits::Compute(int unit, LaneSources& sources) {
-  // Taon 1's units come first, then each other taon's in turn.
-  const int rest = unit - first_parts_;
-  const int k = rest < 0 ? 1 : rest / parts_ + 2, part = rest < 0 ? unit : rest % parts_;
-  const int parts = PartsOf(k);
+  const int k = unit / parts_ + 1, part = unit % parts_;
   TaonSlot& taon = taons_[static_cast<std::size_t>(k - 1)];
   StepForces::Ahead& ahead = taon.ahead;
   bool complete = true;
   for (int i = 1, n = 0; i <= kTaonCount; ++i) {
-    if (i == k || n++ * parts / (kTaonCount - 1) != part) continue;
+    if (i == k || n++ * parts_ / (kTaonCount - 1) != part) continue;
     StepForces::Pair pair;
     forces_.ComputePair(k, i, pair);
     StepForces::Source& src = sources.Of(forces_.t_, i);
@@ -81,10 +75,10 @@ int StepUnits::Compute(int unit, LaneSources& sources) {
     ahead.distances[i - 1] = pair.distance.d();
   }
   taon.complete[static_cast<std::size_t>(part)] = complete;
-  // The other parts' values are visible here once the count reaches 0.
+  // The other part's values are visible here once the count reaches 0.
   if (taon.parts_left.fetch_sub(1, std::memory_order_acq_rel) != 1) return 0;
   bool all = true;
-  for (int p = 0; p < parts; ++p) all = all && taon.complete[static_cast<std::size_t>(p)];
+  for (int p = 0; p < parts_; ++p) all = all && taon.complete[static_cast<std::size_t>(p)];
   if (all) SumAhead(k);
   return k;
 }

@@ -36,13 +36,10 @@ class StepUnits {
   // Units per moving taon under PES and PESE, whose shells make a pair's profile heavy:
   // 2, 3 or 6 (a unit for each pair); under E and PE one.
   static constexpr int kHeavyParts = 2;
-  // Taon 1's units under PES and PESE, where its share alone may be cut finer: its first
-  // unit was the heaviest of a step, so that the step waited for it alone.
-  static constexpr int kFirstParts = 3;
 
   // The units of taons 1 to moving; `forces` reads what they leave once they are done,
-  // and must not outlive them. Taon 1 has first_parts units, every other taon heavy_parts.
-  StepUnits(StepForces& forces, int moving, int heavy_parts = kHeavyParts, int first_parts = kHeavyParts);
+  // and must not outlive them.
+  StepUnits(StepForces& forces, int moving, int heavy_parts = kHeavyParts);
   StepUnits(const StepUnits&) = delete;
   StepUnits& operator=(const StepUnits&) = delete;
 
@@ -50,9 +47,8 @@ class StepUnits {
   void Reset();
 
   // The units of a step that moves taons 1 to moving under the structure and function.
-  static int CountFor(Structure structure, LawForm function, int moving, int heavy_parts = kHeavyParts,
-                      int first_parts = kHeavyParts);
-  int count() const { return first_parts_ + parts_ * (moving_ - 1); }
+  static int CountFor(Structure structure, LawForm function, int moving, int heavy_parts = kHeavyParts);
+  int count() const { return parts_ * moving_; }
   // Computes one unit, 0 to count() - 1, with the thread's own source factors. Returns
   // the taon whose last unit this was, its sums made, or 0: that thread may read what
   // the taon's units left, and publishes it with Publish.
@@ -76,12 +72,10 @@ class StepUnits {
   };
 
   void SumAhead(int k);
-  int PartsOf(int k) const { return k == 1 ? first_parts_ : parts_; }
 
   StepForces& forces_;
   const int moving_;
-  const int parts_;        // units per moving taon but taon 1
-  const int first_parts_;  // taon 1's units
+  const int parts_;  // units per moving taon
   std::array<TaonSlot, kTaonCount> taons_;
 };
 

@@ -34,7 +34,6 @@ struct StepTricks {
   // each taon's place in the next step's inputs written by the thread that moves it
   bool workers_forward = true;
   int heavy_parts = StepUnits::kHeavyParts;  // units per moving taon under PES and PESE
-  bool split_first = true;                   // taon 1's share in StepUnits::kFirstParts units
   bool load_poll = true;                     // the automatic choice looks at the machine's load
 };
 
@@ -43,8 +42,8 @@ class StepThreads {
   // Let each step choose from the free cores and the work of the step.
   static constexpr int kAutomatic = 0;
   static constexpr int kMaxThreads = 64;
-  // A step has 15 units at most in its usual cut, and the caller takes part too: more
-  // threads find little to do.
+  // A step has 14 units at most, and the caller takes part too: more threads find nothing
+  // to do.
   static constexpr int kMaxAutomatic = 2 * kTaonCount + 1;
 
   // threads: the number of threads each step uses, the caller's included, at most
@@ -70,8 +69,6 @@ class StepThreads {
   void Reassess();
 
   const StepTricks& tricks() const { return tricks_; }
-  // The units of taon 1 under PES and PESE.
-  int first_parts() const { return tricks_.split_first ? StepUnits::kFirstParts : tricks_.heavy_parts; }
   // For MakeStep: the law computed on these threads; none when limit() is 1.
   ThreadedLaw* law() { return law_.get(); }
 

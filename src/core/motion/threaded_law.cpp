@@ -18,7 +18,7 @@ bool AllSameBits(const ExtendedPerTaon& a, const ExtendedPerTaon& b) {
 }  // namespace
 
 ThreadedLaw::ThreadedLaw(StepPool& pool, StepForces::Shortcuts shortcuts, bool start_ahead, bool workers_move,
-                         bool workers_start, bool workers_forward, int heavy_parts, int first_parts)
+                         bool workers_start, bool workers_forward, int heavy_parts)
     : pool_(pool),
       shortcuts_(shortcuts),
       start_ahead_(start_ahead),
@@ -26,7 +26,6 @@ ThreadedLaw::ThreadedLaw(StepPool& pool, StepForces::Shortcuts shortcuts, bool s
       workers_start_(start_ahead && workers_move && workers_start),
       workers_forward_(workers_start_ && workers_forward),
       heavy_parts_(heavy_parts),
-      first_parts_(first_parts),
       lanes_(static_cast<std::size_t>(pool.workers() + 1)) {}
 
 ThreadedLaw::~ThreadedLaw() { pool_.Cancel(); }
@@ -128,7 +127,7 @@ void ThreadedLaw::Start(int index, const TaonTable& table, const Basis& basis, i
     for (Work& w : works_) {
       w.units.reset();
       w.forces.emplace(w.snapshot, basis.structure, basis.function, shortcuts_);
-      w.units.emplace(*w.forces, basis.moving, heavy_parts_, first_parts_);
+      w.units.emplace(*w.forces, basis.moving, heavy_parts_);
     }
     built_ = true;
   }

@@ -39,10 +39,10 @@ class ThreadedLaw {
   // moves every taon, without workers_start the caller starts each next step (for
   // their benchmarks), without workers_forward the thread of the last taon copies every
   // taon's moves into the next step's inputs; heavy_parts: the units per moving taon
-  // under PES and PESE, first_parts those of taon 1.
+  // under PES and PESE.
   ThreadedLaw(StepPool& pool, StepForces::Shortcuts shortcuts, bool start_ahead = true,
               bool workers_move = true, bool workers_start = true, bool workers_forward = true,
-              int heavy_parts = StepUnits::kHeavyParts, int first_parts = StepUnits::kHeavyParts);
+              int heavy_parts = StepUnits::kHeavyParts);
   ~ThreadedLaw();
   ThreadedLaw(const ThreadedLaw&) = delete;
   ThreadedLaw& operator=(const ThreadedLaw&) = delete;
@@ -127,7 +127,6 @@ class ThreadedLaw {
   const bool workers_start_;
   const bool workers_forward_;
   const int heavy_parts_;
-  const int first_parts_;
   std::array<Work, 2> works_;
   std::vector<StepUnits::LaneSources> lanes_;  // [lane]: kept from step to step
 

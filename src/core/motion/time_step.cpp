@@ -109,9 +109,8 @@ struct ThreadedBranch {
   ThreadedLaw& law;
   int Count(const Controls& controls, int moving) const {
     threads.Reassess();
-    return threads.ForStep(moving,
-                           StepUnits::CountFor(controls.CheckedStructure(), controls.CheckedLaw(), moving,
-                                               threads.tricks().heavy_parts, threads.first_parts()));
+    return threads.ForStep(moving, StepUnits::CountFor(controls.CheckedStructure(), controls.CheckedLaw(),
+                                                       moving, threads.tricks().heavy_parts));
   }
   void operator()(TaonTable& t, Controls& controls, const BranchRule& branch) const {
     const int count = Count(controls, branch.moving);

@@ -32,23 +32,20 @@ TaonTable Ring() {
 TEST(StepUnits, EachCutComputesEveryProfileAndTheSameSums) {
   const struct {
     LawForm law;
-    int moving, heavy_parts, first_parts, count;
+    int moving, heavy_parts, count;
   } cases[] = {
-      {LawForm::PES, 7, 2, 2, 14}, {LawForm::PES, 7, 2, 3, 15}, {LawForm::PESE, 7, 2, 3, 15},
-      {LawForm::PES, 7, 3, 3, 21}, {LawForm::PES, 7, 6, 6, 42}, {LawForm::PES, 7, 2, 6, 18},
-      {LawForm::PES, 7, 1, 3, 9},  {LawForm::PES, 3, 2, 3, 7},  {LawForm::PES, 1, 2, 3, 3},
-      {LawForm::PES, 7, 9, 0, 37}, {LawForm::E, 7, 2, 3, 7},    {LawForm::PE, 5, 6, 6, 5},
+      {LawForm::PES, 7, 2, 14},  {LawForm::PESE, 7, 2, 14}, {LawForm::PES, 7, 3, 21},
+      {LawForm::PESE, 7, 4, 28}, {LawForm::PES, 7, 6, 42},  {LawForm::PES, 7, 9, 42},
+      {LawForm::PES, 7, 0, 7},   {LawForm::PES, 3, 2, 6},   {LawForm::PES, 1, 3, 3},
+      {LawForm::E, 7, 2, 7},     {LawForm::PE, 5, 6, 5},
   };
   const TaonTable t = Ring();
   for (const auto& c : cases) {
     const std::string name = "law " + std::to_string(static_cast<int>(c.law)) + ", " +
-                             std::to_string(c.moving) + " moving, cut " + std::to_string(c.heavy_parts) +
-                             "/" + std::to_string(c.first_parts);
-    EXPECT_EQ(StepUnits::CountFor(Structure::TableOfData, c.law, c.moving, c.heavy_parts, c.first_parts),
-              c.count)
-        << name;
+                             std::to_string(c.moving) + " moving, cut " + std::to_string(c.heavy_parts);
+    EXPECT_EQ(StepUnits::CountFor(Structure::TableOfData, c.law, c.moving, c.heavy_parts), c.count) << name;
     StepForces forces(t, Structure::TableOfData, c.law);
-    StepUnits units(forces, c.moving, c.heavy_parts, c.first_parts);
+    StepUnits units(forces, c.moving, c.heavy_parts);
     ASSERT_EQ(units.count(), c.count) << name;
     StepUnits::LaneSources sources;
     // Backwards, so that a taon's units do not end in the order of their parts.
@@ -64,8 +61,9 @@ TEST(StepUnits, EachCutComputesEveryProfileAndTheSameSums) {
       EXPECT_EQ(summed[k], 1) << name << ", taon " << k;
       EXPECT_TRUE(units.Done(k)) << name << ", taon " << k;
       const StepForces::Ahead& left = units.Left(k);
-      for (int i = 1; i <= kTaonCount; ++i)
+      for (int i = 1; i <= kTaonCount; ++i) {
         if (i != k) EXPECT_TRUE(left.have[i - 1]) << name << ", taon " << k << ", source " << i;
+      }
       ASSERT_TRUE(left.clean[0] && left.clean[1]) << name << ", taon " << k;
       EXPECT_EQ(plain::Bits(left.sums[0]), plain::Bits(alone.ForceX(k))) << name << ", taon " << k;
       EXPECT_EQ(plain::Bits(left.sums[1]), plain::Bits(alone.ForceY(k))) << name << ", taon " << k;

@@ -134,7 +134,6 @@ TEST_F(ThreadedStepTest, EachTrickSwitchedOff) {
       {"workers forward", [](StepTricks& t) { t.workers_forward = false; }},
       {"21 units", [](StepTricks& t) { t.heavy_parts = 3; }},
       {"42 units", [](StepTricks& t) { t.heavy_parts = kTaonCount - 1; }},
-      {"taon 1 split", [](StepTricks& t) { t.split_first = false; }},
   };
   for (const auto& c : cases) {
     tricks = {};
