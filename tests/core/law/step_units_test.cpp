@@ -62,7 +62,8 @@ TEST(StepUnits, EachCutComputesEveryProfileAndTheSameSums) {
       EXPECT_TRUE(units.Done(k)) << name << ", taon " << k;
       const StepForces::Ahead& left = units.Left(k);
       for (int i = 1; i <= kTaonCount; ++i) {
-        if (i != k) EXPECT_TRUE(left.have[i - 1]) << name << ", taon " << k << ", source " << i;
+        if (i == k) continue;
+        EXPECT_TRUE(left.have[i - 1]) << name << ", taon " << k << ", source " << i;
       }
       ASSERT_TRUE(left.clean[0] && left.clean[1]) << name << ", taon " << k;
       EXPECT_EQ(plain::Bits(left.sums[0]), plain::Bits(alone.ForceX(k))) << name << ", taon " << k;
