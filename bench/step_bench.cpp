@@ -69,7 +69,6 @@ enum class Trick {
   WorkersForward,
   Units21,
   Units42,
-  HeavySecond,
   LoadPoll
 };
 enum class Busy { None, Half, All };  // of the cores that other threads keep busy
@@ -81,8 +80,7 @@ struct TrickRow {
 };
 const char* TrickName(Trick trick) {
   constexpr const char* kNames[] = {"tail bounds",     "start ahead", "workers move", "workers start",
-                                    "workers forward", "21 units",    "42 units",     "heavy unit second",
-                                    "load poll"};
+                                    "workers forward", "21 units",    "42 units",     "load poll"};
   return kNames[static_cast<int>(trick)];
 }
 // The rows where each trick is meant to help.
@@ -118,11 +116,6 @@ const TrickRow kTrickRows[] = {
     {Trick::Units42, "TableOfData-PESE", 14},
     {Trick::Units42, "System7", 14},
     {Trick::Units42, "System7", StepThreads::kAutomatic},
-    {Trick::HeavySecond, "TableOfData-PES", 14},
-    {Trick::HeavySecond, "TableOfData-PESE", 14},
-    {Trick::HeavySecond, "System7", 8},
-    {Trick::HeavySecond, "System7", 14},
-    {Trick::HeavySecond, "System7", StepThreads::kAutomatic},
     {Trick::LoadPoll, "TableOfData-PES", StepThreads::kAutomatic, Busy::Half},
     {Trick::LoadPoll, "System7", StepThreads::kAutomatic, Busy::Half},
     {Trick::LoadPoll, "TableOfData-PES", StepThreads::kAutomatic, Busy::All},
@@ -139,12 +132,11 @@ const Scenario& ScenarioNamed(const std::string& name) {
   return kScenarios[0];
 }
 
-// Finer units, and the heavy unit handed out second, are "on" against the step as it is "off".
+// Finer units are "on" against the step's own units "off".
 StepTricks WithOn(Trick trick) {
   StepTricks tricks;
   if (trick == Trick::Units21) tricks.heavy_parts = 3;
   if (trick == Trick::Units42) tricks.heavy_parts = kTaonCount - 1;
-  if (trick == Trick::HeavySecond) tricks.heavy_second = true;
   return tricks;
 }
 
@@ -157,8 +149,7 @@ StepTricks WithOff(Trick trick) {
     case Trick::WorkersStart: tricks.workers_start = false; break;
     case Trick::WorkersForward: tricks.workers_forward = false; break;
     case Trick::Units21:
-    case Trick::Units42:
-    case Trick::HeavySecond: break;
+    case Trick::Units42: break;
     case Trick::LoadPoll: tricks.load_poll = false; break;
   }
   return tricks;

@@ -34,9 +34,6 @@ struct StepTricks {
   // each taon's place in the next step's inputs written by the thread that moves it
   bool workers_forward = true;
   int heavy_parts = StepUnits::kHeavyParts;  // units per moving taon under PES and PESE
-  // a step's first unit (taon 1's first share, the heaviest) handed out second, its last
-  // first: the thread that opens the step, which has just moved a taon, takes a light one
-  bool heavy_second = false;
   bool load_poll = true;                     // the automatic choice looks at the machine's load
 };
 

@@ -18,8 +18,7 @@ bool AllSameBits(const ExtendedPerTaon& a, const ExtendedPerTaon& b) {
 }  // namespace
 
 ThreadedLaw::ThreadedLaw(StepPool& pool, StepForces::Shortcuts shortcuts, bool start_ahead, bool workers_move,
-                         bool workers_start, bool workers_forward, int heavy_parts,
-                         bool heavy_second)
+                         bool workers_start, bool workers_forward, int heavy_parts)
     : pool_(pool),
       shortcuts_(shortcuts),
       start_ahead_(start_ahead),
@@ -27,7 +26,6 @@ ThreadedLaw::ThreadedLaw(StepPool& pool, StepForces::Shortcuts shortcuts, bool s
       workers_start_(start_ahead && workers_move && workers_start),
       workers_forward_(workers_start_ && workers_forward),
       heavy_parts_(heavy_parts),
-      heavy_second_(heavy_second),
       lanes_(static_cast<std::size_t>(pool.workers() + 1)) {}
 
 ThreadedLaw::~ThreadedLaw() { pool_.Cancel(); }
@@ -167,11 +165,7 @@ void ThreadedLaw::ComputeUnits(void* law, StepPool::Claims& claims) {
   for (int unit = claims.Next(); unit >= 0; unit = claims.Next()) {
     const int step = unit / self.units_per_step_;
     Work& work = self.works_[static_cast<std::size_t>((self.job_first_ + step) & 1)];
-    // The order of the claims only: each unit is still computed once, and a taon's sums
-    // are made in the order of its sources whatever thread ends them.
-    int own = unit - step * self.units_per_step_;
-    if (self.heavy_second_) own = (own + self.units_per_step_ - 1) % self.units_per_step_;
-    const int k = work.units->Compute(own, sources);
+    const int k = work.units->Compute(unit - step * self.units_per_step_, sources);
     if (k == 0) continue;
     if (self.workers_move_) self.Move(work, k);
     const int mark = self.workers_forward_ && self.Forward(work, step, k) ? 1 : 1 + kUnforwarded;

@@ -39,11 +39,10 @@ class ThreadedLaw {
   // moves every taon, without workers_start the caller starts each next step (for
   // their benchmarks), without workers_forward the thread of the last taon copies every
   // taon's moves into the next step's inputs; heavy_parts: the units per moving taon
-  // under PES and PESE; with heavy_second a step's units are handed out from its last,
-  // then from its first on, so that the thread that opens a step does not take unit 0.
+  // under PES and PESE.
   ThreadedLaw(StepPool& pool, StepForces::Shortcuts shortcuts, bool start_ahead = true,
               bool workers_move = true, bool workers_start = true, bool workers_forward = true,
-              int heavy_parts = StepUnits::kHeavyParts, bool heavy_second = false);
+              int heavy_parts = StepUnits::kHeavyParts);
   ~ThreadedLaw();
   ThreadedLaw(const ThreadedLaw&) = delete;
   ThreadedLaw& operator=(const ThreadedLaw&) = delete;
@@ -128,7 +127,6 @@ class ThreadedLaw {
   const bool workers_start_;
   const bool workers_forward_;
   const int heavy_parts_;
-  const bool heavy_second_;
   std::array<Work, 2> works_;
   std::vector<StepUnits::LaneSources> lanes_;  // [lane]: kept from step to step
 

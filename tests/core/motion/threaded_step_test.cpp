@@ -120,8 +120,7 @@ TEST_F(ThreadedStepTest, TheTableOfDataUnderEachLaw) {
 }
 
 // Each trick switched off gives the same runs: off, a step does the work it saves. So do
-// finer units, a pair's share of its taon's law computed apart, and the units handed out
-// in another order.
+// finer units, a pair's share of its taon's law computed apart.
 TEST_F(ThreadedStepTest, EachTrickSwitchedOff) {
   const struct {
     const char* name;
@@ -135,7 +134,6 @@ TEST_F(ThreadedStepTest, EachTrickSwitchedOff) {
       {"workers forward", [](StepTricks& t) { t.workers_forward = false; }},
       {"21 units", [](StepTricks& t) { t.heavy_parts = 3; }},
       {"42 units", [](StepTricks& t) { t.heavy_parts = kTaonCount - 1; }},
-      {"heavy unit second", [](StepTricks& t) { t.heavy_second = true; }},
   };
   for (const auto& c : cases) {
     tricks = {};
