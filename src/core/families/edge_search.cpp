@@ -1,4 +1,4 @@
-// EdgeSearch: the values of each round, the part kept, and when the search ends.
+// EdgeSearch: the values of each round, the piece kept, and when the search ends.
 #include "families/edge_search.h"
 
 #include <cmath>
@@ -15,9 +15,9 @@ bool IsA(const ScenarioField& field) { return !field.different && field.box == B
 // Strictly between a and b, whichever is larger.
 bool Inside(Extended v, Extended a, Extended b) { return a < b ? a < v && v < b : b < v && v < a; }
 
-// The k-th of n - 1 points that cut a..b into n equal parts. Where b - a has no finite
+// The k-th of n - 1 points that cut a..b into n equal pieces. Where b - a has no finite
 // value (ends near the two ends of the range), each end is scaled down first.
-Extended PartPoint(Extended a, Extended b, int k, int n) {
+Extended CutPoint(Extended a, Extended b, int k, int n) {
   const Extended span = b - a;
   const Extended t = static_cast<Extended>(k) / static_cast<Extended>(n);
   if (std::isfinite(span)) return a + span * t;
@@ -86,7 +86,7 @@ std::vector<Extended> EdgeProbes(const ScenarioField& field, Extended a, Extende
   }
   Extended last = a;
   for (int k = 1; k <= most; ++k) {
-    const Extended v = ActingValue(field, PartPoint(a, b, k, most + 1));
+    const Extended v = ActingValue(field, CutPoint(a, b, k, most + 1));
     // Rounding may bring two points onto one value, or an A's point back to an end.
     if (!Inside(v, last, b)) continue;
     values.push_back(v);

@@ -1,6 +1,6 @@
 // The edge between a run that held and one that did not, found by narrowing the interval
 // of one field between them: each round runs a few values inside it at once and keeps the
-// part where the ending changes, until the two values are neighbours or closer than a
+// piece where the ending changes, until the two values are neighbours or closer than a
 // tolerance. Only the values and the choice live here; a front end runs the probes.
 //
 //   EdgeSearch search(ParseEdgeInterval("SpeedY7=-9.5:0"), std::nullopt);
@@ -47,7 +47,7 @@ std::string EndingText(const EdgeEnding& ending);
 
 // Up to `most` values of the field strictly between a and b, in order from a towards b,
 // each distinct and one that acts (an A to 15 significant digits): the ends of most + 1
-// equal parts of the interval, computed in 80-bit arithmetic, or every value between
+// equal pieces of the interval, computed in 80-bit arithmetic, or every value between
 // when no more than `most` are left. None when a and b are neighbours.
 std::vector<Extended> EdgeProbes(const ScenarioField& field, Extended a, Extended b, int most);
 
@@ -81,7 +81,7 @@ class EdgeSearch {
 
   // The endings of the last round's values, in their order. The first round orients the
   // search: the held side is the end that completed its steps, FROM when neither or both
-  // did; both ending alike closes it as Alike. A later round keeps the part between the
+  // did; both ending alike closes it as Alike. A later round keeps the piece between the
   // last probe that ended as the held side and the first that did not, from the held
   // side on, so that the result depends only on the values probed.
   void Take(const std::vector<EdgeEnding>& endings);

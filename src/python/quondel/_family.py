@@ -277,7 +277,7 @@ def find_edge(
     which must end differently under the stop conditions (at least one of ``stop_outside``,
     ``stop_closer``, ``stop_apart``, ``stop_pair`` and ``stop_chaos``): completed, stopped
     by which condition, or faulted. Each round runs ``jobs`` values at once (None: the local
-    cores), the ends of ``jobs + 1`` equal parts of the interval, and keeps the part where the
+    cores), the ends of ``jobs + 1`` equal pieces of the interval, and keeps the piece where the
     ending first changes from the held side, until the two values are neighbours in 80-bit
     arithmetic (an A: of 15 significant digits) or closer than ``tolerance``. The other
     keywords are run_family's.

@@ -1,4 +1,4 @@
-// The search of an edge: the values of a round, the part of the interval kept, and the
+// The search of an edge: the values of a round, the piece of the interval kept, and the
 // end at neighbours or at a tolerance, run against endings that change at a known value.
 #include "families/edge_search.h"
 
@@ -38,7 +38,7 @@ void ExpectWellFormed(const ScenarioField& field, Extended a, Extended b,
   }
 }
 
-TEST(EdgeProbes, CutTheIntervalIntoEqualPartsDistinctInsideAndInOrder) {
+TEST(EdgeProbes, CutTheIntervalIntoEqualPiecesDistinctInsideAndInOrder) {
   const struct {
     ScenarioField field;
     Extended a, b;
@@ -65,7 +65,7 @@ TEST(EdgeProbes, CutTheIntervalIntoEqualPartsDistinctInsideAndInOrder) {
     EXPECT_EQ(values.size(), c.count);
     ExpectWellFormed(c.field, c.a, c.b, values);
   }
-  // Equal parts: -9.5 .. 0 in four is -7.125, -4.75, -2.375.
+  // Equal pieces: -9.5 .. 0 in four is -7.125, -4.75, -2.375.
   EXPECT_EQ(EdgeProbes(kSpeed, -9.5L, 0, 3), (std::vector<Extended>{-7.125L, -4.75L, -2.375L}));
   EXPECT_EQ(EdgeProbes(kSpeed, 1, Up(1, 4), 15), (std::vector<Extended>{Up(1, 1), Up(1, 2), Up(1, 3)}));
 }
@@ -122,7 +122,7 @@ TEST(EdgeSearch, EndsCloserThanTheToleranceWithTheChangeBetween) {
   EXPECT_EQ(wide.broke().value, 1);
 }
 
-TEST(EdgeSearch, KeepsThePartWhereTheEndingFirstChangesFromTheHeldSide) {
+TEST(EdgeSearch, KeepsThePieceWhereTheEndingFirstChangesFromTheHeldSide) {
   // The held end is TO when only TO completed; the probes then run from TO.
   const struct {
     const char* case_name;
