@@ -12,6 +12,7 @@
 #include <cfenv>
 #include <chrono>
 #include <exception>
+#include <optional>
 
 #include "common/fp_faults.h"
 
@@ -43,17 +44,36 @@ int StepPool::Claims::Next() {
   }
   if (taken_ >= limit_) return -1;
   std::uint64_t word = pool_.claim_.load(std::memory_order_acquire);
+  std::optional<Backoff> backoff;
   for (;;) {
     const int next = static_cast<int>(word >> 16 & 0xFFFF);
     const int count = static_cast<int>(word & 0xFFFF);
-    if ((word >> 32) != epoch_ || next >= count || next >= below_) break;
-    if (pool_.claim_.compare_exchange_weak(word, word + (std::uint64_t{1} << 16), std::memory_order_acq_rel,
-                                           std::memory_order_acquire)) {
-      ++taken_;
-      return next;
+    if ((word >> 32) != epoch_ || next >= below_) break;
+    if (next < count) {
+      if (pool_.claim_.compare_exchange_weak(word, word + (std::uint64_t{1} << 16), std::memory_order_acq_rel,
+                                             std::memory_order_acquire)) {
+        ++taken_;
+        return next;
+      }
+      continue;
     }
+    // Every unit is claimed. A worker waits a while for the job to be extended, its
+    // units so far counted as done, so that it claims the next step's first units
+    // without going back to the signal.
+    if (lane_ == 0) break;
+    if (!backoff) {
+      Report();
+      backoff.emplace();
+    }
+    if (!backoff->Pause()) break;
+    word = pool_.claim_.load(std::memory_order_acquire);
   }
   return -1;
+}
+
+void StepPool::Claims::Report() {
+  if (taken_ > reported_) pool_.done_.fetch_add(taken_ - reported_, std::memory_order_release);
+  reported_ = taken_;
 }
 
 bool StepPool::Claims::Extend(int more) {
@@ -171,7 +191,7 @@ void StepPool::Work(int index) {
     if (!claims.Ready()) continue;
     // A claimed unit keeps the job open, so its task and context are still the job's.
     task_(context_, claims);
-    done_.fetch_add(claims.taken_, std::memory_order_release);
+    claims.Report();
   }
 }
 

@@ -40,7 +40,9 @@ class StepPool {
   // The units of the job in progress, handed out one at a time.
   class Claims {
    public:
-    // The next unit, or -1 when none is left.
+    // The next unit, or -1 when none is left. On a worker, once every unit is claimed,
+    // it waits a few microseconds for the job to be extended; the units it took before
+    // count as done from then on, so the task must be through with them.
     int Next();
     // The thread that takes them: 0 for the caller, 1 to workers() for the workers.
     int lane() const { return lane_; }
@@ -56,6 +58,8 @@ class StepPool {
         : pool_(pool), lane_(lane), epoch_(epoch), limit_(limit), below_(below) {}
     // A unit is claimed for the task to begin with.
     bool Ready();
+    // The units taken so far counted as done: the task is through with them.
+    void Report();
 
     StepPool& pool_;
     const int lane_;
@@ -64,6 +68,7 @@ class StepPool {
     const int below_;
     int first_ = -1;  // claimed before the task started
     int taken_ = 0;
+    int reported_ = 0;  // of taken_, counted as done
   };
   // Runs on each thread that takes part: calls claims.Next() until it gives -1.
   using Task = void (*)(void* context, Claims& claims);
