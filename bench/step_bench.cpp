@@ -10,9 +10,9 @@
 //   and absorption of a profile's sum, the next step's law started ahead, each taon
 //   moved by the thread that finishes its sums, the next step's law started by the
 //   thread that moves the last taon, each taon written into the next step's inputs by
-//   the thread that moves it, the poll of the machine's load (on a machine that
-//   other threads keep busy); and finer units under PES and PESE, 21 and 42 against 14.
-//   A trick has to gain 3 per cent on a row where it is meant to help.
+//   the thread that moves it, the units cut by the times of their profiles, the poll of the machine's load
+//   (on a machine that other threads keep busy); and finer units under PES and PESE, 21 and 42 against 14. A
+//   trick has to gain 3 per cent on a row where it is meant to help.
 // Each figure compares two variants that take turns in slices of a few milliseconds
 // within one run, so that the load of a shared machine touches both alike; the tables
 // give the median over the repetitions.
@@ -67,6 +67,7 @@ enum class Trick {
   WorkersMove,
   WorkersStart,
   WorkersForward,
+  BalancedUnits,
   Units21,
   Units42,
   LoadPoll
@@ -79,8 +80,9 @@ struct TrickRow {
   Busy load = Busy::None;
 };
 const char* TrickName(Trick trick) {
-  constexpr const char* kNames[] = {"tail bounds",     "start ahead", "workers move", "workers start",
-                                    "workers forward", "21 units",    "42 units",     "load poll"};
+  constexpr const char* kNames[] = {"tail bounds",   "start ahead",     "workers move",
+                                    "workers start", "workers forward", "balanced units",
+                                    "21 units",      "42 units",        "load poll"};
   return kNames[static_cast<int>(trick)];
 }
 // The rows where each trick is meant to help.
@@ -108,6 +110,11 @@ const TrickRow kTrickRows[] = {
     {Trick::WorkersForward, "System7", 8},
     {Trick::WorkersForward, "System7", 14},
     {Trick::WorkersForward, "System7", StepThreads::kAutomatic},
+    {Trick::BalancedUnits, "TableOfData-PES", 14},
+    {Trick::BalancedUnits, "TableOfData-PESE", 14},
+    {Trick::BalancedUnits, "System7", 8},
+    {Trick::BalancedUnits, "System7", 14},
+    {Trick::BalancedUnits, "System7", StepThreads::kAutomatic},
     {Trick::Units21, "TableOfData-PES", 14},
     {Trick::Units21, "TableOfData-PESE", 14},
     {Trick::Units21, "System7", 14},
@@ -148,6 +155,7 @@ StepTricks WithOff(Trick trick) {
     case Trick::WorkersMove: tricks.workers_move = false; break;
     case Trick::WorkersStart: tricks.workers_start = false; break;
     case Trick::WorkersForward: tricks.workers_forward = false; break;
+    case Trick::BalancedUnits: tricks.balanced_units = false; break;
     case Trick::Units21:
     case Trick::Units42: break;
     case Trick::LoadPoll: tricks.load_poll = false; break;

@@ -2,6 +2,14 @@
 // computes them; each is a window of its own, and inside the safe box nothing that a
 // pair or a source keeps for later raises a flag, so what a profile records is its own.
 #include "law/step_units.h"
+
+#include <algorithm>
+#include <chrono>
+
+#if defined(__x86_64__) || defined(__i386__)
+#include <x86intrin.h>
+#endif
+
 namespace quondel {
 
 namespace {
@@ -13,6 +21,15 @@ int PartsPerTaon(Structure structure, LawForm function, int heavy_parts) {
   const bool light =
       structure == Structure::TableOfData && (function == LawForm::E || function == LawForm::PE);
   return light ? 1 : heavy_parts < 1 ? 1 : heavy_parts > kTaonCount - 1 ? kTaonCount - 1 : heavy_parts;
+}
+
+// A clock that a thread reads in a few nanoseconds, for what a profile takes.
+std::uint64_t Ticks() {
+#if defined(__x86_64__) || defined(__i386__)
+  return __rdtsc();
+#else
+  return static_cast<std::uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
+#endif
 }
 
 }  // namespace
@@ -34,55 +51,130 @@ int StepUnits::CountFor(Structure structure, LawForm function, int moving, int h
   return PartsPerTaon(structure, function, heavy_parts) * moving;
 }
 
+// Each taon's profiles in `parts` equal shares: its n-th source in share n·parts / 6.
+StepUnits::Cut StepUnits::EqualCut(int moving, int parts) {
+  Cut cut{};
+  int unit = 0;
+  for (int k = 0; k < moving; ++k)
+    for (int part = 0; part < parts; ++part) {
+      int n = 0;
+      while (n < kProfilesPerTaon && n * parts / kProfilesPerTaon <= part) ++n;
+      cut[static_cast<std::size_t>(unit++)] = static_cast<std::uint8_t>(k * kProfilesPerTaon + n);
+    }
+  return cut;
+}
+
+bool StepUnits::Fits(const Cut& cut, int profiles, int units) {
+  if (units < 1 || units > profiles || profiles > kMaxProfiles) return false;
+  int begin = 0;
+  for (int u = 0; u < units; ++u) {
+    if (cut[static_cast<std::size_t>(u)] <= begin) return false;
+    begin = cut[static_cast<std::size_t>(u)];
+  }
+  return begin == profiles;
+}
+
+// The least bound on the units' ends for which the units, each filled in its turn with
+// as many profiles as end by the bound, hold every profile: found by halving, then
+// filled once more. A unit takes at least one profile even where that one alone ends
+// past the bound (a heavy profile, a late unit), and leaves one for each unit after it.
+StepUnits::Cut StepUnits::BalancedCut(const Costs& costs, const Costs& delays, int profiles, int units) {
+  Cut cut{};
+  auto fill = [&](double bound) {
+    int p = 0;
+    for (int u = 0; u < units; ++u) {
+      const double end = bound - delays[static_cast<std::size_t>(u)];
+      if (p >= profiles) return false;
+      double share = costs[static_cast<std::size_t>(p++)];  // even past the bound
+      while (p < profiles && profiles - p > units - u - 1 &&
+             share + costs[static_cast<std::size_t>(p)] <= end)
+        share += costs[static_cast<std::size_t>(p++)];
+      cut[static_cast<std::size_t>(u)] = static_cast<std::uint8_t>(p);
+    }
+    return p == profiles;
+  };
+  double low = 0, high = 0;
+  for (int p = 0; p < profiles; ++p) high += costs[static_cast<std::size_t>(p)];
+  high += *std::max_element(delays.begin(), delays.begin() + units);
+  if (!fill(high)) return Cut{};
+  for (int round = 0; round < 40; ++round) {
+    const double middle = (low + high) / 2;
+    (fill(middle) ? high : low) = middle;
+  }
+  fill(high);
+  return Fits(cut, profiles, units) ? cut : Cut{};
+}
+
 StepUnits::StepUnits(StepForces& forces, int moving, int heavy_parts)
     : forces_(forces),
       moving_(moving),
-      parts_(PartsPerTaon(forces.structure_, forces.function_, heavy_parts)) {
-  for (int k = 1; k <= moving; ++k) {
-    TaonSlot& taon = taons_[static_cast<std::size_t>(k - 1)];
-    taon.parts_left.store(parts_, std::memory_order_relaxed);
-    forces.UseAhead(k, &taon.ahead);
-  }
+      parts_(PartsPerTaon(forces.structure_, forces.function_, heavy_parts)),
+      cut_(EqualCut(moving, parts_)),
+      next_cut_(cut_) {
+  for (int k = 1; k <= moving; ++k) forces.UseAhead(k, &taons_[static_cast<std::size_t>(k - 1)].ahead);
+  Reset();
 }
 
-void StepUnits::Reset() {
+void StepUnits::CutAt(const Cut& cut) {
+  if (Fits(cut, profiles(), count())) next_cut_ = cut;
+}
+
+void StepUnits::Reset(bool timed) {
+  cut_ = next_cut_;
+  timed_ = timed;
+  std::array<int, kTaonCount> parts{};  // [k - 1]: the units that hold taon k's profiles
+  for (int unit = 0, begin = 0; unit < count(); begin = cut_[static_cast<std::size_t>(unit++)]) {
+    const int end = cut_[static_cast<std::size_t>(unit)];
+    for (int k = begin / kProfilesPerTaon; k * kProfilesPerTaon < end; ++k)
+      ++parts[static_cast<std::size_t>(k)];
+  }
   for (int k = 1; k <= moving_; ++k) {
     TaonSlot& taon = taons_[static_cast<std::size_t>(k - 1)];
-    taon.parts_left.store(parts_, std::memory_order_relaxed);
+    taon.parts_left.store(parts[static_cast<std::size_t>(k - 1)], std::memory_order_relaxed);
     taon.done.store(false, std::memory_order_relaxed);
-    taon.complete.fill(false);
     for (bool& have : taon.ahead.have) have = false;
     taon.ahead.clean[0] = taon.ahead.clean[1] = false;
   }
 }
 
-int StepUnits::Compute(int unit, LaneSources& sources) {
-  const int k = unit / parts_ + 1, part = unit % parts_;
-  TaonSlot& taon = taons_[static_cast<std::size_t>(k - 1)];
-  StepForces::Ahead& ahead = taon.ahead;
-  bool complete = true;
-  for (int i = 1, n = 0; i <= kTaonCount; ++i) {
-    if (i == k || n++ * parts_ / (kTaonCount - 1) != part) continue;
-    StepForces::Pair pair;
-    forces_.ComputePair(k, i, pair);
-    StepForces::Source& src = sources.Of(forces_.t_, i);
-    if (pair.flags || !InSafeBox(pair.distance.d()) || !src.safe()) {
-      complete = false;  // left to the step
-      continue;
-    }
-    forces_.ComputeProfile(i, pair, ahead.profiles[i - 1], src);
-    ahead.have[i - 1] = true;
-    ahead.distances[i - 1] = pair.distance.d();
-  }
-  taon.complete[static_cast<std::size_t>(part)] = complete;
-  // The other part's values are visible here once the count reaches 0.
-  if (taon.parts_left.fetch_sub(1, std::memory_order_acq_rel) != 1) return 0;
-  bool all = true;
-  for (int p = 0; p < parts_; ++p) all = all && taon.complete[static_cast<std::size_t>(p)];
-  if (all) SumAhead(k);
-  return k;
+float StepUnits::Delay(int unit) const {
+  const std::uint64_t first = *std::min_element(started_.begin(), started_.begin() + count());
+  return static_cast<float>(started_[static_cast<std::size_t>(unit)] - first);
 }
 
+unsigned StepUnits::Compute(int unit, LaneSources& sources) {
+  if (timed_) started_[static_cast<std::size_t>(unit)] = Ticks();
+  const int begin = unit > 0 ? cut_[static_cast<std::size_t>(unit - 1)] : 0;
+  const int end = cut_[static_cast<std::size_t>(unit)];
+  unsigned summed = 0;
+  for (int p = begin; p < end;) {
+    const int k = p / kProfilesPerTaon + 1;
+    const int taon_end = std::min(end, k * kProfilesPerTaon);
+    TaonSlot& taon = taons_[static_cast<std::size_t>(k - 1)];
+    StepForces::Ahead& ahead = taon.ahead;
+    for (; p < taon_end; ++p) {
+      const int n = p % kProfilesPerTaon;
+      const int i = n + 1 < k ? n + 1 : n + 2;  // the n-th source of taon k
+      const std::uint64_t start = timed_ ? Ticks() : 0;
+      StepForces::Pair pair;
+      forces_.ComputePair(k, i, pair);
+      StepForces::Source& src = sources.Of(forces_.t_, i);
+      if (!pair.flags && InSafeBox(pair.distance.d()) && src.safe()) {
+        forces_.ComputeProfile(i, pair, ahead.profiles[i - 1], src);
+        ahead.have[i - 1] = true;
+        ahead.distances[i - 1] = pair.distance.d();
+      }  // else left to the step
+      if (timed_) taon.cost[static_cast<std::size_t>(n)] = static_cast<float>(Ticks() - start);
+    }
+    // The other units' values of this taon are visible here once the count reaches 0.
+    if (taon.parts_left.fetch_sub(1, std::memory_order_acq_rel) != 1) continue;
+    bool all = true;
+    for (int i = 1; i <= kTaonCount; ++i) all = all && (i == k || ahead.have[i - 1]);
+    if (all) SumAhead(k);
+    summed |= 1u << k;
+  }
+  return summed;
+}
 void StepUnits::SumAhead(int k) {
   StepForces::Ahead& ahead = taons_[static_cast<std::size_t>(k - 1)].ahead;
   const StepForces::Profile* profiles[kTaonCount + 1] = {};

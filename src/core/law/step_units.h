@@ -1,15 +1,24 @@
 // The law of a step split into units that other threads may compute before the step
-// asks for its forces (law/step_forces.h). Each moving taon's law is one or two units,
-// each for a share of the other taons: a unit computes the distances of those pairs and,
-// inside the safe box, the taon's profiles. The unit that ends last sums the taon's
-// forces, as the step would, and its thread publishes them once it has used them. A
-// unit writes nothing but its own share of its taon's values, so units may run on any
-// threads in any order. What a unit leaves (a pair or a source outside the safe box, a
-// sum with a fault) the step computes when it meets it, as it would without units.
+// asks for its forces (law/step_forces.h). The profiles of the moving taons, taon by
+// taon and each taon's sources in ascending order, are cut into runs of consecutive
+// profiles, one run a unit: a unit computes the distances of its pairs and, inside the
+// safe box, their profiles. The last unit to end of those that hold a taon's profiles
+// sums the taon's forces, as the step would, and its thread publishes them once it has
+// used them. A unit writes nothing but its own profiles' values, so units may run on any
+// threads in any order, and whatever the cut the sums have the same bits. What a unit
+// leaves (a pair or a source outside the safe box, a sum with a fault) the step computes
+// when it meets it, as it would without units.
+//
+//   cut      where the units end in the row of profiles: by default each taon's
+//            profiles in equal shares, one or more units a taon; a balanced cut
+//            (BalancedCut) lets every unit end at about the same time, from what each
+//            profile took and how late each unit started when the units were timed:
+//            the threads claim the units in their order, so the later ones get less
 #pragma once
 
 #include <array>
 #include <atomic>
+#include <cstdint>
 #include <optional>
 
 #include "law/step_forces.h"
@@ -37,22 +46,52 @@ class StepUnits {
   // 2, 3 or 6 (a unit for each pair); under E and PE one.
   static constexpr int kHeavyParts = 2;
 
-  // The units of taons 1 to moving; `forces` reads what they leave once they are done,
-  // and must not outlive them.
+  // A taon's profiles: one for each other taon.
+  static constexpr int kProfilesPerTaon = kTaonCount - 1;
+  static constexpr int kMaxProfiles = kTaonCount * kProfilesPerTaon;
+  // Where each unit ends in the row of profiles, [unit]: rising, the last at the number
+  // of profiles.
+  using Cut = std::array<std::uint8_t, kMaxProfiles>;
+  // What each profile took when it was last timed, [profile], or how long after the first
+  // each unit started, [unit]: in ticks of the processor's clock (or nanoseconds where it
+  // has none that a thread may read).
+  using Costs = std::array<float, kMaxProfiles>;
+
+  // The units of taons 1 to moving, in the equal cut; `forces` reads what they leave once
+  // they are done, and must not outlive them.
   StepUnits(StepForces& forces, int moving, int heavy_parts = kHeavyParts);
   StepUnits(const StepUnits&) = delete;
   StepUnits& operator=(const StepUnits&) = delete;
 
-  // A new set of the same units, for a step on what the evaluator's table holds now.
-  void Reset();
+  // A new set of the units, for a step on what the evaluator's table holds now: in the
+  // cut last given to CutAt, and timed if asked.
+  void Reset(bool timed = false);
+  // The cut of the units from the next Reset on; ignored unless it is one of this many
+  // units and profiles.
+  void CutAt(const Cut& cut);
+  // The cut of `profiles` profiles into `units` units, each at least one, that lets the
+  // last of them end soonest when each unit starts `delays` after the first and takes
+  // the costs of its profiles.
+  static Cut BalancedCut(const Costs& costs, const Costs& delays, int profiles, int units);
+  static bool Fits(const Cut& cut, int profiles, int units);
 
   // The units of a step that moves taons 1 to moving under the structure and function.
   static int CountFor(Structure structure, LawForm function, int moving, int heavy_parts = kHeavyParts);
   int count() const { return parts_ * moving_; }
+  int profiles() const { return kProfilesPerTaon * moving_; }
+  const Cut& cut() const { return cut_; }
   // Computes one unit, 0 to count() - 1, with the thread's own source factors. Returns
-  // the taon whose last unit this was, its sums made, or 0: that thread may read what
-  // the taon's units left, and publishes it with Publish.
-  int Compute(int unit, LaneSources& sources);
+  // the taons whose last unit this was, bit k for taon k, their sums made: that thread
+  // may read what those taons' units left, and publishes each with Publish.
+  unsigned Compute(int unit, LaneSources& sources);
+  // Once every unit of a timed set is done: what each profile took.
+  bool timed() const { return timed_; }
+  float Cost(int profile) const {
+    return taons_[static_cast<std::size_t>(profile / kProfilesPerTaon)]
+        .cost[static_cast<std::size_t>(profile % kProfilesPerTaon)];
+  }
+  float Delay(int unit) const;
+
   const StepForces::Ahead& Left(int k) const { return taons_[static_cast<std::size_t>(k - 1)].ahead; }
   void Publish(int k) { taons_[static_cast<std::size_t>(k - 1)].done.store(true, std::memory_order_release); }
   // The units of taon k are done and published: the step may read what they left.
@@ -65,17 +104,22 @@ class StepUnits {
   // compute other taons' units do not take them from each other. A new set of units
   // writes only the first line of each.
   struct alignas(64) TaonSlot {
-    std::atomic<int> parts_left{0};
+    std::atomic<int> parts_left{0};  // the units that hold its profiles and have not ended
     std::atomic<bool> done{false};
-    std::array<bool, kTaonCount - 1> complete{};  // [part]: it computed every profile of its share
     StepForces::Ahead ahead;
+    std::array<float, kProfilesPerTaon> cost{};  // [n]: of its n-th source's profile, when timed
   };
 
+  static Cut EqualCut(int moving, int parts);
   void SumAhead(int k);
 
   StepForces& forces_;
   const int moving_;
   const int parts_;  // units per moving taon
+  Cut cut_{};
+  Cut next_cut_{};
+  bool timed_ = false;
+  std::array<std::uint64_t, kMaxProfiles> started_{};  // [unit]: when it started, when timed
   std::array<TaonSlot, kTaonCount> taons_;
 };
 

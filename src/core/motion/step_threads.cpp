@@ -33,7 +33,8 @@ StepThreads::StepThreads(int threads, int cores, StepTricks tricks)
   limit_ = pool_->workers() + 1;
   if (limit_ > 1)
     law_ = std::make_unique<ThreadedLaw>(*pool_, tricks.law, tricks.start_ahead, tricks.workers_move,
-                                         tricks.workers_start, tricks.workers_forward, tricks.heavy_parts);
+                                         tricks.workers_start, tricks.workers_forward, tricks.heavy_parts,
+                                         tricks.balanced_units);
 }
 
 StepThreads::~StepThreads() = default;

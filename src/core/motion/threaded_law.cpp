@@ -2,6 +2,8 @@
 // ahead, by the caller or by the thread that moves a step's last taon.
 #include "motion/threaded_law.h"
 
+#include <algorithm>
+
 #include "common/fp_faults.h"
 #include "motion/taon_move.h"
 
@@ -18,7 +20,7 @@ bool AllSameBits(const ExtendedPerTaon& a, const ExtendedPerTaon& b) {
 }  // namespace
 
 ThreadedLaw::ThreadedLaw(StepPool& pool, StepForces::Shortcuts shortcuts, bool start_ahead, bool workers_move,
-                         bool workers_start, bool workers_forward, int heavy_parts)
+                         bool workers_start, bool workers_forward, int heavy_parts, bool balance)
     : pool_(pool),
       shortcuts_(shortcuts),
       start_ahead_(start_ahead),
@@ -26,6 +28,7 @@ ThreadedLaw::ThreadedLaw(StepPool& pool, StepForces::Shortcuts shortcuts, bool s
       workers_start_(start_ahead && workers_move && workers_start),
       workers_forward_(workers_start_ && workers_forward),
       heavy_parts_(heavy_parts),
+      balance_(balance),
       lanes_(static_cast<std::size_t>(pool.workers() + 1)) {}
 
 ThreadedLaw::~ThreadedLaw() { pool_.Cancel(); }
@@ -73,6 +76,11 @@ void ThreadedLaw::AwaitTaon(int k) {
 void ThreadedLaw::StartNext(const TaonTable& table, int moving, int threads) {
   Work& work = works_[static_cast<std::size_t>(current_)];
   work.forces->Reset();  // ready for the step after next
+  // Every unit of this step is done. The works take a new cut when they are next
+  // prepared, which the workers do only for a step after one the caller has taken.
+  if (balance_ && work.units->timed()) Rebalance(*work.units);
+  // Its units too, so that the thread that opens that step does not write their lines.
+  work.units->Reset(TimedStep(current_step_ + 2));
   if (work.next_started && threads == job_threads_) {
     ahead_ = Ahead{(job_first_ + current_step_ + 1) & 1, current_step_ + 1};
     return;
@@ -129,10 +137,12 @@ void ThreadedLaw::Start(int index, const TaonTable& table, const Basis& basis, i
       w.forces.emplace(w.snapshot, basis.structure, basis.function, shortcuts_);
       w.units.emplace(*w.forces, basis.moving, heavy_parts_);
     }
+    weights_.reset();
     built_ = true;
   }
   job_basis_ = basis;
   for (Work& w : works_) w.forces->Reset();  // after a fault, what its step had kept
+  works_[static_cast<std::size_t>(1 - index)].units->Reset(TimedStep(1));
   Work& work = works_[static_cast<std::size_t>(index)];
   TaonTable& s = work.snapshot;
   s.CurX = table.CurX;
@@ -144,6 +154,7 @@ void ThreadedLaw::Start(int index, const TaonTable& table, const Basis& basis, i
   s.Different = table.Different;
   CopyParams(table, s);
   Prepare(work, motion);
+  work.units->Reset(TimedStep(0));
   job_first_ = index;
   units_per_step_ = work.units->count();
   job_threads_ = threads;
@@ -151,12 +162,35 @@ void ThreadedLaw::Start(int index, const TaonTable& table, const Basis& basis, i
   pool_.Start(threads - 1, units_per_step_, &ComputeUnits, this);
 }
 
-// The work's units reset for a step on its snapshot.
+// The work made ready for a step on its snapshot; its units are reset apart.
 void ThreadedLaw::Prepare(Work& work, const Motion& motion) {
   work.motion = motion;
   work.taons_moved.store(0, std::memory_order_relaxed);
   work.next_started = false;
-  work.units->Reset();
+}
+
+// A profile's weight follows its times, each taken at most twice the weight before, and
+// a unit's delay its delays, each taken at most two mean units late, so that a thread held
+// up while it timed (another program on its core) moves the cut little.
+void ThreadedLaw::Rebalance(const StepUnits& timed) {
+  const int profiles = timed.profiles(), units = timed.count();
+  float total = 0;
+  for (int p = 0; p < profiles; ++p) total += timed.Cost(p);
+  const float late = 2 * total / static_cast<float>(units);
+  const bool first = !weights_;
+  if (first) weights_.emplace();
+  for (int p = 0; p < profiles; ++p) {
+    float& w = weights_->profiles[static_cast<std::size_t>(p)];
+    const float time = std::max(timed.Cost(p), 1.0f);
+    w = first ? time : (w + std::min(time, 2 * w)) / 2;
+  }
+  for (int u = 0; u < units; ++u) {
+    float& d = weights_->delays[static_cast<std::size_t>(u)];
+    const float delay = std::min(timed.Delay(u), late);
+    d = first ? delay : (d + delay) / 2;
+  }
+  const StepUnits::Cut cut = StepUnits::BalancedCut(weights_->profiles, weights_->delays, profiles, units);
+  for (Work& w : works_) w.units->CutAt(cut);
 }
 
 void ThreadedLaw::ComputeUnits(void* law, StepPool::Claims& claims) {
@@ -165,15 +199,17 @@ void ThreadedLaw::ComputeUnits(void* law, StepPool::Claims& claims) {
   for (int unit = claims.Next(); unit >= 0; unit = claims.Next()) {
     const int step = unit / self.units_per_step_;
     Work& work = self.works_[static_cast<std::size_t>((self.job_first_ + step) & 1)];
-    const int k = work.units->Compute(unit - step * self.units_per_step_, sources);
-    if (k == 0) continue;
-    if (self.workers_move_) self.Move(work, k);
-    const int mark = self.workers_forward_ && self.Forward(work, step, k) ? 1 : 1 + kUnforwarded;
-    // The thread of the last taon sees every other taon's move, and what it forwarded.
-    const int moved = work.taons_moved.fetch_add(mark, std::memory_order_acq_rel) + mark;
-    if (moved % kUnforwarded == self.job_basis_.moving)
-      work.next_started = self.StartChained(work, step, moved == self.job_basis_.moving, claims);
-    work.units->Publish(k);
+    const unsigned summed = work.units->Compute(unit - step * self.units_per_step_, sources);
+    for (int k = 1; summed >> k != 0; ++k) {
+      if ((summed >> k & 1) == 0) continue;
+      if (self.workers_move_) self.Move(work, k);
+      const int mark = self.workers_forward_ && self.Forward(work, step, k) ? 1 : 1 + kUnforwarded;
+      // The thread of the last taon sees every other taon's move, and what it forwarded.
+      const int moved = work.taons_moved.fetch_add(mark, std::memory_order_acq_rel) + mark;
+      if (moved % kUnforwarded == self.job_basis_.moving)
+        work.next_started = self.StartChained(work, step, moved == self.job_basis_.moving, claims);
+      work.units->Publish(k);
+    }
   }
 }
 

@@ -18,6 +18,13 @@
 // caller has taken the step, so that the thread of the last taon copies no more than
 // its own before it starts the next step: the copy of every taon, a cache line from
 // each thread that moved one, left the chain from one step's law to the next.
+//
+// A step's profiles take very different times (a pair in a shell's band against one in
+// its tail), and the step lasts until its last unit ends. Every kTimedEvery-th step the
+// units time their profiles and their starts; the caller folds those times into a
+// weight for each profile and a delay for each unit, and cuts the units of the steps to
+// come so that they end together (StepUnits::BalancedCut): the units claimed last get
+// the least. The cut decides only who computes what, never a bit.
 #pragma once
 
 #include <array>
@@ -38,11 +45,11 @@ class ThreadedLaw {
   // Without start_ahead each step starts its own law, without workers_move the caller
   // moves every taon, without workers_start the caller starts each next step (for
   // their benchmarks), without workers_forward the thread of the last taon copies every
-  // taon's moves into the next step's inputs; heavy_parts: the units per moving taon
-  // under PES and PESE.
+  // taon's moves into the next step's inputs, without balance each taon's profiles are
+  // cut in equal shares; heavy_parts: the units per moving taon under PES and PESE.
   ThreadedLaw(StepPool& pool, StepForces::Shortcuts shortcuts, bool start_ahead = true,
               bool workers_move = true, bool workers_start = true, bool workers_forward = true,
-              int heavy_parts = StepUnits::kHeavyParts);
+              int heavy_parts = StepUnits::kHeavyParts, bool balance = true);
   ~ThreadedLaw();
   ThreadedLaw(const ThreadedLaw&) = delete;
   ThreadedLaw& operator=(const ThreadedLaw&) = delete;
@@ -109,11 +116,15 @@ class ThreadedLaw {
   };
 
   static constexpr int kUnforwarded = 1 << 8;  // above any count of taons
+  // One step in this many of a job times its profiles, its first included.
+  static constexpr int kTimedEvery = 32;
 
   bool AheadFits(const Work& work, const TaonTable& table, const Basis& basis) const;
   bool MovesFit(const Work& work, const TaonTable& table, const Motion& motion, int moving) const;
   void Start(int index, const TaonTable& table, const Basis& basis, int threads, const Motion& motion);
   void Prepare(Work& work, const Motion& motion);
+  bool TimedStep(int step) const { return balance_ && step % kTimedEvery == 0; }
+  void Rebalance(const StepUnits& timed);
   void Move(Work& work, int k);
   bool Forward(const Work& work, int step, int k);
   bool StartChained(const Work& work, int step, bool forwarded, StepPool::Claims& claims);
@@ -127,6 +138,7 @@ class ThreadedLaw {
   const bool workers_start_;
   const bool workers_forward_;
   const int heavy_parts_;
+  const bool balance_;
   std::array<Work, 2> works_;
   std::vector<StepUnits::LaneSources> lanes_;  // [lane]: kept from step to step
 
@@ -152,6 +164,12 @@ class ThreadedLaw {
   Motion step_motion_;       // of the step under way
   bool take_moves_ = false;  // the moves of the step's work fit it
   Basis basis_{};
+  // What each profile of the job's structure and function weighs, and how late each of
+  // its units starts, from the timed steps; none before the first.
+  struct Weights {
+    StepUnits::Costs profiles, delays;
+  };
+  std::optional<Weights> weights_;
 };
 
 }  // namespace quondel
