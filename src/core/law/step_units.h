@@ -80,6 +80,11 @@ class StepUnits {
   int count() const { return parts_ * moving_; }
   int profiles() const { return kProfilesPerTaon * moving_; }
   const Cut& cut() const { return cut_; }
+  // The first and the last taon whose profiles the unit holds.
+  int FirstTaon(int unit) const {
+    return (unit > 0 ? cut_[static_cast<std::size_t>(unit - 1)] : 0) / kProfilesPerTaon + 1;
+  }
+  int LastTaon(int unit) const { return (cut_[static_cast<std::size_t>(unit)] - 1) / kProfilesPerTaon + 1; }
   // Computes one unit, 0 to count() - 1, with the thread's own source factors. Returns
   // the taons whose last unit this was, bit k for taon k, their sums made: that thread
   // may read what those taons' units left, and publishes each with Publish.

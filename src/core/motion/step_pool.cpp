@@ -78,14 +78,26 @@ void StepPool::Claims::Report() {
 
 bool StepPool::Claims::Extend(int more) {
   std::uint64_t word = pool_.claim_.load(std::memory_order_acquire);
+  bool take = false;
   for (;;) {
+    const int next = static_cast<int>(word >> 16 & 0xFFFF);
     const int count = static_cast<int>(word & 0xFFFF);
     if ((word >> 32) != epoch_ || more < 0 || count + more > kMaxUnits) return false;
-    if (pool_.claim_.compare_exchange_weak(word, word + static_cast<std::uint64_t>(more),
-                                           std::memory_order_acq_rel, std::memory_order_acquire))
+    // The extending thread takes the first added unit in the same write, when every unit
+    // before it is claimed and its own claims allow one more.
+    take = more > 0 && next == count && first_ < 0 && taken_ < limit_ && count < below_;
+    const std::uint64_t grown = word + static_cast<std::uint64_t>(more) + (take ? std::uint64_t{1} << 16 : 0);
+    if (pool_.claim_.compare_exchange_weak(word, grown, std::memory_order_seq_cst,
+                                           std::memory_order_acquire)) {
+      if (take) first_ = count, ++taken_;
       break;
+    }
   }
-  pool_.Raise(pool_.wanted_.load(std::memory_order_relaxed));
+  // The workers in the job see the word; only those outside it need the signal. A worker
+  // that leaves the job looks at the word once more after it has left (Work), so either
+  // this sees it gone or it sees the new units.
+  if (pool_.in_job_.load(std::memory_order_seq_cst) < pool_.wanted_.load(std::memory_order_relaxed))
+    pool_.Raise(pool_.wanted_.load(std::memory_order_relaxed));
   return true;
 }
 
@@ -183,17 +195,25 @@ void StepPool::AwaitDone(int units) {
 void StepPool::Work(int index) {
   Bed& bed = beds_[static_cast<std::size_t>(index)];
   std::uint32_t seen = 0;
+  bool again = false;
   for (;;) {
-    WaitForJob(bed, index, seen);
+    if (!again) WaitForJob(bed, index, seen);
     if (stop_.load(std::memory_order_acquire)) return;
+    in_job_.fetch_add(1, std::memory_order_seq_cst);
     // The job of the epoch the word holds now: one that has ended gives no unit.
     Claims claims(*this, index + 1, claim_.load(std::memory_order_acquire) >> 32, kMaxUnits);
-    if (!claims.Ready()) continue;
-    // A claimed unit keeps the job open, so its task and context are still the job's.
-    task_(context_, claims);
-    claims.Report();
+    if (claims.Ready()) {
+      // A claimed unit keeps the job open, so its task and context are still the job's.
+      task_(context_, claims);
+      claims.Report();
+    }
+    in_job_.fetch_sub(1, std::memory_order_seq_cst);
+    // Units added as this worker left, by a thread that may have counted it in the job.
+    again = Wanted(index) && Unclaimed(claim_.load(std::memory_order_seq_cst));
   }
 }
+
+bool StepPool::Unclaimed(std::uint64_t word) { return (word >> 16 & 0xFFFF) < (word & 0xFFFF); }
 
 bool StepPool::Wanted(int index) const {
   return stop_.load(std::memory_order_acquire) || index < wanted_.load(std::memory_order_acquire);

@@ -47,8 +47,9 @@ class StepPool {
     // The thread that takes them: 0 for the caller, 1 to workers() for the workers.
     int lane() const { return lane_; }
     // From inside a unit: `more` units added to the job, numbered on from its last,
-    // their context ready; false, and nothing added, once the job has ended or when
-    // the units would be too many for the word of claims.
+    // their context ready, the first of them the next that Next gives this thread when
+    // every unit before them is claimed; false, and nothing added, once the job has
+    // ended or when the units would be too many for the word of claims.
     bool Extend(int more);
 
    private:
@@ -118,6 +119,7 @@ class StepPool {
   void Work(int index);
   void WaitForJob(Bed& bed, int index, std::uint32_t& seen);
   bool Wanted(int index) const;
+  static bool Unclaimed(std::uint64_t word);
   void Call(Bed& bed);
   void Raise(int wanted);
   void TakePart(int limit, int below);
@@ -136,7 +138,8 @@ class StepPool {
   std::atomic<int> wanted_{0};  // workers 0 to wanted - 1 take part in the job
   Task task_ = nullptr;         // read by a worker only after it has claimed a unit
   void* context_ = nullptr;
-  alignas(64) std::atomic<int> done_{0};  // units finished by the workers
+  alignas(64) std::atomic<int> done_{0};    // units finished by the workers
+  alignas(64) std::atomic<int> in_job_{0};  // workers between joining a job and leaving it
   std::uint64_t epoch_ = 0;
   std::uint64_t job_number_ = 0;  // rises with each job and never wraps
   int taken_by_caller_ = 0;

@@ -79,9 +79,11 @@ void ThreadedLaw::StartNext(const TaonTable& table, int moving, int threads) {
   // Every unit of this step is done. The works take a new cut when they are next
   // prepared, which the workers do only for a step after one the caller has taken.
   if (balance_ && work.units->timed()) Rebalance(*work.units);
-  // Its units too, so that the thread that opens that step does not write their lines.
-  work.units->Reset(TimedStep(current_step_ + 2));
-  if (work.next_started && threads == job_threads_) {
+  // The work is renewed here for the step after next, so that the thread that opens that
+  // step writes none of its lines.
+  const bool next_started = work.next_started;
+  Renew(work, current_step_ + 2);
+  if (next_started && threads == job_threads_) {
     ahead_ = Ahead{(job_first_ + current_step_ + 1) & 1, current_step_ + 1};
     return;
   }
@@ -141,20 +143,24 @@ void ThreadedLaw::Start(int index, const TaonTable& table, const Basis& basis, i
     built_ = true;
   }
   job_basis_ = basis;
-  for (Work& w : works_) w.forces->Reset();  // after a fault, what its step had kept
-  works_[static_cast<std::size_t>(1 - index)].units->Reset(TimedStep(1));
+  // Both works read the table as it is now: within the job only the moving taons' places
+  // change, and those the steps write.
+  for (int step = 0; step < 2; ++step) {
+    Work& w = works_[static_cast<std::size_t>((index + step) & 1)];
+    w.forces->Reset();  // after a fault, what its step had kept
+    TaonTable& s = w.snapshot;
+    s.CurX = table.CurX;
+    s.CurY = table.CurY;
+    s.NextX = table.NextX;
+    s.NextY = table.NextY;
+    s.NextVX = table.NextVX;
+    s.NextVY = table.NextVY;
+    s.Different = table.Different;
+    CopyParams(table, s);
+    w.motion = motion;
+    Renew(w, step);
+  }
   Work& work = works_[static_cast<std::size_t>(index)];
-  TaonTable& s = work.snapshot;
-  s.CurX = table.CurX;
-  s.CurY = table.CurY;
-  s.NextX = table.NextX;
-  s.NextY = table.NextY;
-  s.NextVX = table.NextVX;
-  s.NextVY = table.NextVY;
-  s.Different = table.Different;
-  CopyParams(table, s);
-  Prepare(work, motion);
-  work.units->Reset(TimedStep(0));
   job_first_ = index;
   units_per_step_ = work.units->count();
   job_threads_ = threads;
@@ -162,11 +168,11 @@ void ThreadedLaw::Start(int index, const TaonTable& table, const Basis& basis, i
   pool_.Start(threads - 1, units_per_step_, &ComputeUnits, this);
 }
 
-// The work made ready for a step on its snapshot; its units are reset apart.
-void ThreadedLaw::Prepare(Work& work, const Motion& motion) {
-  work.motion = motion;
+// The work made ready for a step of the job on its snapshot.
+void ThreadedLaw::Renew(Work& work, int step) {
   work.taons_moved.store(0, std::memory_order_relaxed);
   work.next_started = false;
+  work.units->Reset(TimedStep(step));
 }
 
 // A profile's weight follows its times, each taken at most twice the weight before, and
@@ -199,7 +205,16 @@ void ThreadedLaw::ComputeUnits(void* law, StepPool::Claims& claims) {
   for (int unit = claims.Next(); unit >= 0; unit = claims.Next()) {
     const int step = unit / self.units_per_step_;
     Work& work = self.works_[static_cast<std::size_t>((self.job_first_ + step) & 1)];
-    const unsigned summed = work.units->Compute(unit - step * self.units_per_step_, sources);
+    const int own = unit - step * self.units_per_step_;
+    // What the moves of the unit's taons read, on its way while the unit computes: the
+    // thread that ends a taon's sums then moves it without waiting for those lines.
+    if (self.workers_move_) {
+      const TaonTable& t = work.snapshot;
+      for (int k = work.units->FirstTaon(own); k <= work.units->LastTaon(own); ++k)
+        for (const ExtendedPerTaon* a : {&t.NextVX, &t.NextX, &t.NextVY, &t.NextY})
+          __builtin_prefetch(&(*a)[k]);
+    }
+    const unsigned summed = work.units->Compute(own, sources);
     for (int k = 1; summed >> k != 0; ++k) {
       if ((summed >> k & 1) == 0) continue;
       if (self.workers_move_) self.Move(work, k);
@@ -264,24 +279,17 @@ bool ThreadedLaw::StartChained(const Work& work, int step, bool forwarded, StepP
   if (!forwarded)
     for (int k = 1; k <= moving; ++k)
       if (!work.moved[static_cast<std::size_t>(k - 1)].ok) return false;
-  Work& next = works_[static_cast<std::size_t>((job_first_ + step + 1) & 1)];
-  const TaonTable& t = work.snapshot;
-  TaonTable& s = next.snapshot;
-  for (int i = forwarded ? moving + 1 : 1; i <= kTaonCount; ++i) {
-    if (i <= moving) {
+  // The rest of its inputs are those of this step's, as the job's start left them.
+  if (!forwarded) {
+    TaonTable& s = works_[static_cast<std::size_t>((job_first_ + step + 1) & 1)].snapshot;
+    for (int i = 1; i <= moving; ++i) {
       const Moved& m = work.moved[static_cast<std::size_t>(i - 1)];
       s.CurX[i] = s.NextX[i] = m.x;
       s.CurY[i] = s.NextY[i] = m.y;
       s.NextVX[i] = m.vx;
       s.NextVY[i] = m.vy;
-    } else {
-      s.CurX[i] = t.CurX[i];
-      s.CurY[i] = t.CurY[i];
     }
   }
-  s.Different = t.Different;
-  CopyParams(t, s);
-  Prepare(next, work.motion);
   return claims.Extend(units_per_step_);
 }
 

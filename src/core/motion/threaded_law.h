@@ -122,7 +122,7 @@ class ThreadedLaw {
   bool AheadFits(const Work& work, const TaonTable& table, const Basis& basis) const;
   bool MovesFit(const Work& work, const TaonTable& table, const Motion& motion, int moving) const;
   void Start(int index, const TaonTable& table, const Basis& basis, int threads, const Motion& motion);
-  void Prepare(Work& work, const Motion& motion);
+  void Renew(Work& work, int step);
   bool TimedStep(int step) const { return balance_ && step % kTimedEvery == 0; }
   void Rebalance(const StepUnits& timed);
   void Move(Work& work, int k);

@@ -173,6 +173,42 @@ TEST(StepPool, AJobExtendedFromInsideDoesEveryUnitOnce) {
   }
 }
 
+// The thread that extends a job takes the first unit it added, in the same write, when
+// every unit before it is claimed; the caller's claims only within their bounds.
+TEST(StepPool, TheThreadThatExtendsAJobTakesItsFirstNewUnit) {
+  StepPool pool(1);
+  struct Grow {
+    int claimed_after = -2;  // by the thread that extended, next
+    bool grew = false;
+    static void Task(void* context, StepPool::Claims& claims) {
+      Grow& g = *static_cast<Grow*>(context);
+      for (int u = claims.Next(); u >= 0; u = claims.Next())
+        if (u == 1 && !g.grew) {
+          g.grew = claims.Extend(3);
+          g.claimed_after = claims.Next();
+          if (g.claimed_after < 0) return;
+        }
+    }
+  };
+  {
+    Grow grow;  // the caller alone: its claims take every unit
+    pool.Start(0, 2, &Grow::Task, &grow);
+    pool.Finish();
+    EXPECT_TRUE(grow.grew);
+    EXPECT_EQ(grow.claimed_after, 2);
+  }
+  {
+    Grow grow;  // the caller's HelpOnce below the new units takes none of them
+    pool.Start(0, 2, &Grow::Task, &grow);
+    EXPECT_TRUE(pool.HelpOnce(2));
+    EXPECT_TRUE(pool.HelpOnce(2));
+    EXPECT_TRUE(grow.grew);
+    EXPECT_EQ(grow.claimed_after, -1);
+    EXPECT_FALSE(pool.HelpOnce(2));
+    pool.Finish();
+  }
+}
+
 TEST(StepPool, AJobGrowsNoFurtherThanItsWordHolds) {
   StepPool pool(1);
   struct Grow {
