@@ -120,8 +120,8 @@ void StepUnits::CutAt(const Cut& cut) {
 }
 
 void StepUnits::Reset(bool timed) {
-  cut_ = next_cut_;
-  timed_ = timed;
+  if (cut_ != next_cut_) cut_ = next_cut_;
+  if (timed_ != timed) timed_ = timed;
   std::array<int, kTaonCount> parts{};  // [k - 1]: the units that hold taon k's profiles
   for (int unit = 0, begin = 0; unit < count(); begin = cut_[static_cast<std::size_t>(unit++)]) {
     const int end = cut_[static_cast<std::size_t>(unit)];

@@ -107,10 +107,12 @@ class StepUnits {
  private:
   // What a taon's units compute lies in cache lines of their own, so threads that
   // compute other taons' units do not take them from each other. A new set of units
-  // writes only the first line of each.
+  // writes only the first two lines of each, and the cut and the timing only when they
+  // change: the threads read those at every unit.
   struct alignas(64) TaonSlot {
-    std::atomic<int> parts_left{0};  // the units that hold its profiles and have not ended
-    std::atomic<bool> done{false};
+    // Apart from what the units write, since the step's thread looks at it until it is set.
+    alignas(64) std::atomic<bool> done{false};
+    alignas(64) std::atomic<int> parts_left{0};  // the units that hold its profiles and have not ended
     StepForces::Ahead ahead;
     std::array<float, kProfilesPerTaon> cost{};  // [n]: of its n-th source's profile, when timed
   };

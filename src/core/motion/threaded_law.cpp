@@ -38,6 +38,7 @@ StepForces& ThreadedLaw::ForStep(const TaonTable& table, const Controls& control
   const Basis basis{controls.CheckedStructure(), controls.CheckedLaw(), moving};
   basis_ = basis;
   step_motion_ = motion;
+  helping_ = true;
   if (ahead_) {
     const Ahead ahead = *ahead_;
     ahead_.reset();
@@ -69,8 +70,9 @@ void ThreadedLaw::AwaitTaon(int k) {
   // The caller helps with this step's units, not with the next step's.
   const int below = (current_step_ + 1) * units_per_step_;
   StepPool::Backoff backoff;
+  // Once none is left to claim, the caller no longer reads the word the workers claim by.
   while (!units.Done(k))
-    if (!pool_.HelpOnce(below)) backoff.Pause();
+    if (!helping_ || !(helping_ = pool_.HelpOnce(below))) backoff.Pause();
 }
 
 void ThreadedLaw::StartNext(const TaonTable& table, int moving, int threads) {

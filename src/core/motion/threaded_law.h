@@ -163,6 +163,7 @@ class ThreadedLaw {
   int current_step_ = 0;
   Motion step_motion_;       // of the step under way
   bool take_moves_ = false;  // the moves of the step's work fit it
+  bool helping_ = false;     // some unit of the step may be left to claim
   Basis basis_{};
   // What each profile of the job's structure and function weighs, and how late each of
   // its units starts, from the timed steps; none before the first.
