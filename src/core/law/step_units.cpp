@@ -51,9 +51,16 @@ int StepUnits::CountFor(Structure structure, LawForm function, int moving, int h
   return PartsPerTaon(structure, function, heavy_parts) * moving;
 }
 
-// Each taon's profiles in `parts` equal shares: its n-th source in share n·parts / 6.
-StepUnits::Cut StepUnits::EqualCut(int moving, int parts) {
+// Each taon's profiles in `parts` equal shares, its n-th source in share n·parts / 6; or,
+// for fewer units, the row of profiles in runs of equal length.
+StepUnits::Cut StepUnits::EqualCut(int moving, int parts, int units) {
   Cut cut{};
+  if (units < parts * moving) {
+    const int profiles = kProfilesPerTaon * moving;
+    for (int u = 0; u < units; ++u)
+      cut[static_cast<std::size_t>(u)] = static_cast<std::uint8_t>((u + 1) * profiles / units);
+    return cut;
+  }
   int unit = 0;
   for (int k = 0; k < moving; ++k)
     for (int part = 0; part < parts; ++part) {
@@ -105,11 +112,12 @@ StepUnits::Cut StepUnits::BalancedCut(const Costs& costs, const Costs& delays, i
   return Fits(cut, profiles, units) ? cut : Cut{};
 }
 
-StepUnits::StepUnits(StepForces& forces, int moving, int heavy_parts)
+StepUnits::StepUnits(StepForces& forces, int moving, int heavy_parts, int fewer)
     : forces_(forces),
       moving_(moving),
-      parts_(PartsPerTaon(forces.structure_, forces.function_, heavy_parts)),
-      cut_(EqualCut(moving, parts_)),
+      count_(fewer > 0 ? std::min(fewer, CountFor(forces.structure_, forces.function_, moving, heavy_parts))
+                       : CountFor(forces.structure_, forces.function_, moving, heavy_parts)),
+      cut_(EqualCut(moving, PartsPerTaon(forces.structure_, forces.function_, heavy_parts), count_)),
       next_cut_(cut_) {
   for (int k = 1; k <= moving; ++k) forces.UseAhead(k, &taons_[static_cast<std::size_t>(k - 1)].ahead);
   Reset();

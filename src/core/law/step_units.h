@@ -57,9 +57,11 @@ class StepUnits {
   // has none that a thread may read).
   using Costs = std::array<float, kMaxProfiles>;
 
-  // The units of taons 1 to moving, in the equal cut; `forces` reads what they leave once
-  // they are done, and must not outlive them.
-  StepUnits(StepForces& forces, int moving, int heavy_parts = kHeavyParts);
+  // The units of taons 1 to moving, in the equal cut: CountFor units, or `fewer` where
+  // that is less (one for each thread of the step, when the threads are fewer than the
+  // units), each then an equal run of profiles across the taons. `forces` reads what
+  // they leave once they are done, and must not outlive them.
+  StepUnits(StepForces& forces, int moving, int heavy_parts = kHeavyParts, int fewer = 0);
   StepUnits(const StepUnits&) = delete;
   StepUnits& operator=(const StepUnits&) = delete;
 
@@ -77,7 +79,7 @@ class StepUnits {
 
   // The units of a step that moves taons 1 to moving under the structure and function.
   static int CountFor(Structure structure, LawForm function, int moving, int heavy_parts = kHeavyParts);
-  int count() const { return parts_ * moving_; }
+  int count() const { return count_; }
   int profiles() const { return kProfilesPerTaon * moving_; }
   const Cut& cut() const { return cut_; }
   // The first and the last taon whose profiles the unit holds.
@@ -117,12 +119,12 @@ class StepUnits {
     std::array<float, kProfilesPerTaon> cost{};  // [n]: of its n-th source's profile, when timed
   };
 
-  static Cut EqualCut(int moving, int parts);
+  static Cut EqualCut(int moving, int parts, int units);
   void SumAhead(int k);
 
   StepForces& forces_;
   const int moving_;
-  const int parts_;  // units per moving taon
+  const int count_;
   Cut cut_{};
   Cut next_cut_{};
   bool timed_ = false;

@@ -80,7 +80,7 @@ void ThreadedLaw::StartNext(const TaonTable& table, int moving, int threads) {
   work.forces->Reset();  // ready for the step after next
   // Every unit of this step is done. The works take a new cut when they are next
   // prepared, which the workers do only for a step after one the caller has taken.
-  if (balance_ && work.units->timed()) Rebalance(*work.units);
+  if (balanced_ && work.units->timed()) Rebalance(*work.units);
   // The work is renewed here for the step after next, so that the thread that opens that
   // step writes none of its lines.
   const bool next_started = work.next_started;
@@ -134,12 +134,18 @@ bool ThreadedLaw::MovesFit(const Work& work, const TaonTable& table, const Motio
 void ThreadedLaw::Start(int index, const TaonTable& table, const Basis& basis, int threads,
                         const Motion& motion) {
   pool_.Cancel();  // the work under way goes, and with it every unit that reads the works
-  if (!built_ || job_basis_.structure != basis.structure || job_basis_.function != basis.function ||
-      job_basis_.moving != basis.moving) {
+  // A unit for each thread where the threads are fewer than the units, so that no unit
+  // waits for a second round of claims.
+  const int most = StepUnits::CountFor(basis.structure, basis.function, basis.moving, heavy_parts_);
+  const int units = std::min(most, threads);
+  balanced_ = balance_ && units < most;
+  const bool same_law = built_ && job_basis_.structure == basis.structure &&
+                        job_basis_.function == basis.function && job_basis_.moving == basis.moving;
+  if (!same_law || works_[0].units->count() != units) {
     for (Work& w : works_) {
       w.units.reset();
-      w.forces.emplace(w.snapshot, basis.structure, basis.function, shortcuts_);
-      w.units.emplace(*w.forces, basis.moving, heavy_parts_);
+      if (!same_law) w.forces.emplace(w.snapshot, basis.structure, basis.function, shortcuts_);
+      w.units.emplace(*w.forces, basis.moving, heavy_parts_, units);
     }
     weights_.reset();
     built_ = true;

@@ -19,12 +19,16 @@
 // its own before it starts the next step: the copy of every taon, a cache line from
 // each thread that moved one, left the chain from one step's law to the next.
 //
-// A step's profiles take very different times (a pair in a shell's band against one in
-// its tail), and the step lasts until its last unit ends. Every kTimedEvery-th step the
-// units time their profiles and their starts; the caller folds those times into a
-// weight for each profile and a delay for each unit, and cuts the units of the steps to
-// come so that they end together (StepUnits::BalancedCut): the units claimed last get
-// the least. The cut decides only who computes what, never a bit.
+// With fewer threads than units, each thread takes one unit, a run of profiles that may
+// cross from one taon to the next. A step's profiles take very different times (a pair
+// in a shell's band against one in its tail), and the step lasts until its last unit
+// ends: every kTimedEvery-th step of such a job the units time their profiles and their
+// starts; the caller folds those times into a weight for each profile and a delay for
+// each unit, and cuts the units of the steps to come so that they end together
+// (StepUnits::BalancedCut): the units claimed last get the least. With a thread for
+// every unit the units stay each taon's halves, since a unit that ends two taons' sums
+// and moves holds up the step more than the balance gains. The cut decides only who
+// computes what, never a bit.
 #pragma once
 
 #include <array>
@@ -123,7 +127,7 @@ class ThreadedLaw {
   bool MovesFit(const Work& work, const TaonTable& table, const Motion& motion, int moving) const;
   void Start(int index, const TaonTable& table, const Basis& basis, int threads, const Motion& motion);
   void Renew(Work& work, int step);
-  bool TimedStep(int step) const { return balance_ && step % kTimedEvery == 0; }
+  bool TimedStep(int step) const { return balanced_ && step % kTimedEvery == 0; }
   void Rebalance(const StepUnits& timed);
   void Move(Work& work, int k);
   bool Forward(const Work& work, int step, int k);
@@ -148,7 +152,8 @@ class ThreadedLaw {
   int units_per_step_ = 0;
   int job_threads_ = 0;
   Basis job_basis_{};
-  bool built_ = false;  // the works' evaluators are those of job_basis_
+  bool built_ = false;     // the works' evaluators are those of job_basis_
+  bool balanced_ = false;  // the job's units are cut by their times
   // The last step of the job that the caller has taken for its own: the workers start
   // the step after it, not later ones.
   alignas(64) std::atomic<int> taken_step_{-1};

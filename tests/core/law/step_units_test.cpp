@@ -37,23 +37,30 @@ void PublishAll(StepUnits& units, unsigned taons) {
 }
 
 TEST(StepUnits, EachCutComputesEveryProfileAndTheSameSums) {
+  // fewer: one unit for each of that many threads, where they are fewer than the units.
   const struct {
     LawForm law;
-    int moving, heavy_parts, count;
+    int moving, heavy_parts, count, fewer = 0, units = count;
   } cases[] = {
-      {LawForm::PES, 7, 2, 14},  {LawForm::PESE, 7, 2, 14}, {LawForm::PES, 7, 3, 21},
-      {LawForm::PESE, 7, 4, 28}, {LawForm::PES, 7, 6, 42},  {LawForm::PES, 7, 9, 42},
-      {LawForm::PES, 7, 0, 7},   {LawForm::PES, 3, 2, 6},   {LawForm::PES, 1, 3, 3},
-      {LawForm::E, 7, 2, 7},     {LawForm::PE, 5, 6, 5},
+      {LawForm::PES, 7, 2, 14},        {LawForm::PESE, 7, 2, 14},
+      {LawForm::PES, 7, 3, 21},        {LawForm::PESE, 7, 4, 28},
+      {LawForm::PES, 7, 6, 42},        {LawForm::PES, 7, 9, 42},
+      {LawForm::PES, 7, 0, 7},         {LawForm::PES, 3, 2, 6},
+      {LawForm::PES, 1, 3, 3},         {LawForm::E, 7, 2, 7},
+      {LawForm::PE, 5, 6, 5},          {LawForm::PES, 7, 2, 14, 13, 13},
+      {LawForm::PESE, 7, 2, 14, 8, 8}, {LawForm::PES, 7, 2, 14, 2, 2},
+      {LawForm::PES, 5, 2, 10, 7, 7},  {LawForm::PES, 7, 2, 14, 20, 14},
+      {LawForm::E, 7, 2, 7, 5, 5},
   };
   const TaonTable t = Ring();
   for (const auto& c : cases) {
     const std::string name = "law " + std::to_string(static_cast<int>(c.law)) + ", " +
-                             std::to_string(c.moving) + " moving, cut " + std::to_string(c.heavy_parts);
+                             std::to_string(c.moving) + " moving, cut " + std::to_string(c.heavy_parts) +
+                             ", " + std::to_string(c.fewer) + " threads";
     EXPECT_EQ(StepUnits::CountFor(Structure::TableOfData, c.law, c.moving, c.heavy_parts), c.count) << name;
     StepForces forces(t, Structure::TableOfData, c.law);
-    StepUnits units(forces, c.moving, c.heavy_parts);
-    ASSERT_EQ(units.count(), c.count) << name;
+    StepUnits units(forces, c.moving, c.heavy_parts, c.fewer);
+    ASSERT_EQ(units.count(), c.units) << name;
     StepUnits::LaneSources sources;
     // Backwards, so that a taon's units do not end in the order of their parts.
     int summed[kTaonCount + 1] = {};
