@@ -11,13 +11,19 @@
 //          job has ended claims nothing and touches nothing of it; a cancelled job's
 //          word takes an epoch of its own, which no claim and no extension matches
 //   extend a unit in progress adds units to its own job (the next step's law, started
-//          by the thread that ends a step's law), numbered on from the last; the job
-//          then goes on until the caller cancels it or finishes it
+//          by the thread that ends a step's law), numbered on from the last, and takes
+//          the first of them in the same write; the job then goes on until the caller
+//          cancels it or finishes it
+//   in the job
+//          a worker that finds every unit claimed waits a few microseconds in its
+//          claims, watching the word, for the job to be extended: the next step's units
+//          reach it without the signal
 //   sleep  a worker with no job spins for a bounded time after its last job, then
 //          sleeps in the kernel (a futex wait, through std::atomic::wait) on a word of
 //          its own, and uses no CPU
 //   wake   a job raises the signal the spinning workers watch, and wakes each sleeping
-//          worker it wants by raising that worker's word (a futex wake)
+//          worker it wants by raising that worker's word (a futex wake); an extension
+//          does so only when some wanted worker is not in the job
 //
 // Each word that one thread writes while others read their own lies in a cache line of
 // its own (alignas(64)): two threads that write the same line take it from each other

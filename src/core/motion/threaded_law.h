@@ -49,8 +49,9 @@ class ThreadedLaw {
   // Without start_ahead each step starts its own law, without workers_move the caller
   // moves every taon, without workers_start the caller starts each next step (for
   // their benchmarks), without workers_forward the thread of the last taon copies every
-  // taon's moves into the next step's inputs, without balance each taon's profiles are
-  // cut in equal shares; heavy_parts: the units per moving taon under PES and PESE.
+  // taon's moves into the next step's inputs, without balance the units on fewer threads
+  // are runs of profiles of equal length; heavy_parts: the units per moving taon under PES
+  // and PESE.
   ThreadedLaw(StepPool& pool, StepForces::Shortcuts shortcuts, bool start_ahead = true,
               bool workers_move = true, bool workers_start = true, bool workers_forward = true,
               int heavy_parts = StepUnits::kHeavyParts, bool balance = true);
