@@ -10,10 +10,10 @@
 //   and absorption of a profile's sum, the next step's law started ahead, each taon
 //   moved by the thread that finishes its sums, the next step's law started by the
 //   thread that moves the last taon, each taon written into the next step's inputs by
-//   the thread that moves it, the units cut by the times of their profiles (where the
-//   threads are fewer than the units, a unit for each thread), the poll of the machine's load
-//   (on a machine that other threads keep busy); and finer units under PES and PESE, 21 and 42 against 14. A
-//   trick has to gain 3 per cent on a row where it is meant to help.
+//   the thread that moves it, the units cut by the times of their profiles, the poll
+//   of the machine's load (on a machine that other threads keep busy); and finer units
+//   under PES and PESE, 21 and 42 against 14. A trick has to gain 3 per cent on a row
+//   where it is meant to help.
 // Each figure compares two variants that take turns in slices of a few milliseconds
 // within one run, so that the load of a shared machine touches both alike; the tables
 // give the median over the repetitions.
@@ -111,10 +111,10 @@ const TrickRow kTrickRows[] = {
     {Trick::WorkersForward, "System7", 8},
     {Trick::WorkersForward, "System7", 14},
     {Trick::WorkersForward, "System7", StepThreads::kAutomatic},
-    {Trick::BalancedUnits, "TableOfData-PES", 8},
-    {Trick::BalancedUnits, "TableOfData-PESE", 8},
+    {Trick::BalancedUnits, "TableOfData-PES", 14},
+    {Trick::BalancedUnits, "TableOfData-PESE", 14},
     {Trick::BalancedUnits, "System7", 8},
-    {Trick::BalancedUnits, "System7", 12},
+    {Trick::BalancedUnits, "System7", 14},
     {Trick::BalancedUnits, "System7", StepThreads::kAutomatic},
     {Trick::Units21, "TableOfData-PES", 14},
     {Trick::Units21, "TableOfData-PESE", 14},

@@ -85,30 +85,43 @@ bool StepUnits::Fits(const Cut& cut, int profiles, int units) {
 // as many profiles as end by the bound, hold every profile: found by halving, then
 // filled once more. A unit takes at least one profile even where that one alone ends
 // past the bound (a heavy profile, a late unit), and leaves one for each unit after it.
-StepUnits::Cut StepUnits::BalancedCut(const Costs& costs, const Costs& delays, int profiles, int units) {
+// Within taons, each taon's units are cut so on their own, so that the taons' cuts do
+// not depend on each other's.
+StepUnits::Cut StepUnits::BalancedCut(const Costs& costs, const Costs& delays, int profiles, int units,
+                                      int parts) {
   Cut cut{};
-  auto fill = [&](double bound) {
-    int p = 0;
-    for (int u = 0; u < units; ++u) {
-      const double end = bound - delays[static_cast<std::size_t>(u)];
-      if (p >= profiles) return false;
-      double share = costs[static_cast<std::size_t>(p++)];  // even past the bound
-      while (p < profiles && profiles - p > units - u - 1 &&
-             share + costs[static_cast<std::size_t>(p)] <= end)
-        share += costs[static_cast<std::size_t>(p++)];
-      cut[static_cast<std::size_t>(u)] = static_cast<std::uint8_t>(p);
+  // Profiles [first, last) into units [unit, unit + count).
+  auto cut_run = [&](int first, int last, int unit, int count) {
+    auto fill = [&](double bound) {
+      int p = first;
+      for (int u = unit; u < unit + count; ++u) {
+        const double end = bound - delays[static_cast<std::size_t>(u)];
+        if (p >= last) return false;
+        double share = costs[static_cast<std::size_t>(p++)];  // even past the bound
+        while (p < last && last - p > unit + count - u - 1 &&
+               share + costs[static_cast<std::size_t>(p)] <= end)
+          share += costs[static_cast<std::size_t>(p++)];
+        cut[static_cast<std::size_t>(u)] = static_cast<std::uint8_t>(p);
+      }
+      return p == last;
+    };
+    double low = 0, high = 0;
+    for (int p = first; p < last; ++p) high += costs[static_cast<std::size_t>(p)];
+    high += *std::max_element(delays.begin() + unit, delays.begin() + unit + count);
+    if (!fill(high)) return false;
+    for (int round = 0; round < 24; ++round) {  // to a 2^-24 part of the costs
+      const double middle = (low + high) / 2;
+      (fill(middle) ? high : low) = middle;
     }
-    return p == profiles;
+    return fill(high);
   };
-  double low = 0, high = 0;
-  for (int p = 0; p < profiles; ++p) high += costs[static_cast<std::size_t>(p)];
-  high += *std::max_element(delays.begin(), delays.begin() + units);
-  if (!fill(high)) return Cut{};
-  for (int round = 0; round < 40; ++round) {
-    const double middle = (low + high) / 2;
-    (fill(middle) ? high : low) = middle;
+  if (parts > 0) {
+    if (parts * (profiles / kProfilesPerTaon) != units || profiles % kProfilesPerTaon != 0) return Cut{};
+    for (int t = 0; t < profiles / kProfilesPerTaon; ++t)
+      if (!cut_run(t * kProfilesPerTaon, (t + 1) * kProfilesPerTaon, t * parts, parts)) return Cut{};
+  } else if (!cut_run(0, profiles, 0, units)) {
+    return Cut{};
   }
-  fill(high);
   return Fits(cut, profiles, units) ? cut : Cut{};
 }
 

@@ -73,8 +73,9 @@ class StepUnits {
   void CutAt(const Cut& cut);
   // The cut of `profiles` profiles into `units` units, each at least one, that lets the
   // last of them end soonest when each unit starts `delays` after the first and takes
-  // the costs of its profiles.
-  static Cut BalancedCut(const Costs& costs, const Costs& delays, int profiles, int units);
+  // the costs of its profiles; with `parts`, each taon's profiles in `parts` units of
+  // their own, so that a unit ends one taon's sums at most.
+  static Cut BalancedCut(const Costs& costs, const Costs& delays, int profiles, int units, int parts = 0);
   static bool Fits(const Cut& cut, int profiles, int units);
 
   // The units of a step that moves taons 1 to moving under the structure and function.

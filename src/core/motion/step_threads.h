@@ -34,8 +34,8 @@ struct StepTricks {
   // each taon's place in the next step's inputs written by the thread that moves it
   bool workers_forward = true;
   int heavy_parts = StepUnits::kHeavyParts;  // units per moving taon under PES and PESE
-  bool balanced_units = true;  // with fewer threads than units, the units cut by the times of their profiles
-  bool load_poll = true;       // the automatic choice looks at the machine's load
+  bool balanced_units = true;                // the units cut by the times of their profiles
+  bool load_poll = true;                     // the automatic choice looks at the machine's load
 };
 
 class StepThreads {

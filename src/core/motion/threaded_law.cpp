@@ -49,6 +49,7 @@ StepForces& ThreadedLaw::ForStep(const TaonTable& table, const Controls& control
       take_moves_ = workers_move_ && MovesFit(work, table, motion, moving);
       // Work started from moves that this step does not take would not fit the next step.
       if (take_moves_) taken_step_.store(current_step_, std::memory_order_release);
+      if (cut_due_) Recut();
       return *work.forces;
     }
   }
@@ -57,6 +58,7 @@ StepForces& ThreadedLaw::ForStep(const TaonTable& table, const Controls& control
   current_step_ = 0;
   take_moves_ = workers_move_;  // the moves read the table as it is now
   taken_step_.store(0, std::memory_order_release);
+  if (cut_due_) Recut();
   return *works_[0].forces;
 }
 
@@ -80,11 +82,11 @@ void ThreadedLaw::StartNext(const TaonTable& table, int moving, int threads) {
   work.forces->Reset();  // ready for the step after next
   // Every unit of this step is done. The works take a new cut when they are next
   // prepared, which the workers do only for a step after one the caller has taken.
-  if (balanced_ && work.units->timed()) Rebalance(*work.units);
+  if (balanced_ && work.units->timed()) FoldTimes(*work.units);
   // The work is renewed here for the step after next, so that the thread that opens that
   // step writes none of its lines.
   const bool next_started = work.next_started;
-  Renew(work, current_step_ + 2);
+  Renew(work);
   if (next_started && threads == job_threads_) {
     ahead_ = Ahead{(job_first_ + current_step_ + 1) & 1, current_step_ + 1};
     return;
@@ -138,7 +140,8 @@ void ThreadedLaw::Start(int index, const TaonTable& table, const Basis& basis, i
   // waits for a second round of claims.
   const int most = StepUnits::CountFor(basis.structure, basis.function, basis.moving, heavy_parts_);
   const int units = std::min(most, threads);
-  balanced_ = balance_ && units < most;
+  balanced_ = balance_;
+  cut_parts_ = units < most ? 0 : units / basis.moving;
   const bool same_law = built_ && job_basis_.structure == basis.structure &&
                         job_basis_.function == basis.function && job_basis_.moving == basis.moving;
   if (!same_law || works_[0].units->count() != units) {
@@ -148,6 +151,7 @@ void ThreadedLaw::Start(int index, const TaonTable& table, const Basis& basis, i
       w.units.emplace(*w.forces, basis.moving, heavy_parts_, units);
     }
     weights_.reset();
+    cut_due_ = false;
     built_ = true;
   }
   job_basis_ = basis;
@@ -166,7 +170,7 @@ void ThreadedLaw::Start(int index, const TaonTable& table, const Basis& basis, i
     s.Different = table.Different;
     CopyParams(table, s);
     w.motion = motion;
-    Renew(w, step);
+    Renew(w);
   }
   Work& work = works_[static_cast<std::size_t>(index)];
   job_first_ = index;
@@ -176,17 +180,18 @@ void ThreadedLaw::Start(int index, const TaonTable& table, const Basis& basis, i
   pool_.Start(threads - 1, units_per_step_, &ComputeUnits, this);
 }
 
-// The work made ready for a step of the job on its snapshot.
-void ThreadedLaw::Renew(Work& work, int step) {
+// The work made ready for a step of the job on its snapshot. One step in kTimedEvery is
+// timed, counted over the jobs: a job that starts anew times no more often.
+void ThreadedLaw::Renew(Work& work) {
   work.taons_moved.store(0, std::memory_order_relaxed);
   work.next_started = false;
-  work.units->Reset(TimedStep(step));
+  work.units->Reset(balanced_ && renewals_++ % kTimedEvery == 0);
 }
 
 // A profile's weight follows its times, each taken at most twice the weight before, and
 // a unit's delay its delays, each taken at most two mean units late, so that a thread held
 // up while it timed (another program on its core) moves the cut little.
-void ThreadedLaw::Rebalance(const StepUnits& timed) {
+void ThreadedLaw::FoldTimes(const StepUnits& timed) {
   const int profiles = timed.profiles(), units = timed.count();
   float total = 0;
   for (int p = 0; p < profiles; ++p) total += timed.Cost(p);
@@ -203,7 +208,16 @@ void ThreadedLaw::Rebalance(const StepUnits& timed) {
     const float delay = std::min(timed.Delay(u), late);
     d = first ? delay : (d + delay) / 2;
   }
-  const StepUnits::Cut cut = StepUnits::BalancedCut(weights_->profiles, weights_->delays, profiles, units);
+  cut_due_ = true;
+}
+
+// After the caller has taken a step, so that the workers can start the next one while it
+// cuts: the cut takes effect as each work is renewed.
+void ThreadedLaw::Recut() {
+  cut_due_ = false;
+  const StepUnits& units = *works_[0].units;
+  const StepUnits::Cut cut = StepUnits::BalancedCut(weights_->profiles, weights_->delays, units.profiles(),
+                                                    units.count(), cut_parts_);
   for (Work& w : works_) w.units->CutAt(cut);
 }
 

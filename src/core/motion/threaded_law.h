@@ -19,20 +19,21 @@
 // its own before it starts the next step: the copy of every taon, a cache line from
 // each thread that moved one, left the chain from one step's law to the next.
 //
-// With fewer threads than units, each thread takes one unit, a run of profiles that may
-// cross from one taon to the next. A step's profiles take very different times (a pair
-// in a shell's band against one in its tail), and the step lasts until its last unit
-// ends: every kTimedEvery-th step of such a job the units time their profiles and their
-// starts; the caller folds those times into a weight for each profile and a delay for
-// each unit, and cuts the units of the steps to come so that they end together
-// (StepUnits::BalancedCut): the units claimed last get the least. With a thread for
-// every unit the units stay each taon's halves, since a unit that ends two taons' sums
-// and moves holds up the step more than the balance gains. The cut decides only who
-// computes what, never a bit.
+// A step's profiles take very different times (a pair in a shell's band against one in
+// its tail), and the step lasts until its last unit ends. Every kTimedEvery-th step the
+// units time their profiles and their starts; the caller folds those times into a
+// weight for each profile and a delay for each unit and, once it has taken the next
+// step (so that the workers need not wait for it to start the one after), cuts the
+// units of the steps to come so that they end together (StepUnits::BalancedCut): the
+// units claimed last get the least. With a thread for every unit, each taon's profiles
+// stay in units of its own, so that a unit ends one taon's sums and move at most; with
+// fewer threads than units, each thread takes one unit, a run of profiles that may
+// cross from one taon to the next. The cut decides only who computes what, never a bit.
 #pragma once
 
 #include <array>
 #include <atomic>
+#include <cstdint>
 #include <optional>
 #include <vector>
 
@@ -122,14 +123,14 @@ class ThreadedLaw {
 
   static constexpr int kUnforwarded = 1 << 8;  // above any count of taons
   // One step in this many of a job times its profiles, its first included.
-  static constexpr int kTimedEvery = 32;
+  static constexpr int kTimedEvery = 64;
 
   bool AheadFits(const Work& work, const TaonTable& table, const Basis& basis) const;
   bool MovesFit(const Work& work, const TaonTable& table, const Motion& motion, int moving) const;
   void Start(int index, const TaonTable& table, const Basis& basis, int threads, const Motion& motion);
-  void Renew(Work& work, int step);
-  bool TimedStep(int step) const { return balanced_ && step % kTimedEvery == 0; }
-  void Rebalance(const StepUnits& timed);
+  void Renew(Work& work);
+  void FoldTimes(const StepUnits& timed);
+  void Recut();
   void Move(Work& work, int k);
   bool Forward(const Work& work, int step, int k);
   bool StartChained(const Work& work, int step, bool forwarded, StepPool::Claims& claims);
@@ -155,6 +156,7 @@ class ThreadedLaw {
   Basis job_basis_{};
   bool built_ = false;     // the works' evaluators are those of job_basis_
   bool balanced_ = false;  // the job's units are cut by their times
+  int cut_parts_ = 0;      // each taon's units, of its profiles alone; or 0: runs across the taons
   // The last step of the job that the caller has taken for its own: the workers start
   // the step after it, not later ones.
   alignas(64) std::atomic<int> taken_step_{-1};
@@ -177,6 +179,8 @@ class ThreadedLaw {
     StepUnits::Costs profiles, delays;
   };
   std::optional<Weights> weights_;
+  bool cut_due_ = false;        // the weights changed since the works were last cut
+  std::uint64_t renewals_ = 0;  // of works, over the jobs
 };
 
 }  // namespace quondel

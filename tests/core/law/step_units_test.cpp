@@ -190,6 +190,12 @@ TEST(StepUnits, TheBalancedCutEndsTheUnitsTogether) {
   // A unit so late that it gets the least it can, one profile; the others share the rest.
   delays[2] = 100;
   EXPECT_EQ(StepUnits::BalancedCut(costs({1}, 12), delays, 12, 3), CutOf({7, 11, 12}));
+  // Within taons: each taon's two units hold its profiles alone. Taon 1's heavy second
+  // profile makes its first unit end after two; taon 2 splits in the middle.
+  const StepUnits::Costs two_taons = costs({1, 9, 1, 1, 1, 1, 2, 2, 2, 2, 2, 2}, 12);
+  EXPECT_EQ(StepUnits::BalancedCut(two_taons, none, 12, 4, 2), CutOf({2, 6, 9, 12}));
+  EXPECT_EQ(StepUnits::BalancedCut(two_taons, none, 12, 4), CutOf({1, 2, 8, 12}));
+  EXPECT_EQ(StepUnits::BalancedCut(two_taons, none, 12, 3, 2), StepUnits::Cut{}) << "not two a taon";
   // As many units as profiles: one each.
   EXPECT_EQ(StepUnits::BalancedCut(costs({5, 1, 9}, 3), none, 3, 3), CutOf({1, 2, 3}));
   // Whatever the costs and delays, a cut that fits.
@@ -204,6 +210,15 @@ TEST(StepUnits, TheBalancedCutEndsTheUnitsTogether) {
     for (int u = 0; u < units; ++u) d[static_cast<std::size_t>(u)] = static_cast<float>(next() % 9000);
     EXPECT_TRUE(StepUnits::Fits(StepUnits::BalancedCut(c, d, profiles, units), profiles, units))
         << "round " << round << ": " << profiles << " profiles, " << units << " units";
+    const int parts = 1 + static_cast<int>(next() % 6);
+    const StepUnits::Cut within = StepUnits::BalancedCut(c, d, profiles, parts * moving, parts);
+    ASSERT_TRUE(StepUnits::Fits(within, profiles, parts * moving)) << "round " << round << ", within taons";
+    for (int u = 0; u < parts * moving; ++u) {
+      const int begin = u > 0 ? within[static_cast<std::size_t>(u - 1)] : 0;
+      EXPECT_EQ(begin / 6, (within[static_cast<std::size_t>(u)] - 1) / 6)
+          << "round " << round << ", unit " << u;
+      EXPECT_EQ(begin / 6, u / parts) << "round " << round << ", unit " << u;
+    }
   }
 }
 

@@ -148,7 +148,9 @@ TEST_F(ThreadedStepTest, EachTrickSwitchedOff) {
 }
 
 // Steps that follow each other with nothing in between, most of them started by the
-// workers from the moves of the step before: the same bits at the end.
+// workers from the moves of the step before, their units cut anew by their times every
+// few dozen steps (runs across the taons on 2 and 8 threads, each taon's halves on a
+// thread for every unit): the same bits at the end.
 TEST_F(ThreadedStepTest, ALongRunOfStepsStartedByTheWorkers) {
   Load(PresetRows(7));
   Use(Structure::System7);
@@ -156,7 +158,7 @@ TEST_F(ThreadedStepTest, ALongRunOfStepsStartedByTheWorkers) {
   TaonTable one = t;
   FakeControls one_controls = controls;
   for (int n = 0; n < kSteps; ++n) MakeStep(one, one_controls);
-  for (const int count : {2, 8}) {
+  for (const int count : {2, 8, 15}) {
     TaonTable many = t;
     FakeControls many_controls = controls;
     StepThreads threads(count, 0, tricks);
