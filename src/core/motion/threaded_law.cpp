@@ -80,8 +80,9 @@ void ThreadedLaw::AwaitTaon(int k) {
 void ThreadedLaw::StartNext(const TaonTable& table, int moving, int threads) {
   Work& work = works_[static_cast<std::size_t>(current_)];
   work.forces->Reset();  // ready for the step after next
-  // Every unit of this step is done. The works take a new cut when they are next
-  // prepared, which the workers do only for a step after one the caller has taken.
+  // Every unit of this step is done: its times are folded here, the cut they call for is
+  // made once the caller has taken the next step (ForStep), and each work takes it when
+  // it is next renewed.
   if (balanced_ && work.units->timed()) FoldTimes(*work.units);
   // The work is renewed here for the step after next, so that the thread that opens that
   // step writes none of its lines.
